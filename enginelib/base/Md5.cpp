@@ -1,0 +1,106 @@
+#include "enginelib/base/Md5.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "enginelib/base/Path.h"
+
+namespace {
+const uint32_t K[64] = {
+    0xd76aa478, 0xe8c7b756, 0x242070db, 0xc1bdceee, 0xf57c0faf, 0x4787c62a, 0xa8304613, 0xfd469501,
+    0x698098d8, 0x8b44f7af, 0xffff5bb1, 0x895cd7be, 0x6b901122, 0xfd987193, 0xa679438e, 0x49b40821,
+    0xf61e2562, 0xc040b340, 0x265e5a51, 0xe9b6c7aa, 0xd62f105d, 0x02441453, 0xd8a1e681, 0xe7d3fbc8,
+    0x21e1cde6, 0xc33707d6, 0xf4d50d87, 0x455a14ed, 0xa9e3e905, 0xfcefa3f8, 0x676f02d9, 0x8d2a4c8a,
+    0xfffa3942, 0x8771f681, 0x6d9d6122, 0xfde5380c, 0xa4beea44, 0x4bdecfa9, 0xf6bb4b60, 0xbebfbc70,
+    0x289b7ec6, 0xeaa127fa, 0xd4ef3085, 0x04881d05, 0xd9d4d039, 0xe6db99e5, 0x1fa27cf8, 0xc4ac5665,
+    0xf4292244, 0x432aff97, 0xab9423a7, 0xfc93a039, 0x655b59c3, 0x8f0ccc92, 0xffeff47d, 0x85845dd1,
+    0x6fa87e4f, 0xfe2ce6e0, 0xa3014314, 0x4e0811a1, 0xf7537e82, 0xbd3af235, 0x2ad7d2bb, 0xeb86d391};
+const int R[64] = {7, 12, 17, 22, 7, 12, 17, 22, 7, 12, 17, 22, 7, 12, 17, 22, 5, 9,  14, 20, 5, 9,
+                   14, 20, 5, 9,  14, 20, 5, 9,  14, 20, 4, 11, 16, 23, 4, 11, 16, 23, 4, 11, 16, 23,
+                   4, 11, 16, 23, 6, 10, 15, 21, 6, 10, 15, 21, 6, 10, 15, 21, 6, 10, 15, 21};
+
+inline uint32_t Rotl(uint32_t x, int c) { return (x << c) | (x >> (32 - c)); }
+} // namespace
+
+Md5::Md5() : state_{0x67452301, 0xefcdab89, 0x98badcfe, 0x10325476} {}
+
+void Md5::Block(const uint8_t* p)
+{
+    uint32_t m[16];
+    for (int i = 0; i < 16; ++i)
+        m[i] = (uint32_t)p[i * 4] | (uint32_t)p[i * 4 + 1] << 8 | (uint32_t)p[i * 4 + 2] << 16 |
+               (uint32_t)p[i * 4 + 3] << 24;
+    uint32_t a = state_[0], b = state_[1], c = state_[2], d = state_[3];
+    for (int i = 0; i < 64; ++i) {
+        uint32_t f;
+        int g;
+        if (i < 16)
+            f = (b & c) | (~b & d), g = i;
+        else if (i < 32)
+            f = (d & b) | (~d & c), g = (5 * i + 1) % 16;
+        else if (i < 48)
+            f = b ^ c ^ d, g = (3 * i + 5) % 16;
+        else
+            f = c ^ (b | ~d), g = (7 * i) % 16;
+        const uint32_t t = d;
+        d = c;
+        c = b;
+        b = b + Rotl(a + f + K[i] + m[g], R[i]);
+        a = t;
+    }
+    state_[0] += a, state_[1] += b, state_[2] += c, state_[3] += d;
+}
+
+void Md5::Update(const void* data, size_t length)
+{
+    const uint8_t* p = static_cast<const uint8_t*>(data);
+    length_ += length;
+    while (length > 0) {
+        const size_t n = length < 64 - used_ ? length : 64 - used_;
+        std::memcpy(buffer_ + used_, p, n);
+        used_ += n, p += n, length -= n;
+        if (used_ == 64) {
+            Block(buffer_);
+            used_ = 0;
+        }
+    }
+}
+
+std::string Md5::HexDigest()
+{
+    const uint64_t bits = length_ * 8;
+    const uint8_t one = 0x80, zero = 0;
+    Update(&one, 1);
+    while (used_ != 56)
+        Update(&zero, 1);
+    uint8_t tail[8];
+    for (int i = 0; i < 8; ++i)
+        tail[i] = (uint8_t)(bits >> (8 * i));
+    Update(tail, 8);
+    char hex[33];
+    for (int i = 0; i < 16; ++i)
+        std::snprintf(hex + 2 * i, 3, "%02x", (state_[i / 4] >> (8 * (i % 4))) & 0xff);
+    return std::string(hex, 32);
+}
+
+std::string Md5::Of(const std::string& bytes)
+{
+    Md5 m;
+    m.Update(bytes.data(), bytes.size());
+    return m.HexDigest();
+}
+
+std::string Md5::OfFile(const char* path)
+{
+    FILE* f = std::fopen(Path::Resolve(path ? path : "").c_str(), "rb");
+    if (!f)
+        return "";
+    Md5 m;
+    uint8_t buf[65536];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
+        m.Update(buf, n);
+    const bool failed = std::ferror(f);
+    std::fclose(f);
+    return failed ? "" : m.HexDigest();
+}
