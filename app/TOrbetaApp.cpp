@@ -1,8 +1,9 @@
 #include "app/TOrbetaApp.h"
 
 #include "app/TOrbetaAppCallbacks.h"
-#include "app/pages/TPageMain.h"
-#include "app/pages/TPageSplash.h"
+#include "pages/start/TPageMain.h"
+#include "pages/start/TPageSplash.h"
+#include "pages/map/TPageSpeedAlert.h"
 #include "enginelib/base/Path.h"
 #include "enginelib/base/TStringNomFitx.h"
 #include "enginelib/nav/TConfig.h"
@@ -179,3 +180,5 @@ bool TOrbetaApp::Run()
     LaunchUsbProgramOnExit();
     return false;
 }
+
+TSpeedAlertPage* TOrbetaApp::NewSpeedAlertPage() { return new TPageSpeedAlert(this); }

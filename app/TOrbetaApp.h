@@ -8,6 +8,7 @@
 #include "enginelib/base/Vector.h"
 #include "enginelib/nav/TLumorGPSEngineInterface.h"
 #include "enginelib/nav/TLumorGPSTypes.h"
+#include "display/TOrbetaAppServices.h"
 
 struct HWND__;
 struct HINSTANCE__;
@@ -21,13 +22,13 @@ class TPageSplash;
 
 // The application object: binds the navigation library's facade to the UI engine,
 // runs the start-up stages, the main page's loop and the shut-down. Every page and
-// user control keeps a plain pointer to it.
-class TOrbetaApp {
+// user control keeps a plain pointer to it, as the services they call.
+class TOrbetaApp : public TOrbetaAppServices {
 public:
     TOrbetaApp();
     // Shut-down: closes the library, deletes the splash page, the main page and
     // the UI engine, in that order.
-    virtual ~TOrbetaApp();
+    ~TOrbetaApp() override;
     TOrbetaApp(const TOrbetaApp&) = delete;
     TOrbetaApp& operator=(const TOrbetaApp&) = delete;
 
@@ -35,16 +36,16 @@ public:
     // First stage, common part; false ends the program without Run.
     virtual bool Init();
     // Second stage, run from the splash page's timer.
-    virtual bool InitEngine();
+    bool InitEngine() override;
     // The main page's loop; answers false once it has closed.
     virtual bool Run();
 
     // ---- dialog requests (TOrbetaAppDialogs.cpp) ----
     virtual int ShowProgress(TMonitorProc& monitor, const DString& message, const DString& variableMessage,
                              bool& cancel, int mode, int flag);
-    virtual int ShowMessageBox(const DString& message, const DString& title, int flags, int seconds,
-                               TCallbackLumor* callback, const char* closeCommand, const char* yesCommand,
-                               const char* yesArgument, const char* cancelCommand, const char* cancelArgument);
+    int ShowMessageBox(const DString& message, const DString& title, int flags, int seconds,
+                       TCallbackLumor* callback, const char* closeCommand, const char* yesCommand,
+                       const char* yesArgument, const char* cancelCommand, const char* cancelArgument) override;
     virtual int ShowProperties(TElementoGPS* element, int mode, TPDAUIEngineCommand* reply);
     virtual int ShowLists(TElementoGPS* element, int flags, const TTipoObjetoGPS* types,
                           int contextMenuFlags, const DString& title);
@@ -64,19 +65,18 @@ public:
     virtual int QueueAttachment(TElementoGPS* element, TStringNomFitx& file, const DString& text, int n);
 
     // ---- menus from command trees (TOrbetaAppMenus.cpp) ----
-    virtual TPDAUIEngineElement* FillCommandButtons(TPDAUIEngineElement* container, TPDAUIEngineElement* templ,
-                                                    TVectorComandas* tree, int depth, const char* commandName,
-                                                    int a, int b, int c, bool atFront);
-    virtual void RefreshMenuItems(TPDAUIEngineElement* menu, bool& changed);
+    TPDAUIEngineElement* FillCommandButtons(TPDAUIEngineElement* container, TPDAUIEngineElement* templ,
+                                            TVectorComandas* tree, int depth, const char* commandName, int a,
+                                            int b, int c, bool atFront) override;
+    void RefreshMenuItems(TPDAUIEngineElement* menu, bool& changed) override;
 
     virtual int AskGeoCode(const DString& title, int flags, const DString& text);
 
     // ---- commands (TOrbetaAppCommands.cpp) ----
     // extra is a second argument: a text, or a decimal number for the ids that
     // take one. Null and -1 stand for what a caller does not use.
-    virtual bool ExecuteCommand(int id, TPDAUIEngineCommand* reply, int number, const char* text,
-                                const char* extra, int value, TPDAUIEngineElementPage* parent,
-                                const char* text3);
+    bool ExecuteCommand(int id, TPDAUIEngineCommand* reply, int number, const char* text, const char* extra,
+                        int value, TPDAUIEngineElementPage* parent, const char* text3) override;
 
     // ---- skin theme and display (TOrbetaAppTheme.cpp) ----
     virtual bool ApplySkinTheme();
@@ -84,24 +84,33 @@ public:
     virtual int ActuScreen();
     // Platform work at quit; nothing on this platform.
     virtual void PlatformHook() = 0;
-    virtual DString& GetSplashImagePath(DString& path);
+    DString& GetSplashImagePath(DString& path) override;
 
-    // ---- non-virtual operations ----
+    // ---- other operations ----
     // Commands as text, run later on the UI thread ("LumorEngCommand:<id>[,<text>]").
     void PostEngineCommand(int id, const char* text);
     void BroadcastDataModified(TElementoGPS* element);
     void LoadGraphData();
     // Display settings stored in the library, applied after InitEngine.
-    void ApplyDisplaySettings();
+    void ApplyDisplaySettings() override;
     // Power, USB and updater (TOrbetaAppPower.cpp).
     void PowerWatch();
-    void PeriodicScreenUpdate();
+    void PeriodicScreenUpdate() override;
     static unsigned long UsbThreadProc(void* app);
     bool RunUpdaterIfPresent(const DString& commandLine);
     bool CheckUsbStartMode(const DString& commandLine);
-    // "/XX" or "XX" standing as a word of the command line, not inside a path.
-    static bool HasSwitch(const DString& commandLine, const char* slashed, const char* bare);
     void LaunchUsbProgramOnExit();
+
+    // ---- the services' accessors ----
+    TLumorGPSEngineInterface& Engine() override { return engine; }
+    TPDAUIEngine* UIEngine() override { return uiEngine; }
+    const DString& CommandLine() const override { return commandLine; }
+    const DString& Version() const override { return version; }
+    const DString& ProgramFolder() const override { return programFolder; }
+    const DString& AutoOpenText() const override { return autoOpenText; }
+    TPDAUIEngineElement* MakeUserControl(const char* tag) override;
+    bool CanMakeUserControl(const char* tag) override;
+    TSpeedAlertPage* NewSpeedAlertPage() override;
 
     // ---- fields ----
     DString commandLine;

@@ -8,7 +8,7 @@
 
 #include "app/TOrbetaAppCommands.h"
 #include "app/TUserControlFactory.h"
-#include "app/pages/TPageMain.h"
+#include "pages/start/TPageMain.h"
 #include "enginelib/nav/TConfig.h"
 #include "enginelib/nav/TVisor_LumorGPSPocket.h"
 #include "uiengine/controls/TPDAUIEngineElementTextBox.h"

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "app/TOrbetaApp.h"
-#include "app/pages/TPageMain.h"
-#include "display/pages/TPageMap.h"
-#include "display/pages/TPageTrackGraph.h"
-#include "display/pages/TPageVolume.h"
+#include "pages/start/TPageMain.h"
+#include "pages/map/TPageMap.h"
+#include "pages/map/TPageTrackGraph.h"
+#include "pages/map/TPageVolume.h"
 #include "enginelib/base/TFitxUtils.h"
 #include "enginelib/nav/TConfig.h"
 #include "enginelib/nav/TElementoGPS.h"
@@ -142,10 +142,6 @@ DString TOrbetaAppCommands::FreeScreenshotPath(const char* folder)
     return DString();
 }
 
-uint8_t& TOrbetaAppCommands::ScreenBlocked(TPDAUIEngine& engine) { return engine.flagMemberD; }
-DString& TOrbetaAppCommands::BlockerText(TPDAUIEngine& engine) { return engine.textMember; }
-uint8_t& TOrbetaAppCommands::BroadcastInProgress(TPDAUIEngine& engine) { return engine.flagMemberC; }
-
 // ---- the UI-command callback ----
 
 void TOrbetaAppCommands::FuncUICommandCallBack(void* user, const char* command, const char* second, int value, uint8_t* handled,
@@ -203,7 +199,7 @@ void TOrbetaApp::BroadcastDataModified(TElementoGPS* element)
 {
     if (!uiEngine)
         return;
-    uint8_t& busy = TOrbetaAppCommands::BroadcastInProgress(*uiEngine);
+    uint8_t& busy = TOrbetaAppServices::BroadcastInProgress(*uiEngine);
     busy = 1;
     if (const wchar_t* views = engine.GetCountryKeyboard()) {
         DString layouts, one;
@@ -638,7 +634,7 @@ bool TOrbetaAppExecutor::Execute(int id, TPDAUIEngineCommand* reply, int number,
     case 506: {
         TPageMessageBox* top = dynamic_cast<TPageMessageBox*>(ui.GetTopPage());
         if ((top && top->type == TPageMessageBox::TypeQuit) || ui.inputBlocked ||
-            TOrbetaAppCommands::ScreenBlocked(ui))
+            TOrbetaAppServices::ScreenBlocked(ui))
             return false;
         Open(Box(TPageMessageBox::TypeQuit, DString(), lib.Get_Idioma_GPS(2)));
         return false;
@@ -650,7 +646,7 @@ bool TOrbetaAppExecutor::Execute(int id, TPDAUIEngineCommand* reply, int number,
     case 546:
         return NotAvailable(id, "TPageKeysSelector", reply);
     case 547:
-        if (TOrbetaAppCommands::ScreenBlocked(ui))
+        if (TOrbetaAppServices::ScreenBlocked(ui))
             return app.ExecuteCommand(549, reply, number, text, extra, value, parent, text3);
         if (ui.inputBlocked)
             return app.ExecuteCommand(551, reply, number, text, extra, value, parent, text3);

@@ -46,10 +46,4 @@ public:
     // The first "screenshot-<N>.png" (N = 1, 2 ...) that does not exist in folder;
     // empty when the folder is empty or no name is free.
     static DString FreeScreenshotPath(const char* folder);
-
-    // UI engine state the executor and the blocker pages share (members the
-    // engine itself gives no role).
-    static uint8_t& ScreenBlocked(TPDAUIEngine& engine);
-    static DString& BlockerText(TPDAUIEngine& engine);
-    static uint8_t& BroadcastInProgress(TPDAUIEngine& engine);
 };

@@ -30,36 +30,14 @@ double Field(TLumorGPSEngineInterface& e, int field)
     return v.valor;
 }
 
-bool IsTokenChar(char c) { return c != ' ' && c != '\t' && c != '"'; }
-
-// The switch stands on its own in the command line (a separate word), so that
-// "\Storage Card\BACKUP\x.gpx" holds no "UP" and "PROGRAMS" no "MS".
-bool HasToken(const DString& commandLine, const char* token)
-{
-    const char* text = commandLine.c_str();
-    const size_t n = std::strlen(token);
-    for (const char* p = std::strstr(text, token); p; p = std::strstr(p + 1, token)) {
-        const bool startOk = p == text || !IsTokenChar(p[-1]);
-        const bool endOk = !IsTokenChar(p[n]) || p[n] == '\0';
-        if (startOk && endOk)
-            return true;
-    }
-    return false;
-}
-
 } // namespace
-
-bool TOrbetaApp::HasSwitch(const DString& commandLine, const char* slashed, const char* bare)
-{
-    return !commandLine.IsEmpty() && (HasToken(commandLine, slashed) || HasToken(commandLine, bare));
-}
 
 void TOrbetaApp::PeriodicScreenUpdate()
 {
     TConfig* cfg = engine.config;
     // The library's own screen work answers whether the map may change colours now.
     const bool r = engine.visor != nullptr;
-    if (cfg && uiEngine && cfg->autoDayNight && r && !TOrbetaAppCommands::ScreenBlocked(*uiEngine)) {
+    if (cfg && uiEngine && cfg->autoDayNight && r && !TOrbetaAppServices::ScreenBlocked(*uiEngine)) {
         const int now = uiEngine->GetTickCount();
         if (Elapsed(now, lastScreenUpdate) > (fastScreenRefresh ? 500 : 2000)) {
             lastScreenUpdate = now;

@@ -2,7 +2,7 @@
 
 #include "app/TOrbetaApp.h"
 #include "app/TOrbetaAppCallbacks.h"
-#include "app/pages/TPageMain.h"
+#include "pages/start/TPageMain.h"
 #include "enginelib/base/CodePage.h"
 #include "enginelib/nav/TConfig.h"
 #include "enginelib/nav/TVectorComandas.h"

@@ -24,6 +24,7 @@
 #include "display/usercontrols/TUserControlMapStatus.h"
 #include "display/usercontrols/TUserControlSignpost.h"
 #include "enginelib/base/LibraryLog.h"
+#include "uiengine/core/TPDAUIEngine.h"
 #include "uiengine/elements/TPDAUIEngineElement.h"
 
 namespace {
@@ -122,4 +123,19 @@ TPDAUIEngineElement* TUserControlFactory::FuncCreateUserControlElementByNameCall
         }
     }
     return nullptr;
+}
+
+TPDAUIEngineElement* TOrbetaApp::MakeUserControl(const char* tag)
+{
+    return TUserControlFactory::FuncCreateUserControlElementByNameCallBack(this, tag);
+}
+
+bool TOrbetaApp::CanMakeUserControl(const char* tag)
+{
+    if (!tag || !uiEngine || uiEngine->callbacks.userControlFactory != &TUserControlFactory::FuncCreateUserControlElementByNameCallBack)
+        return false;
+    for (const TUserControlFactoryRow& row : kRows)
+        if (std::strcmp(row.tag, tag) == 0)
+            return row.make != nullptr;
+    return false;
 }

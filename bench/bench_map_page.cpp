@@ -33,9 +33,9 @@
 #include "uiengine/elements/TPDAUIEngineElementPage.h"
 #include "uiengine/elements/TPDAUIEngineElementUserControl.h"
 
-#if __has_include("display/pages/TPageMap.h")
-#include "app/pages/TPageMain.h"
-#include "display/pages/TPageMap.h"
+#if __has_include("pages/map/TPageMap.h")
+#include "pages/start/TPageMain.h"
+#include "pages/map/TPageMap.h"
 #include "uiengine/controls/TPDAUIEngineElementButton.h"
 #include "uiengine/controls/TPDAUIEngineElementToolBar.h"
 #define BENCH_MAP_PAGE 1

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/TOrbetaApp.h"
-#include "app/pages/TPageInitialSteps.h"
+#include "pages/start/TPageInitialSteps.h"
 #include "enginelib/nav/TConfig.h"
 #include "tests/support/QuietEngine.h"
 #include "tests/support/TestPaths.h"

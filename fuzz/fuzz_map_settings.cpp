@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "display/pages/TPageMap.h"
+#include "pages/map/TPageMap.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -4,7 +4,8 @@
 #include <cmath>
 #include <memory>
 
-#include "app/TOrbetaApp.h"
+#include "display/TOrbetaAppServices.h"
+#include "enginelib/nav/TLumorGPSEngineInterface.h"
 #include "enginelib/draw/IDC.h"
 #include "enginelib/draw/TDibIG.h"
 #include "enginelib/nav/TValCampo.h"
@@ -23,7 +24,7 @@ long long Mid(long long a, long long b) { return (a + b) / 2; }
 
 } // namespace
 
-TGadgetArrowGoto::TGadgetArrowGoto(TOrbetaApp* application) : app(application)
+TGadgetArrowGoto::TGadgetArrowGoto(TOrbetaAppServices* application) : app(application)
 {
     tag = "gadgetArrowGoto";
     const int p = TPDAUIEngineUIScale::Truncate(GetUIScale());
@@ -53,7 +54,7 @@ void TGadgetArrowGoto::Paint(IDC* dc, int x, int y)
         return;
 
     TValCampo bearing;
-    app->engine.Retorna_Val_Campo_Global(kFieldBearing, bearing, false, false);
+    app->Engine().Retorna_Val_Campo_Global(kFieldBearing, bearing, false, false);
     if (!(bearing.valor >= kNoBearing))  // NaN draws nothing either
         return;
 
@@ -75,7 +76,7 @@ void TGadgetArrowGoto::Paint(IDC* dc, int x, int y)
                                         0, 255, &matrix, 0, 0);
 
         TValCampo offRoute;
-        app->engine.Retorna_Val_Campo_Global(kFieldOffRoute, offRoute, false, false);
+        app->Engine().Retorna_Val_Campo_Global(kFieldOffRoute, offRoute, false, false);
         if (offRoute.valor > kTintAbove) {
             TDibIG tinted;
             if (tinted.Crea(image->Width(), image->AbsHeight(), 32) && tinted.Asigna(*image)) {

@@ -1,7 +1,7 @@
 #pragma once
 #include "uiengine/elements/TPDAUIEngineElement.h"
 
-class TOrbetaApp;
+class TOrbetaAppServices;
 
 // The direction to the current target (field 313): the library's arrow image
 // turned to the bearing, tinted red while the car is far off the route (field
@@ -9,7 +9,7 @@ class TOrbetaApp;
 class TGadgetArrowGoto : public TPDAUIEngineElement {
 public:
     // All four paddings one UI-scale pixel.
-    explicit TGadgetArrowGoto(TOrbetaApp* app);
+    explicit TGadgetArrowGoto(TOrbetaAppServices* app);
     ~TGadgetArrowGoto() override;
 
     // The element's loading, then the image "commonArrowGoto".
@@ -22,5 +22,5 @@ public:
     // Field 317 above this tints the arrow.
     static constexpr double kTintAbove = 50.0;
 
-    TOrbetaApp* app;
+    TOrbetaAppServices* app;
 };

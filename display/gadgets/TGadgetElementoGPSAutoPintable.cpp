@@ -23,7 +23,7 @@ int DrawItem(void* data, IDC* dc, int left, int top, int right, int bottom, int,
 
 } // namespace
 
-TGadgetElementoGPSAutoPintable::TGadgetElementoGPSAutoPintable(TOrbetaApp* application, TElementoGPS* o, int f)
+TGadgetElementoGPSAutoPintable::TGadgetElementoGPSAutoPintable(TOrbetaAppServices* application, TElementoGPS* o, int f)
     : app(application), object(o), field(f)
 {
 }

@@ -4,7 +4,7 @@
 #include "uiengine/controls/TPDAUIEngineElementComboBox.h"
 
 class TElementoGPS;
-class TOrbetaApp;
+class TOrbetaAppServices;
 class TValCampo;
 
 // A drop-down that chooses one value of a library object's field; the value
@@ -12,7 +12,7 @@ class TValCampo;
 // makes it and fills the choices.
 class TGadgetElementoGPSAutoPintable : public TPDAUIEngineElementComboBox {
 public:
-    TGadgetElementoGPSAutoPintable(TOrbetaApp* app, TElementoGPS* object, int field);
+    TGadgetElementoGPSAutoPintable(TOrbetaAppServices* app, TElementoGPS* object, int field);
     ~TGadgetElementoGPSAutoPintable() override;
 
     // The combo box's loading, then its list drawn by this gadget.
@@ -28,7 +28,7 @@ public:
     static TRectIG ItemRect(const TRectIG& row, int magnitude);
 
     VectorP<TValCampo> choices{10, 10, true};  // owned
-    TOrbetaApp* app;
+    TOrbetaAppServices* app;
     TElementoGPS* object;  // the page's
     int field;
 };

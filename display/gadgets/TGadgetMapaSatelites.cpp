@@ -29,7 +29,7 @@ int ClampInt(double v)
 
 } // namespace
 
-TGadgetMapaSatelites::TGadgetMapaSatelites(TOrbetaApp* application) : app(application) { tag = "gadgetMapaSatelites"; }
+TGadgetMapaSatelites::TGadgetMapaSatelites(TOrbetaAppServices* application) : app(application) { tag = "gadgetMapaSatelites"; }
 
 TGadgetMapaSatelites::~TGadgetMapaSatelites() = default;
 

@@ -4,14 +4,14 @@
 #include "uiengine/controls/TPDAUIEngineElementCanvas.h"
 
 class TMapaSatelites;
-class TOrbetaApp;
+class TOrbetaAppServices;
 
 // The sky as the receiver sees it: each satellite at its azimuth and
 // elevation around the element's centre (the zenith), labelled with its
 // number, the ones in use on a filled label. The owning page gives the map.
 class TGadgetMapaSatelites : public TPDAUIEngineElementCanvas {
 public:
-    explicit TGadgetMapaSatelites(TOrbetaApp* app);
+    explicit TGadgetMapaSatelites(TOrbetaAppServices* app);
     ~TGadgetMapaSatelites() override;
 
     // The canvas's loading, then the satellite image.
@@ -26,7 +26,7 @@ public:
     // Where a satellite goes for a plot of radius R around (cx, cy).
     static TPointIG Position(int cx, int cy, int R, double elevation, double azimuth);
 
-    TOrbetaApp* app;
+    TOrbetaAppServices* app;
     TMapaSatelites* map = nullptr;  // the page's
     TDibIG* satelliteImage = nullptr;  // the resource store's
 };

@@ -4,7 +4,8 @@
 #include <climits>
 #include <cmath>
 
-#include "app/TOrbetaApp.h"
+#include "display/TOrbetaAppServices.h"
+#include "enginelib/nav/TLumorGPSEngineInterface.h"
 #include "display/gadgets/TGadgetArrowGoto.h"
 #include "enginelib/draw/IDC.h"
 #include "enginelib/draw/TDibIG.h"
@@ -39,7 +40,7 @@ void Reduce(double& w, double& h, double W, double H, double ratio)
 
 } // namespace
 
-TGadgetNextManuobre::TGadgetNextManuobre(TOrbetaApp* application, int f)
+TGadgetNextManuobre::TGadgetNextManuobre(TOrbetaAppServices* application, int f)
     : app(application), arrow(new TGadgetArrowGoto(application)), field(f)
 {
     tag = "gadgetNextManuobre";
@@ -56,9 +57,9 @@ void TGadgetNextManuobre::OnLoad(TPDAUIEngine* e, TPDAUIEngineElementPage* p, TP
 {
     TPDAUIEngineElement::OnLoad(e, p, par, xmlNode, stream);
     arrow->OnLoad(e, p, this, nullptr, nullptr);
-    if (app && app->engine.config) {
-        app->engine.config->nextManoeuvreFlag.ReadVal2();
-        flag = !app->engine.config->nextManoeuvreFlag.GetValor();
+    if (app && app->Engine().config) {
+        app->Engine().config->nextManoeuvreFlag.ReadVal2();
+        flag = !app->Engine().config->nextManoeuvreFlag.GetValor();
     }
 }
 
@@ -113,7 +114,7 @@ void TGadgetNextManuobre::Paint(IDC* dc, int x, int y)
         return;
 
     TValCampo v;
-    app->engine.Retorna_Val_Campo_Global(field, v, false, false);
+    app->Engine().Retorna_Val_Campo_Global(field, v, false, false);
     // The picture stays the library's; it is not kept past this paint.
     const TDibIG* picture = static_cast<const TDibIG*>(v.objeto);
     if (picture && (picture->Width() <= 0 || picture->AbsHeight() <= 0))
@@ -124,9 +125,9 @@ void TGadgetNextManuobre::Paint(IDC* dc, int x, int y)
                     ClampInt((long long)r.bottom - bw - padding.bottom));
 
     int style = 1;
-    if (app->engine.config) {
-        app->engine.config->manoeuvreStyle.ReadVal2();
-        style = app->engine.config->manoeuvreStyle.GetValor();
+    if (app->Engine().config) {
+        app->Engine().config->manoeuvreStyle.ReadVal2();
+        style = app->Engine().config->manoeuvreStyle.GetValor();
     }
     const TRectIG src = picture ? TRectIG(0, 0, picture->Width(), picture->AbsHeight()) : TRectIG();
 

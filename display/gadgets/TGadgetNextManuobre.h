@@ -5,7 +5,7 @@
 
 class TDibIG;
 class TGadgetArrowGoto;
-class TOrbetaApp;
+class TOrbetaAppServices;
 
 // The picture of a manoeuvre that a data field carries (314, 319, 372): small
 // in the top-right corner with the arrow to the target over the element, or
@@ -14,7 +14,7 @@ class TOrbetaApp;
 class TGadgetNextManuobre : public TPDAUIEngineElement {
 public:
     // No paddings, at least 64 x 64, content centred both ways.
-    TGadgetNextManuobre(TOrbetaApp* app, int field);
+    TGadgetNextManuobre(TOrbetaAppServices* app, int field);
     ~TGadgetNextManuobre() override;
 
     // The element's loading, then the arrow's with this gadget as its parent,
@@ -34,7 +34,7 @@ public:
     // Whether this paint uses the small picture with the arrow.
     static bool SmallStyle(int styleSetting, double value, const TDibIG* picture);
 
-    TOrbetaApp* app;
+    TOrbetaAppServices* app;
     std::unique_ptr<TGadgetArrowGoto> arrow;  // destroyed before the gadget
     int field;
     // The negation of the library's next-manoeuvre flag; kept, not drawn from.

@@ -4,8 +4,8 @@
 
 #include "uiengine/core/TPDAUIEngineSaturate.h"
 
-#include "app/TOrbetaApp.h"
-#include "app/TUserControlFactory.h"
+#include "display/TOrbetaAppServices.h"
+#include "enginelib/nav/TLumorGPSEngineInterface.h"
 #include "display/gadgets/TGadgetArrowGoto.h"
 #include "display/gadgets/TGadgetNextManuobre.h"
 #include "display/usercontrols/TUserControlGraficas_2011B.h"
@@ -45,13 +45,13 @@ void OwnColour(TPDAUIEngineElement* child, const TPDAUIEngineElement* box)
     child->foregrounds[TPDAUIEngineElement::StateNormal] = box->foregrounds[TPDAUIEngineElement::StateNormal];
 }
 
-void LogGraph(TOrbetaApp* app, const char* what)
+void LogGraph(TOrbetaAppServices* app, const char* what)
 {
     if (!app)
         return;
     DString line("TGadgetPolivalentDataItem::OnLoad campo==");
     line << what;
-    app->engine.RegistraGPS2(line.c_str(), 1);
+    app->Engine().RegistraGPS2(line.c_str(), 1);
 }
 
 TPDAUIEngineElementBox* AsBox(TPDAUIEngineElement* e) { return dynamic_cast<TPDAUIEngineElementBox*>(e); }
@@ -74,7 +74,7 @@ TPDAUIEngineElement* FindUnitsLabel(TPDAUIEngineElement* box)
 
 } // namespace
 
-TGadgetPolivalentDataItem::TGadgetPolivalentDataItem(TOrbetaApp* application, int f, bool big, int titleId)
+TGadgetPolivalentDataItem::TGadgetPolivalentDataItem(TOrbetaAppServices* application, int f, bool big, int titleId)
     : app(application), field(f), bigVariant(big), titleLabelId(titleId)
 {
     tag = "gadgetPolivalentDataItem";
@@ -84,14 +84,14 @@ TGadgetPolivalentDataItem::TGadgetPolivalentDataItem(TOrbetaApp* application, in
 
 TGadgetPolivalentDataItem::~TGadgetPolivalentDataItem() = default;
 
-TPDAUIEngineElement* TGadgetPolivalentDataItem::MakeUserControl(TOrbetaApp* app, const char* name)
+TPDAUIEngineElement* TGadgetPolivalentDataItem::MakeUserControl(TOrbetaAppServices* app, const char* name)
 {
     // Without the application there is no control to make (skin tools, fuzzing).
     if (!app)
         return nullptr;
     DString tagText("usercontrol/");
     tagText << name;
-    return TUserControlFactory::FuncCreateUserControlElementByNameCallBack(app, tagText.c_str());
+    return app->MakeUserControl(tagText.c_str());
 }
 
 void TGadgetPolivalentDataItem::FreeSize(TPDAUIEngineElement* child)
@@ -166,15 +166,15 @@ DString TGadgetPolivalentDataItem::RespacePosition(const DString& text)
     return out;
 }
 
-int TGadgetPolivalentDataItem::CoordinateFormat(TOrbetaApp* app)
+int TGadgetPolivalentDataItem::CoordinateFormat(TOrbetaAppServices* app)
 {
-    if (!app || !app->engine.config)
+    if (!app || !app->Engine().config)
         return 0;
-    app->engine.config->coordFormat.ReadVal2();
-    return app->engine.config->coordFormat.GetValor();
+    app->Engine().config->coordFormat.ReadVal2();
+    return app->Engine().config->coordFormat.GetValor();
 }
 
-void TGadgetPolivalentDataItem::Refresh(TPDAUIEngineElementBox* box, TOrbetaApp* app, EPaintKind kind,
+void TGadgetPolivalentDataItem::Refresh(TPDAUIEngineElementBox* box, TOrbetaAppServices* app, EPaintKind kind,
                                         const TValCampo& v)
 {
     if (kind == PaintNothing || box->children.Count() == 0)
@@ -260,7 +260,7 @@ void TGadgetPolivalentDataItem::OnLoad(TPDAUIEngine* e, TPDAUIEngineElementPage*
         // The track profile on the shared graph, interactive.
         LogGraph(app, "CAMPOGPS_altimetria_track");
         if (app)
-            control = new TUserControlGraficas_2011B(app, nullptr, 1, titleLabelId, app->engine.graph);
+            control = new TUserControlGraficas_2011B(app, nullptr, 1, titleLabelId, app->Engine().graph);
         break;
     case 339:
         // The route profile on a graph of its own, a still picture.
@@ -272,8 +272,8 @@ void TGadgetPolivalentDataItem::OnLoad(TPDAUIEngine* e, TPDAUIEngineElementPage*
         // What the shared graph shows first (none while it is empty).
         LogGraph(app, "CAMPOGPS_altimetria_graphs");
         if (app) {
-            TTrackRutaBase* first = app->engine.graph ? app->engine.graph->GetFirstObject() : nullptr;
-            control = new TUserControlGraficas_2011B(app, first, 1, titleLabelId, app->engine.graph);
+            TTrackRutaBase* first = app->Engine().graph ? app->Engine().graph->GetFirstObject() : nullptr;
+            control = new TUserControlGraficas_2011B(app, first, 1, titleLabelId, app->Engine().graph);
         }
         break;
     case 98:
@@ -384,7 +384,7 @@ void TGadgetPolivalentDataItem::Paint(IDC* dc, int x, int y)
     if (app) {
         TValCampo value;
         value.texto = "";
-        app->engine.Retorna_Val_Campo_Global(field, value, false, false);
+        app->Engine().Retorna_Val_Campo_Global(field, value, false, false);
         Refresh(this, app, labelFallback ? PaintLabel : PaintKindOfField(), value);
     }
     TPDAUIEngineElementBox::Paint(dc, x, y);

@@ -3,7 +3,7 @@
 
 #include "uiengine/elements/TPDAUIEngineElementBox.h"
 
-class TOrbetaApp;
+class TOrbetaAppServices;
 class TPDAUIEngineElementAutoFitLabel;
 class TValCampo;
 
@@ -14,7 +14,7 @@ class TValCampo;
 class TGadgetPolivalentDataItem : public TPDAUIEngineElementBox {
 public:
     // A solid border one pixel wide in the normal state.
-    TGadgetPolivalentDataItem(TOrbetaApp* app, int field, bool bigVariant, int titleLabelId);
+    TGadgetPolivalentDataItem(TOrbetaAppServices* app, int field, bool bigVariant, int titleLabelId);
     ~TGadgetPolivalentDataItem() override;
 
     // The box's loading, then the content for the field.
@@ -37,7 +37,7 @@ public:
 
     // A new unloaded user control of the application's factory for the tag's
     // name ("usercontrolVelocity"); null when the class is not there.
-    static TPDAUIEngineElement* MakeUserControl(TOrbetaApp* app, const char* name);
+    static TPDAUIEngineElement* MakeUserControl(TOrbetaAppServices* app, const char* name);
     // Minimum sizes 0 and flex 1.
     static void FreeSize(TPDAUIEngineElement* child);
     // The label that fits its text: empty, the box's colour and font (the
@@ -49,13 +49,13 @@ public:
     // texts unchanged.
     static DString RespacePosition(const DString& text);
     // One paint's refresh of the box's content from the field's value.
-    static void Refresh(TPDAUIEngineElementBox* box, TOrbetaApp* app, EPaintKind kind, const TValCampo& value);
+    static void Refresh(TPDAUIEngineElementBox* box, TOrbetaAppServices* app, EPaintKind kind, const TValCampo& value);
     // The library's coordinate format (read on first use).
-    static int CoordinateFormat(TOrbetaApp* app);
+    static int CoordinateFormat(TOrbetaAppServices* app);
 
     // ---- members ----
 
-    TOrbetaApp* app;
+    TOrbetaAppServices* app;
     int32_t field;
     // Callers that build data-field pages clear it.
     unsigned char flag = 1;

@@ -2,7 +2,8 @@
 
 #include <string>
 
-#include "app/TOrbetaApp.h"
+#include "display/TOrbetaAppServices.h"
+#include "enginelib/nav/TLumorGPSEngineInterface.h"
 #include "enginelib/draw/IDC.h"
 #include "enginelib/draw/TDibIG.h"
 #include "enginelib/nav/TConfig.h"
@@ -39,7 +40,7 @@ bool ParseInt(const char* begin, const char* end, int& out)
 }
 } // namespace
 
-TGadgetVisor2D::TGadgetVisor2D(TOrbetaApp* a) : app(a)
+TGadgetVisor2D::TGadgetVisor2D(TOrbetaAppServices* a) : app(a)
 {
     onContextMenuCommand = "";
     isFocusable = 1;
@@ -55,7 +56,7 @@ void TGadgetVisor2D::OnLoad(TPDAUIEngine* e, TPDAUIEngineElementPage* p, TPDAUIE
     TPDAUIEngineElementCanvas::OnLoad(e, p, par, xmlNode, stream);
 }
 
-TVisor_LumorGPSPocket* TGadgetVisor2D::Viewer() const { return app ? app->engine.visor : nullptr; }
+TVisor_LumorGPSPocket* TGadgetVisor2D::Viewer() const { return app ? app->Engine().visor : nullptr; }
 
 TPointIG TGadgetVisor2D::WindowPoint(int x, int y) const
 {
@@ -128,7 +129,7 @@ void TGadgetVisor2D::SetBounds(int l, int t, int w, int h)
     const bool landscape = e && e->skinSettings.landscape;
     const TPointIG vehicle = VehiclePoint(CarMapPositionSetting(), windowRect, landscape);
     const int middle = Sat::Clamp(((long long)windowRect.top + windowRect.bottom) / 2);
-    app->engine.SetPixelPosMobile(TPointIG(vehicle.x, middle), vehicle);
+    app->Engine().SetPixelPosMobile(TPointIG(vehicle.x, middle), vehicle);
 }
 
 // ---- painting ----
@@ -205,7 +206,7 @@ void TGadgetVisor2D::OnMouseWheel(int x, int y, int delta)
     if (p.y > windowRect.bottom)
         p.y = Sat::Clamp(windowRect.top + ((long long)windowRect.bottom - windowRect.top) / 2);
     if (app)
-        app->engine.ZoomWheel(-delta, p);
+        app->Engine().ZoomWheel(-delta, p);
     Invalidate();
 }
 
@@ -225,7 +226,7 @@ void TGadgetVisor2D::OnMouseUp(int x, int y, int kind, unsigned char* handled)
 void TGadgetVisor2D::OnMouseDoubleClick(int x, int y, int, int)
 {
     TVisor_LumorGPSPocket* viewer = Viewer();
-    if (viewer && app->engine.config && app->engine.config->doubleClick)
+    if (viewer && app->Engine().config && app->Engine().config->doubleClick)
         viewer->MouseDblClick(WindowPoint(x, y));
 }
 
@@ -268,7 +269,7 @@ bool TGadgetVisor2D::OnDrop(int x, int y, const char* files, const char* text, u
     }
     if (list.Count() == 0 || !app)
         return false;
-    app->engine.Abre_Archivos(list, WindowPoint(x, y), 0);
+    app->Engine().Abre_Archivos(list, WindowPoint(x, y), 0);
     if (handled)
         *handled = 1;
     return true;

@@ -4,7 +4,7 @@
 #include "enginelib/draw/Geometry.h"
 #include "uiengine/controls/TPDAUIEngineElementCanvas.h"
 
-class TOrbetaApp;
+class TOrbetaAppServices;
 class TVisor_LumorGPSPocket;
 
 // The navigation library's map inside a page. The library's viewer paints into
@@ -15,7 +15,7 @@ class TVisor_LumorGPSPocket;
 // settings. Pages create it in code.
 class TGadgetVisor2D : public TPDAUIEngineElementCanvas {
 public:
-    explicit TGadgetVisor2D(TOrbetaApp* app);
+    explicit TGadgetVisor2D(TOrbetaAppServices* app);
     ~TGadgetVisor2D() override;
 
     void OnLoad(TPDAUIEngine* engine, TPDAUIEngineElementPage* page, TPDAUIEngineElement* parent,
@@ -53,7 +53,7 @@ public:
     TVisor_LumorGPSPocket* Viewer() const;
 
     // ---- fields ----
-    TOrbetaApp* app = nullptr;  // not owned
+    TOrbetaAppServices* app = nullptr;  // not owned
     uint8_t moved = 0;          // a move or a wheel turn since the last press
     uint8_t fullScreen = 0;     // set by the map page: the full-screen settings apply
     TRectIG windowRect;         // the gadget in window coordinates, from SetBounds

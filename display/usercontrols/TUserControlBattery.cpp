@@ -2,12 +2,13 @@
 
 #include <cstdlib>
 
-#include "app/TOrbetaApp.h"
+#include "display/TOrbetaAppServices.h"
+#include "enginelib/nav/TLumorGPSEngineInterface.h"
 #include "display/usercontrols/TUserControlCommon.h"
 #include "enginelib/nav/TConfig.h"
 #include "uiengine/controls/TPDAUIEngineElementProgressBar.h"
 
-TUserControlBattery::TUserControlBattery(TOrbetaApp* app) : app(app) { tag = "usercontrol/usercontrolBattery"; }
+TUserControlBattery::TUserControlBattery(TOrbetaAppServices* app) : app(app) { tag = "usercontrol/usercontrolBattery"; }
 
 void TUserControlBattery::OnLoad(TPDAUIEngine* e, TPDAUIEngineElementPage* p, TPDAUIEngineElement* par,
                                  TPDAUIEngineXml* xmlNode, TFicheroITV* stream)
@@ -22,7 +23,7 @@ void TUserControlBattery::OnLoad(TPDAUIEngine* e, TPDAUIEngineElementPage* p, TP
 void TUserControlBattery::Paint(IDC* dc, int x, int y)
 {
     if (hidden_ < 0)
-        hidden_ = (app && app->engine.config && app->engine.config->batteryDisplayHidden) ? 1 : 0;
+        hidden_ = (app && app->Engine().config && app->Engine().config->batteryDisplayHidden) ? 1 : 0;
     if (hidden_)
         return;
     TValCampo level;

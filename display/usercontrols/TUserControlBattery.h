@@ -1,20 +1,20 @@
 #pragma once
 #include "uiengine/elements/TPDAUIEngineElementUserControl.h"
 
-class TOrbetaApp;
+class TOrbetaAppServices;
 class TPDAUIEngineElementProgressBar;
 
 // The battery level (field 98) as a bar, or the external-power image while the
 // library gives a negative level.
 class TUserControlBattery : public TPDAUIEngineElementUserControl {
 public:
-    explicit TUserControlBattery(TOrbetaApp* app);
+    explicit TUserControlBattery(TOrbetaAppServices* app);
 
     void OnLoad(TPDAUIEngine* engine, TPDAUIEngineElementPage* page, TPDAUIEngineElement* parent,
                 TPDAUIEngineXml* xmlNode, TFicheroITV* stream) override;
     void Paint(IDC* dc, int x, int y) override;
 
-    TOrbetaApp* app;
+    TOrbetaAppServices* app;
     TPDAUIEngineElement* imgBatteryAC = nullptr;
     TPDAUIEngineElementProgressBar* pgbLevelBattery = nullptr;
 

@@ -1,21 +1,22 @@
 #include "display/usercontrols/TUserControlCommon.h"
 
-#include "app/TOrbetaApp.h"
+#include "display/TOrbetaAppServices.h"
+#include "enginelib/nav/TLumorGPSEngineInterface.h"
 
 namespace usercontrols {
 
-bool ReadField(TOrbetaApp* app, int field, TValCampo& v, bool a, bool b)
+bool ReadField(TOrbetaAppServices* app, int field, TValCampo& v, bool a, bool b)
 {
     v = TValCampo();
     if (!app)
         return false;
-    if (app->engine.Retorna_Val_Campo_Global(field, v, a, b))
+    if (app->Engine().Retorna_Val_Campo_Global(field, v, a, b))
         return true;
     v = TValCampo();
     return false;
 }
 
-int FieldAsInteger(TOrbetaApp* app, int field, bool a, bool b)
+int FieldAsInteger(TOrbetaAppServices* app, int field, bool a, bool b)
 {
     TValCampo v;
     ReadField(app, field, v, a, b);

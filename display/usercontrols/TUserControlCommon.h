@@ -4,7 +4,7 @@
 #include "enginelib/nav/TValCampo.h"
 #include "uiengine/elements/TPDAUIEngineElementBox.h"
 
-class TOrbetaApp;
+class TOrbetaAppServices;
 
 // What every live-data user control does the same way: find the children its
 // definition must hold, and read the library's data fields.
@@ -35,10 +35,10 @@ T* FindOptional(TPDAUIEngineElementBox* box, const char* id)
 
 // Reads a field through the facade; false (v cleared) without an application
 // or when the library has nothing for it now.
-bool ReadField(TOrbetaApp* app, int field, TValCampo& v, bool a = false, bool b = false);
+bool ReadField(TOrbetaAppServices* app, int field, TValCampo& v, bool a = false, bool b = false);
 
 // A field's value truncated toward zero; 0 when it cannot be read.
-int FieldAsInteger(TOrbetaApp* app, int field, bool a = false, bool b = false);
+int FieldAsInteger(TOrbetaAppServices* app, int field, bool a = false, bool b = false);
 
 // Sets an element's visibility; answers whether it changed.
 bool SetVisible(TPDAUIEngineElement* element, bool shown);

@@ -6,7 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/TOrbetaApp.h"
+#include "display/TOrbetaAppServices.h"
+#include "enginelib/nav/TLumorGPSEngineInterface.h"
 #include "enginelib/draw/IDC.h"
 #include "enginelib/draw/StretchData.h"
 #include "enginelib/draw/TDibIG.h"
@@ -117,7 +118,7 @@ private:
 };
 } // namespace
 
-TUserControlCompass::TUserControlCompass(TOrbetaApp* app) : app(app)
+TUserControlCompass::TUserControlCompass(TOrbetaAppServices* app) : app(app)
 {
     tag = "usercontrol/usercontrolCompass";
     font.size = 18;
@@ -146,7 +147,7 @@ void TUserControlCompass::OnLoad(TPDAUIEngine* e, TPDAUIEngineElementPage* p, TP
 int TUserControlCompass::ReadCourse() const
 {
     TValCampo v;
-    if (!app || !app->engine.Retorna_Val_Campo_Global(kFieldCourse, v, false, false))
+    if (!app || !app->Engine().Retorna_Val_Campo_Global(kFieldCourse, v, false, false))
         return 0;
     return v.AsInteger();
 }
@@ -231,7 +232,7 @@ void TUserControlCompass::PaintDial(IDC* dc, const TRectIG& content)
     }
 
     TValCampo bearing;
-    if (imgArrow && app && app->engine.Retorna_Val_Campo_Global(kFieldBearing, bearing, false, false) &&
+    if (imgArrow && app && app->Engine().Retorna_Val_Campo_Global(kFieldBearing, bearing, false, false) &&
         (float)bearing.valor >= -360.0f && std::isfinite(bearing.valor)) {
         const double a = std::fmod((double)(float)bearing.valor, 360.0) * kPi / 180.0;
         if (keepTurns)

@@ -4,7 +4,7 @@
 #include "enginelib/draw/TDibIG.h"
 #include "uiengine/elements/TPDAUIEngineElementUserControl.h"
 
-class TOrbetaApp;
+class TOrbetaAppServices;
 
 // The vehicle's course (field 47) as a compass whose look follows the control's
 // size: a turning dial with its letters and the bearing to the target (field
@@ -16,7 +16,7 @@ class TUserControlCompass : public TPDAUIEngineElementUserControl {
 public:
     enum EStyle { StyleNone = 0, StyleDial, StyleRose, StyleTape };
 
-    explicit TUserControlCompass(TOrbetaApp* app);
+    explicit TUserControlCompass(TOrbetaAppServices* app);
 
     void OnLoad(TPDAUIEngine* engine, TPDAUIEngineElementPage* page, TPDAUIEngineElement* parent,
                 TPDAUIEngineXml* xmlNode, TFicheroITV* stream) override;
@@ -27,7 +27,7 @@ public:
     EStyle StyleForSize() const;
 
     // ---- members ----
-    TOrbetaApp* app;
+    TOrbetaAppServices* app;
     // The dial is the element's image; these are the other looks' pieces.
     TDibIG* imgBackground2 = nullptr;   // "commonCompas2Background": the tape
     TDibIG* imgForeground2 = nullptr;   // "commonCompas2Foreground": its centre mark

@@ -11,7 +11,7 @@ const uint32_t kWarning = 0x00E2FD;  // amber
 const uint32_t kClear = 0x06FD05;    // green
 } // namespace
 
-TUserControlDistNextRadar::TUserControlDistNextRadar(TOrbetaApp* app) : app(app)
+TUserControlDistNextRadar::TUserControlDistNextRadar(TOrbetaAppServices* app) : app(app)
 {
     tag = "usercontrol/usercontrolDistNextRadar";
 }

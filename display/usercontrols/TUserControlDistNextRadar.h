@@ -1,14 +1,14 @@
 #pragma once
 #include "uiengine/elements/TPDAUIEngineElementUserControl.h"
 
-class TOrbetaApp;
+class TOrbetaAppServices;
 class TPDAUIEngineElementProgressBar;
 
 // The distance to the next speed camera (field 351): its text and a bar that
 // fills over the last 1000 units, green, then amber, then red.
 class TUserControlDistNextRadar : public TPDAUIEngineElementUserControl {
 public:
-    explicit TUserControlDistNextRadar(TOrbetaApp* app);
+    explicit TUserControlDistNextRadar(TOrbetaAppServices* app);
 
     void OnLoad(TPDAUIEngine* engine, TPDAUIEngineElementPage* page, TPDAUIEngineElement* parent,
                 TPDAUIEngineXml* xmlNode, TFicheroITV* stream) override;
@@ -19,7 +19,7 @@ public:
     // The bar's value at a distance: 1000 less it, within 0..1000.
     static int BarValue(double distance);
 
-    TOrbetaApp* app;
+    TOrbetaAppServices* app;
     TPDAUIEngineElement* lblTitle = nullptr;
     TPDAUIEngineElementProgressBar* pgbProgressbar = nullptr;
 };

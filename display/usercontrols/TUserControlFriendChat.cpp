@@ -3,7 +3,7 @@
 #include "display/usercontrols/TUserControlCommon.h"
 #include "uiengine/core/TPDAUIEngineCommand.h"
 
-TUserControlFriendChat::TUserControlFriendChat(TOrbetaApp* app) : app(app)
+TUserControlFriendChat::TUserControlFriendChat(TOrbetaAppServices* app) : app(app)
 {
     tag = "usercontrol/usercontrolFriendChat";
 }

@@ -1,6 +1,7 @@
 #include "display/usercontrols/TUserControlFriends.h"
 
-#include "app/TOrbetaApp.h"
+#include "display/TOrbetaAppServices.h"
+#include "enginelib/nav/TLumorGPSEngineInterface.h"
 #include "display/usercontrols/TUserControlCommon.h"
 #include "enginelib/draw/TColorIG.h"
 #include "enginelib/nav/TAppIcon.h"
@@ -10,7 +11,7 @@ namespace {
 const int kFriendsListCommand = 3203;
 } // namespace
 
-TUserControlFriends::TUserControlFriends(TOrbetaApp* app) : app(app) { tag = "usercontrol/usercontrolFriends"; }
+TUserControlFriends::TUserControlFriends(TOrbetaAppServices* app) : app(app) { tag = "usercontrol/usercontrolFriends"; }
 
 void TUserControlFriends::OnLoad(TPDAUIEngine* e, TPDAUIEngineElementPage* p, TPDAUIEngineElement* par,
                                  TPDAUIEngineXml* xmlNode, TFicheroITV* stream)

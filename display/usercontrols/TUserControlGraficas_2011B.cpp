@@ -1,6 +1,7 @@
 #include "display/usercontrols/TUserControlGraficas_2011B.h"
 
-#include "app/TOrbetaApp.h"
+#include "display/TOrbetaAppServices.h"
+#include "enginelib/nav/TLumorGPSEngineInterface.h"
 #include "enginelib/draw/IDC.h"
 #include "enginelib/draw/TFontIG.h"
 #include "enginelib/nav/TGraficas_2011B.h"
@@ -28,7 +29,7 @@ TTrackRutaBase* AsTrack(void* object)
 }
 } // namespace
 
-TUserControlGraficas_2011B::TUserControlGraficas_2011B(TOrbetaApp* app, TTrackRutaBase* source, int viewMode,
+TUserControlGraficas_2011B::TUserControlGraficas_2011B(TOrbetaAppServices* app, TTrackRutaBase* source, int viewMode,
                                                        int titleLabelId, TGraficas_2011B* shared)
     : app(app),
       graph(shared),
@@ -41,7 +42,7 @@ TUserControlGraficas_2011B::TUserControlGraficas_2011B(TOrbetaApp* app, TTrackRu
     tag = "usercontrol/usercontrolGraficas_2011B";
     if (!shared) {
         if (app)
-            app->engine.RegistraGPS2("TUserControlGraficas_2011B::TUserControlGraficas_2011B(....) !graficaToUse",
+            app->Engine().RegistraGPS2("TUserControlGraficas_2011B::TUserControlGraficas_2011B(....) !graficaToUse",
                                      true);
         graph = new TGraficas_2011B();
         graph->setViewMode(viewMode);
@@ -116,7 +117,7 @@ bool TUserControlGraficas_2011B::LoadTrackData(long long& sliderTime, double& sl
     sliderValue = -1.0;
     if (!app)
         return false;
-    TLumorGPSEngineInterface& lib = app->engine;
+    TLumorGPSEngineInterface& lib = app->Engine();
     bool found = false;
     TTrackRutaBase* current = lib.CurrentNavigationTrack();
     if (current && lib.simulation)

@@ -6,7 +6,7 @@
 
 class TFontIG;
 class TGraficas_2011B;
-class TOrbetaApp;
+class TOrbetaAppServices;
 class TTrackRutaBase;
 
 // The altitude profile of a track or route, drawn by the library's graph, with
@@ -20,7 +20,7 @@ public:
     // field 355, else field 356). sharedGraph: a graph owned elsewhere, or null
     // for one of the control's own. titleLabelId: the numeric id of a label of
     // the page that takes the graph's title, 0 for none.
-    explicit TUserControlGraficas_2011B(TOrbetaApp* app, TTrackRutaBase* source = nullptr, int viewMode = 0,
+    explicit TUserControlGraficas_2011B(TOrbetaAppServices* app, TTrackRutaBase* source = nullptr, int viewMode = 0,
                                         int titleLabelId = 0, TGraficas_2011B* sharedGraph = nullptr);
     ~TUserControlGraficas_2011B() override;
 
@@ -56,7 +56,7 @@ public:
     TGraficas_2011B* Graph() const { return graph; }
 
     // ---- members ----
-    TOrbetaApp* app;
+    TOrbetaAppServices* app;
     TGraficas_2011B* graph = nullptr;
     TPDAUIEngineElement* btnGraficasZoomIn = nullptr;
     TPDAUIEngineElement* btnGraficasZoomOut = nullptr;

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <string>
 
-#include "app/TOrbetaApp.h"
+#include "display/TOrbetaAppServices.h"
+#include "enginelib/nav/TLumorGPSEngineInterface.h"
 #include "enginelib/draw/IDC.h"
 #include "enginelib/draw/TDibIG.h"
 #include "enginelib/nav/TConfig.h"
@@ -16,7 +17,7 @@ const TColorIG kLaneKey(255, 0, 255);
 int Clamp(long long v) { return (int)std::max<long long>(-0x3FFFFFFF, std::min<long long>(v, 0x3FFFFFFF)); }
 } // namespace
 
-TUserControlLanes::TUserControlLanes(TOrbetaApp* a) : app(a) { tag = "usercontrol/usercontrolLanes"; }
+TUserControlLanes::TUserControlLanes(TOrbetaAppServices* a) : app(a) { tag = "usercontrol/usercontrolLanes"; }
 
 TUserControlLanes::~TUserControlLanes() {}
 
@@ -76,18 +77,18 @@ int TUserControlLanes::LaneTextWidth(const DString& text, int laneWidth, int sep
 
 void TUserControlLanes::Paint(IDC* dc, int x, int y)
 {
-    TConfig* config = app ? app->engine.config : nullptr;
+    TConfig* config = app ? app->Engine().config : nullptr;
     if (!app || !config || !config->showLanes) {
         shown = false;
         return;
     }
     TValCampo v;
-    app->engine.Retorna_Val_Campo_Global(300, v, true, false);
+    app->Engine().Retorna_Val_Campo_Global(300, v, true, false);
     if (!(v.valor >= 0.0001 && v.valor <= 1000.0)) {
         shown = false;
         return;
     }
-    app->engine.Retorna_Val_Campo_Global(364, v, false, false);
+    app->Engine().Retorna_Val_Campo_Global(364, v, false, false);
     if (v.texto.IsEmpty()) {
         shown = false;
         return;
@@ -109,7 +110,7 @@ void TUserControlLanes::Paint(IDC* dc, int x, int y)
     int previousWidth = 0;
     for (int i = 0; i < lanes.Length(); ++i) {
         const char c = lanes[i];
-        const TDibIG* picture = app->engine.GetDibLaneInfoChar(c);
+        const TDibIG* picture = app->Engine().GetDibLaneInfoChar(c);
         if (!picture)
             continue;
         const Kind kind = KindOf(c);

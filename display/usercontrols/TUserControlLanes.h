@@ -2,7 +2,7 @@
 #include "enginelib/base/DString.h"
 #include "uiengine/elements/TPDAUIEngineElementUserControl.h"
 
-class TOrbetaApp;
+class TOrbetaAppServices;
 
 // The lane pictures of the next manoeuvre ("usercontrol/usercontrolLanes"):
 // the library's lane text, one picture per character, letters of one lane
@@ -10,7 +10,7 @@ class TOrbetaApp;
 // manoeuvre and while the lane setting is on.
 class TUserControlLanes : public TPDAUIEngineElementUserControl {
 public:
-    explicit TUserControlLanes(TOrbetaApp* app);
+    explicit TUserControlLanes(TOrbetaAppServices* app);
     ~TUserControlLanes() override;
 
     void Paint(IDC* dc, int x, int y) override;
@@ -27,6 +27,6 @@ public:
     // lane letters takes 32, a run of separators 4; other characters take none.
     static int LaneTextWidth(const DString& text, int laneWidth = 32, int separatorWidth = 4);
 
-    TOrbetaApp* app;
+    TOrbetaAppServices* app;
     bool shown = false;
 };

@@ -1,6 +1,7 @@
 #include "display/usercontrols/TUserControlMapInfoCurrent.h"
 
-#include "app/TOrbetaApp.h"
+#include "display/TOrbetaAppServices.h"
+#include "enginelib/nav/TLumorGPSEngineInterface.h"
 #include "display/usercontrols/TUserControlCommon.h"
 #include "display/usercontrols/TUserControlMapInfoNext.h"
 #include "enginelib/nav/TConfig.h"
@@ -16,7 +17,7 @@ const int kShowAttachmentsCommand = 150;
 using usercontrols::SetVisible;
 } // namespace
 
-TUserControlMapInfoCurrent::TUserControlMapInfoCurrent(TOrbetaApp* a) : app(a)
+TUserControlMapInfoCurrent::TUserControlMapInfoCurrent(TOrbetaAppServices* a) : app(a)
 {
     tag = "usercontrol/usercontrolMapInfoCurrent";
 }
@@ -60,11 +61,11 @@ void TUserControlMapInfoCurrent::Refresh()
 {
     if (!app)
         return;
-    const TConfig* config = app->engine.config;
+    const TConfig* config = app->Engine().config;
     bool changed = false;
     TValCampo v;
     TElementoGPS* object = nullptr;
-    if (app->engine.Retorna_Val_Campo_Global(374, v, false, false) && v.objeto)
+    if (app->Engine().Retorna_Val_Campo_Global(374, v, false, false) && v.objeto)
         object = static_cast<TElementoGPS*>(v.objeto);
     if (object) {
         TValCampo attachments;
@@ -75,10 +76,10 @@ void TUserControlMapInfoCurrent::Refresh()
             lblValue->label = object->GetNombre();
         changed |= SetVisible(usercontrolCompass, false);
     } else if (config && config->manoeuvreStyle != 0) {
-        app->engine.Retorna_Val_Campo_Global(46, v, false, false);
+        app->Engine().Retorna_Val_Campo_Global(46, v, false, false);
         DString text = v.texto;
         if (text.IsEmpty()) {
-            app->engine.Retorna_Val_Campo_Global(330, v, false, false);
+            app->Engine().Retorna_Val_Campo_Global(330, v, false, false);
             text = GpsStatusText(v.AsInteger());
         }
         if (lblValue)
@@ -91,7 +92,7 @@ void TUserControlMapInfoCurrent::Refresh()
         changed |= SetVisible(btnMore, false);
         changed |= SetVisible(usercontrolCompass, true);
         DString name;
-        if (config && config->showFileName && app->engine.CurrentFileName(name)) {
+        if (config && config->showFileName && app->Engine().CurrentFileName(name)) {
             if (lblValue)
                 lblValue->label = name;
             changed |= SetVisible(lblValue, true);
@@ -106,9 +107,9 @@ void TUserControlMapInfoCurrent::OnCommand(TPDAUIEngineCommand& command)
 {
     if (command.name == "showMore") {
         TElementoGPS* object = TUserControlMapInfoNext::ObjectWithAttachments(app, 374);
-        if (object && app->engine.visor) {
-            app->engine.visor->SetObjetoSeleccionado(object, -1);
-            app->engine.visor->EjecutaComanda(object, -1, "-2", (TComandasLumorGPS)kShowAttachmentsCommand);
+        if (object && app->Engine().visor) {
+            app->Engine().visor->SetObjetoSeleccionado(object, -1);
+            app->Engine().visor->EjecutaComanda(object, -1, "-2", (TComandasLumorGPS)kShowAttachmentsCommand);
         }
         return;
     }

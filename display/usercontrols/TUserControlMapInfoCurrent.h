@@ -1,14 +1,14 @@
 #pragma once
 #include "uiengine/elements/TPDAUIEngineElementUserControl.h"
 
-class TOrbetaApp;
+class TOrbetaAppServices;
 
 // Where the car is ("usercontrol/usercontrolMapInfoCurrent"): the waypoint it
 // passes, else the street with the receiver's state, else a compass or the
 // open document's name. Read on load and at most once a second, on paint.
 class TUserControlMapInfoCurrent : public TPDAUIEngineElementUserControl {
 public:
-    explicit TUserControlMapInfoCurrent(TOrbetaApp* app);
+    explicit TUserControlMapInfoCurrent(TOrbetaAppServices* app);
     ~TUserControlMapInfoCurrent() override;
 
     void OnLoad(TPDAUIEngine* engine, TPDAUIEngineElementPage* page, TPDAUIEngineElement* parent,
@@ -21,7 +21,7 @@ public:
     // the translated "{E217}: " and the state's own text.
     DString GpsStatusText(int status);
 
-    TOrbetaApp* app;
+    TOrbetaAppServices* app;
     int lastRefresh = 0;
     TPDAUIEngineElement* lblValue = nullptr;
     TPDAUIEngineElement* btnMore = nullptr;

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "app/TOrbetaApp.h"
+#include "display/TOrbetaAppServices.h"
+#include "enginelib/nav/TLumorGPSEngineInterface.h"
 #include "display/usercontrols/TUserControlCommon.h"
 #include "display/usercontrols/TUserControlSignpost.h"
 #include "enginelib/nav/TConfig.h"
@@ -21,11 +22,11 @@ const int kShowAttachmentsCommand = 150;
 using usercontrols::SetVisible;
 } // namespace
 
-TUserControlMapInfoNext::TUserControlMapInfoNext(TOrbetaApp* a) : app(a)
+TUserControlMapInfoNext::TUserControlMapInfoNext(TOrbetaAppServices* a) : app(a)
 {
     tag = "usercontrol/usercontrolMapInfoNext";
-    if (app && app->engine.config)
-        configuredLines = app->engine.config->mapInfoNextLines;
+    if (app && app->Engine().config)
+        configuredLines = app->Engine().config->mapInfoNextLines;
 }
 
 TUserControlMapInfoNext::~TUserControlMapInfoNext() {}
@@ -90,11 +91,11 @@ void TUserControlMapInfoNext::UpdateContent()
     if (!app)
         return;
     TValCampo v;
-    app->engine.Retorna_Val_Campo_Global(318, v, false, false);
+    app->Engine().Retorna_Val_Campo_Global(318, v, false, false);
     if (!v.texto.IsEmpty()) {
         NextManoeuvre(v.texto);
     } else {
-        app->engine.Retorna_Val_Campo_Global(308, v, false, false);
+        app->Engine().Retorna_Val_Campo_Global(308, v, false, false);
         if (!v.texto.IsEmpty())
             FieldText(v.texto);
         else
@@ -206,12 +207,12 @@ void TUserControlMapInfoNext::FieldText(const DString& text)
     SetVisible(usercontrolSignpost, false);
 }
 
-TElementoGPS* TUserControlMapInfoNext::ObjectWithAttachments(TOrbetaApp* app, int field)
+TElementoGPS* TUserControlMapInfoNext::ObjectWithAttachments(TOrbetaAppServices* app, int field)
 {
     if (!app)
         return nullptr;
     TValCampo v;
-    if (!app->engine.Retorna_Val_Campo_Global(field, v, false, false) || !v.objeto)
+    if (!app->Engine().Retorna_Val_Campo_Global(field, v, false, false) || !v.objeto)
         return nullptr;
     auto* object = static_cast<TElementoGPS*>(v.objeto);
     TValCampo attachments;
@@ -220,7 +221,7 @@ TElementoGPS* TUserControlMapInfoNext::ObjectWithAttachments(TOrbetaApp* app, in
 
 void TUserControlMapInfoNext::UpdateAttachments()
 {
-    const bool hidden = app->engine.config && app->engine.config->hideAttachments;
+    const bool hidden = app->Engine().config && app->Engine().config->hideAttachments;
     const bool show = ObjectWithAttachments(app, 380) && !hidden;
     if (SetVisible(btnShowAttachments, show))
         ReapplyBounds();
@@ -249,7 +250,7 @@ void TUserControlMapInfoNext::OnMouseUp(int x, int y, int kind, unsigned char* h
             DString line("TPageTextViewer (");
             line << viewerTitle << ") is not available";
             if (app)
-                app->engine.Log(line.c_str(), false);
+                app->Engine().Log(line.c_str(), false);
             shownLines = 1;
             expanded = false;
         }
@@ -268,9 +269,9 @@ void TUserControlMapInfoNext::OnCommand(TPDAUIEngineCommand& command)
 {
     if (command.name == "showAttachments") {
         TElementoGPS* object = ObjectWithAttachments(app, 380);
-        if (object && app->engine.visor) {
-            app->engine.visor->SetObjetoSeleccionado(object, -1);
-            app->engine.visor->EjecutaComanda(object, -1, "-2", (TComandasLumorGPS)kShowAttachmentsCommand);
+        if (object && app->Engine().visor) {
+            app->Engine().visor->SetObjetoSeleccionado(object, -1);
+            app->Engine().visor->EjecutaComanda(object, -1, "-2", (TComandasLumorGPS)kShowAttachmentsCommand);
         }
         return;
     }

@@ -3,7 +3,7 @@
 #include "uiengine/elements/TPDAUIEngineElementUserControl.h"
 
 class TElementoGPS;
-class TOrbetaApp;
+class TOrbetaAppServices;
 class TUserControlSignpost;
 
 // The next manoeuvre as text or signpost, or the road's direction without a
@@ -13,7 +13,7 @@ class TUserControlMapInfoNext : public TPDAUIEngineElementUserControl {
 public:
     enum Mode { ModeEmpty = 0, ModeNextManoeuvre = 1, ModeFieldText = 3 };
 
-    explicit TUserControlMapInfoNext(TOrbetaApp* app);
+    explicit TUserControlMapInfoNext(TOrbetaAppServices* app);
     ~TUserControlMapInfoNext() override;
 
     void OnLoad(TPDAUIEngine* engine, TPDAUIEngineElementPage* page, TPDAUIEngineElement* parent,
@@ -26,9 +26,9 @@ public:
     void UpdateContent();
 
     // The object of field 380 when it has attachments, else null.
-    static TElementoGPS* ObjectWithAttachments(TOrbetaApp* app, int field);
+    static TElementoGPS* ObjectWithAttachments(TOrbetaAppServices* app, int field);
 
-    TOrbetaApp* app;
+    TOrbetaAppServices* app;
     TPDAUIEngineElement* lblText = nullptr;
     TPDAUIEngineElement* btnShowAttachments = nullptr;
     TPDAUIEngineElement* imbMore = nullptr;

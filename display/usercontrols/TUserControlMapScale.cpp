@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "app/TOrbetaApp.h"
+#include "display/TOrbetaAppServices.h"
+#include "enginelib/nav/TLumorGPSEngineInterface.h"
 #include "enginelib/draw/IDC.h"
 #include "enginelib/nav/TConfig.h"
 #include "uiengine/core/TPDAUIEngine.h"
@@ -11,7 +12,7 @@ namespace {
 int Clamp(long long v) { return (int)std::max<long long>(-0x3FFFFFFF, std::min<long long>(v, 0x3FFFFFFF)); }
 } // namespace
 
-TUserControlMapScale::TUserControlMapScale(TOrbetaApp* a) : app(a)
+TUserControlMapScale::TUserControlMapScale(TOrbetaAppServices* a) : app(a)
 {
     tag = "usercontrol/usercontrolMapScale";
     minimumWidth = 60;
@@ -41,7 +42,7 @@ int TUserControlMapScale::GetMinimumWidth(int availableHeight)
 
 void TUserControlMapScale::Paint(IDC* dc, int x, int y)
 {
-    if (!app || !app->engine.config || app->engine.config->mapScale.GetValor() == 0)
+    if (!app || !app->Engine().config || app->Engine().config->mapScale.GetValor() == 0)
         return;
     const int ox = Clamp((long long)x + left), oy = Clamp((long long)y + top);
     const TRectIG r(ox, oy, Clamp((long long)ox + width), Clamp((long long)oy + height));
@@ -55,7 +56,7 @@ void TUserControlMapScale::Paint(IDC* dc, int x, int y)
     TPointIG bottomRight(content.right, r.bottom);
     DString text;
     double value = 0;
-    if (!app->engine.DatosEscala(topLeft, bottomRight, text, value))
+    if (!app->Engine().DatosEscala(topLeft, bottomRight, text, value))
         return;
 
     long long length = std::max<long long>(0, (long long)bottomRight.x - topLeft.x);

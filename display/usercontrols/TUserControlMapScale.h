@@ -1,13 +1,13 @@
 #pragma once
 #include "uiengine/elements/TPDAUIEngineElementUserControl.h"
 
-class TOrbetaApp;
+class TOrbetaAppServices;
 
 // The map's scale bar with its distance text ("usercontrol/usercontrolMapScale"),
 // right-aligned in its box, as the library measures it for the map's zoom.
 class TUserControlMapScale : public TPDAUIEngineElementUserControl {
 public:
-    explicit TUserControlMapScale(TOrbetaApp* app);
+    explicit TUserControlMapScale(TOrbetaAppServices* app);
     ~TUserControlMapScale() override;
 
     int GetMinimumHeight(int availableWidth) override;
@@ -17,5 +17,5 @@ public:
     // The checker colour of the bar beside the foreground.
     static const unsigned kDark = 0x282828;
 
-    TOrbetaApp* app;
+    TOrbetaAppServices* app;
 };

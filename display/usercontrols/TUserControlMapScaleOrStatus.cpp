@@ -4,7 +4,7 @@
 #include "display/usercontrols/TUserControlMapStatus.h"
 #include "uiengine/elements/TPDAUIEngineElementSliderBox.h"
 
-TUserControlMapScaleOrStatus::TUserControlMapScaleOrStatus(TOrbetaApp* a) : app(a)
+TUserControlMapScaleOrStatus::TUserControlMapScaleOrStatus(TOrbetaAppServices* a) : app(a)
 {
     tag = "usercontrol/usercontrolMapScaleOrStatus";
 }

@@ -1,7 +1,7 @@
 #pragma once
 #include "uiengine/elements/TPDAUIEngineElementUserControl.h"
 
-class TOrbetaApp;
+class TOrbetaAppServices;
 class TPDAUIEngineElementSliderBox;
 class TUserControlMapScale;
 class TUserControlMapStatus;
@@ -11,7 +11,7 @@ class TUserControlMapStatus;
 // the scale and whose second is the status.
 class TUserControlMapScaleOrStatus : public TPDAUIEngineElementUserControl {
 public:
-    explicit TUserControlMapScaleOrStatus(TOrbetaApp* app);
+    explicit TUserControlMapScaleOrStatus(TOrbetaAppServices* app);
     ~TUserControlMapScaleOrStatus() override;
 
     void OnLoad(TPDAUIEngine* engine, TPDAUIEngineElementPage* page, TPDAUIEngineElement* parent,
@@ -19,7 +19,7 @@ public:
     // Refreshes the status and slides to the card it asks for, then paints.
     void Paint(IDC* dc, int x, int y) override;
 
-    TOrbetaApp* app;
+    TOrbetaAppServices* app;
     TPDAUIEngineElementSliderBox* boxSliderBox = nullptr;
     TUserControlMapScale* usercontrolMapScale = nullptr;
     TUserControlMapStatus* usercontrolMapStatus = nullptr;

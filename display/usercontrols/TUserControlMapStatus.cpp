@@ -2,7 +2,8 @@
 
 #include <cmath>
 
-#include "app/TOrbetaApp.h"
+#include "display/TOrbetaAppServices.h"
+#include "enginelib/nav/TLumorGPSEngineInterface.h"
 #include "uiengine/controls/TPDAUIEngineElementProgressBar.h"
 #include "uiengine/core/TPDAUIEngine.h"
 
@@ -15,7 +16,7 @@ int Truncated(double value)
 }
 } // namespace
 
-TUserControlMapStatus::TUserControlMapStatus(TOrbetaApp* a) : app(a) { tag = "usercontrol/usercontrolMapStatus"; }
+TUserControlMapStatus::TUserControlMapStatus(TOrbetaAppServices* a) : app(a) { tag = "usercontrol/usercontrolMapStatus"; }
 
 TUserControlMapStatus::~TUserControlMapStatus() {}
 
@@ -36,21 +37,21 @@ bool TUserControlMapStatus::UpdateStatus()
     DString text;
     int progress = 0;
     TValCampo v;
-    app->engine.Retorna_Val_Campo_Global(2205, v, false, false);
+    app->Engine().Retorna_Val_Campo_Global(2205, v, false, false);
     if ((v.AsInteger() & kCalculating) == kCalculating) {
         text = engine ? engine->TranslateText("{J27}") : DString("{J27}");
         progress = 25;
     } else {
-        app->engine.Retorna_Val_Campo_Global(2206, v, false, false);
+        app->Engine().Retorna_Val_Campo_Global(2206, v, false, false);
         text = v.texto;
         progress = text.IsEmpty() ? 0 : 25;
     }
-    app->engine.Retorna_Val_Campo_Global(2103, v, false, false);
+    app->Engine().Retorna_Val_Campo_Global(2103, v, false, false);
     if (v.valor != 0 && v.valor != 100) {
         text = v.texto;
         progress = Truncated(v.valor);
     } else {
-        app->engine.Retorna_Val_Campo_Global(2206, v, false, false);
+        app->Engine().Retorna_Val_Campo_Global(2206, v, false, false);
         if (v.valor != 0 && v.valor != 100) {
             text = v.texto;
             progress = Truncated(v.valor);

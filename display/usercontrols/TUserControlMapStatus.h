@@ -1,7 +1,7 @@
 #pragma once
 #include "uiengine/elements/TPDAUIEngineElementUserControl.h"
 
-class TOrbetaApp;
+class TOrbetaAppServices;
 class TPDAUIEngineElement;
 class TPDAUIEngineElementProgressBar;
 
@@ -10,7 +10,7 @@ class TPDAUIEngineElementProgressBar;
 // status control refreshes it; its own paint only draws.
 class TUserControlMapStatus : public TPDAUIEngineElementUserControl {
 public:
-    explicit TUserControlMapStatus(TOrbetaApp* app);
+    explicit TUserControlMapStatus(TOrbetaAppServices* app);
     ~TUserControlMapStatus() override;
 
     void OnLoad(TPDAUIEngine* engine, TPDAUIEngineElementPage* page, TPDAUIEngineElement* parent,
@@ -21,7 +21,7 @@ public:
     // is shown.
     virtual bool UpdateStatus();
 
-    TOrbetaApp* app;
+    TOrbetaAppServices* app;
     TPDAUIEngineElement* lblValue = nullptr;
     TPDAUIEngineElementProgressBar* pgbProgressBar = nullptr;
 };

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "app/TOrbetaApp.h"
-#include "display/pages/TPageSpeedAlert.h"
+#include "display/TOrbetaAppServices.h"
+#include "enginelib/nav/TLumorGPSEngineInterface.h"
 #include "display/usercontrols/TUserControlCommon.h"
 #include "enginelib/nav/TConfig.h"
 #include "uiengine/controls/TPDAUIEngineElementLabel.h"
@@ -37,14 +37,14 @@ void SetEnabled(TPDAUIEngineElementLabel* label, bool enabled)
 
 } // namespace
 
-TUserControlMaxVelocity::TUserControlMaxVelocity(TOrbetaApp* app) : app(app)
+TUserControlMaxVelocity::TUserControlMaxVelocity(TOrbetaAppServices* app) : app(app)
 {
     tag = "usercontrol/usercontrolMaxVelocity";
 }
 
 TUserControlMaxVelocity::~TUserControlMaxVelocity()
 {
-    TPageSpeedAlert* alert = alertPage;
+    TSpeedAlertPage* alert = alertPage;
     if (!alert)
         return;
     ReleaseAlert();
@@ -67,14 +67,14 @@ void TUserControlMaxVelocity::OnLoad(TPDAUIEngine* e, TPDAUIEngineElementPage* p
     TPDAUIEngineElementUserControl::OnLoad(e, p, par, xmlNode, stream);
     lblMaxVelocityValue = usercontrols::FindRequired<TPDAUIEngineElementLabel>(this, "lblMaxVelocityValue");
     lblMaxVelocityBigValue = usercontrols::FindRequired<TPDAUIEngineElementLabel>(this, "lblMaxVelocityBigValue");
-    const bool big = app && app->engine.config && app->engine.config->bigSpeedSign;
+    const bool big = app && app->Engine().config && app->Engine().config->bigSpeedSign;
     usercontrols::SetVisible(lblMaxVelocityValue, !big);
     usercontrols::SetVisible(lblMaxVelocityBigValue, big);
 }
 
 void TUserControlMaxVelocity::UpdateValue()
 {
-    const int mode = app && app->engine.config ? (int)app->engine.config->speedAlertMode : 0;
+    const int mode = app && app->Engine().config ? (int)app->Engine().config->speedAlertMode : 0;
     TValCampo limitValue;
     usercontrols::ReadField(app, limitField, limitValue);
     // A limit beyond any integer is no limit.
@@ -97,10 +97,12 @@ void TUserControlMaxVelocity::UpdateValue()
     if (!overSpeed)
         alertDismissed = false;
     if (mode == kAlertPageMode && overSpeed && !alertPage && !alertDismissed && app) {
-        alertPage = new TPageSpeedAlert(app);
-        alertPage->owner = this;
-        timerInterval = kFirstTickMs;
-        StartTimer();
+        alertPage = app->NewSpeedAlertPage();
+        if (alertPage) {
+            alertPage->owner = this;
+            timerInterval = kFirstTickMs;
+            StartTimer();
+        }
     }
 }
 
@@ -123,13 +125,13 @@ void TUserControlMaxVelocity::OnTimer(int, int)
     }
     if (overSpeed || alertPage->closing)
         return;
-    TPageSpeedAlert* alert = alertPage;
+    TSpeedAlertPage* alert = alertPage;
     ReleaseAlert();
     alert->Close(1);
     StopTimer();
 }
 
-void TUserControlMaxVelocity::AlertPageGone(TPageSpeedAlert* gone)
+void TUserControlMaxVelocity::AlertPageGone(TSpeedAlertPage* gone)
 {
     if (!gone || gone != alertPage)
         return;

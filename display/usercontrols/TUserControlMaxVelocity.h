@@ -1,16 +1,29 @@
 #pragma once
+#include "uiengine/elements/TPDAUIEngineElementPage.h"
 #include "uiengine/elements/TPDAUIEngineElementUserControl.h"
 
-class TOrbetaApp;
-class TPageSpeedAlert;
+class TOrbetaAppServices;
 class TPDAUIEngineElementLabel;
+class TUserControlMaxVelocity;
+
+// The over-speed alert page as the sign drives it. The application makes it (the
+// page itself lives with the map's pages); the sign and the page forget each
+// other through these members.
+class TSpeedAlertPage : public TPDAUIEngineElementPage {
+public:
+    using TPDAUIEngineElementPage::TPDAUIEngineElementPage;
+    // The sign that opened the page; it clears this when it lets go first.
+    TUserControlMaxVelocity* owner = nullptr;
+    // Set by the owner when it hands the page to the engine.
+    bool opened = false;
+};
 
 // The speed-limit sign. In alert mode 4 it opens the over-speed alert page
 // while the speed is above the limit and closes it when the speed is back
 // under; in modes 2 and 3 the sign takes its skin's disabled (alert) look.
 class TUserControlMaxVelocity : public TPDAUIEngineElementUserControl {
 public:
-    explicit TUserControlMaxVelocity(TOrbetaApp* app);
+    explicit TUserControlMaxVelocity(TOrbetaAppServices* app);
     // Closes the alert page it opened, or deletes the one it has not opened yet.
     ~TUserControlMaxVelocity() override;
 
@@ -27,12 +40,12 @@ public:
     // The alert page tells the control that it is going (closed by the user or
     // deleted by anyone but this control): the control forgets it and opens no
     // other until the speed has dropped under the limit.
-    void AlertPageGone(TPageSpeedAlert* page);
+    void AlertPageGone(TSpeedAlertPage* page);
 
-    TOrbetaApp* app;
+    TOrbetaAppServices* app;
     TPDAUIEngineElementLabel* lblMaxVelocityValue = nullptr;
     TPDAUIEngineElementLabel* lblMaxVelocityBigValue = nullptr;
-    TPageSpeedAlert* alertPage = nullptr;  // owned until opened; then the engine's
+    TSpeedAlertPage* alertPage = nullptr;  // owned until opened; then the engine's
     int limitField = 99;
     bool shown = false;
     bool overSpeed = false;

@@ -2,7 +2,8 @@
 
 #include <unordered_set>
 
-#include "app/TOrbetaApp.h"
+#include "display/TOrbetaAppServices.h"
+#include "enginelib/nav/TLumorGPSEngineInterface.h"
 #include "enginelib/base/Tick.h"
 #include "enginelib/nav/TVisor_LumorGPSPocket.h"
 #include "uiengine/core/TPDAUIEngine.h"
@@ -29,11 +30,11 @@ std::unordered_set<const void*>& LiveControls()
 
 } // namespace
 
-TUserControlOrbetaAds::TUserControlOrbetaAds(TOrbetaApp* a) : app(a)
+TUserControlOrbetaAds::TUserControlOrbetaAds(TOrbetaAppServices* a) : app(a)
 {
     tag = "usercontrol/usercontrolOrbetaAds";
     visible = 0;
-    adsController = app ? app->engine.adsController : nullptr;
+    adsController = app ? app->Engine().adsController : nullptr;
     std::lock_guard<std::mutex> lock(g_liveMutex);
     LiveControls().insert(this);
 }
@@ -240,7 +241,7 @@ void TUserControlOrbetaAds::OnMouseDown(int x, int y, int kind, int a, int b)
 {
     if (kind == kMiddleButton) {
         DownloadBanner();
-    } else if (kind == 0 && !showingDefault && app && app->engine.visor) {
-        app->engine.visor->EjecutaComandaTexto(currentLink.c_str(), kLinkCommand);
+    } else if (kind == 0 && !showingDefault && app && app->Engine().visor) {
+        app->Engine().visor->EjecutaComandaTexto(currentLink.c_str(), kLinkCommand);
     }
 }

@@ -7,7 +7,7 @@
 #include "enginelib/nav/InAppAdsController.h"
 #include "uiengine/elements/TPDAUIEngineElementUserControl.h"
 
-class TOrbetaApp;
+class TOrbetaAppServices;
 class TPDAUIEngineElementSliderBox;
 
 // Advertising banners in a slider box ("usercontrol/usercontrolOrbetaAds"):
@@ -23,7 +23,7 @@ public:
     // Bounds of a banner's display time, in seconds.
     enum { kMinSeconds = 1, kMaxSeconds = 3600 };
 
-    explicit TUserControlOrbetaAds(TOrbetaApp* app);
+    explicit TUserControlOrbetaAds(TOrbetaAppServices* app);
     // Cancels this control's download and waits for it before anything goes.
     ~TUserControlOrbetaAds() override;
 
@@ -47,7 +47,7 @@ public:
     // A banner's display time in ms, its seconds bounded.
     static int DisplayTimeMs(const AdsData& banner);
 
-    TOrbetaApp* app;
+    TOrbetaAppServices* app;
     TPDAUIEngineElement* imgbTemplate = nullptr;
     TPDAUIEngineElementSliderBox* sliderBoxContainer = nullptr;
     InAppAdsController* adsController = nullptr;  // the library's; may be absent

@@ -4,7 +4,8 @@
 #include <climits>
 #include <cstdlib>
 
-#include "app/TOrbetaApp.h"
+#include "display/TOrbetaAppServices.h"
+#include "enginelib/nav/TLumorGPSEngineInterface.h"
 #include "display/gadgets/TGadgetArrowGoto.h"
 #include "display/gadgets/TGadgetNextManuobre.h"
 #include "display/gadgets/TGadgetPolivalentDataItem.h"
@@ -27,7 +28,7 @@ void OwnColour(TPDAUIEngineElement* child, const TPDAUIEngineElement* box)
 
 } // namespace
 
-TUserControlPolivalentDataItem::TUserControlPolivalentDataItem(TOrbetaApp* application) : app(application)
+TUserControlPolivalentDataItem::TUserControlPolivalentDataItem(TOrbetaAppServices* application) : app(application)
 {
     tag = "usercontrol/usercontrolPolivalentDataItem";
     borders.Edit(StateNormal).width = 0;
@@ -155,7 +156,7 @@ void TUserControlPolivalentDataItem::Paint(IDC* dc, int x, int y)
     if (app) {
         TValCampo value;
         value.texto = "";
-        app->engine.Retorna_Val_Campo_Global(field, value, false, false);
+        app->Engine().Retorna_Val_Campo_Global(field, value, false, false);
         Gadget::EPaintKind kind = Gadget::PaintLabel;
         if (DrawsItself() && !labelFallback)
             kind = Gadget::PaintNothing;

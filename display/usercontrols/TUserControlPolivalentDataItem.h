@@ -3,7 +3,7 @@
 
 #include "uiengine/elements/TPDAUIEngineElementUserControl.h"
 
-class TOrbetaApp;
+class TOrbetaAppServices;
 
 // The data-field box as a user control a skin places
 // ("usercontrol/usercontrolPolivalentDataItem", the field in "campo"). Its
@@ -11,7 +11,7 @@ class TOrbetaApp;
 class TUserControlPolivalentDataItem : public TPDAUIEngineElementUserControl {
 public:
     // No border in the normal state.
-    explicit TUserControlPolivalentDataItem(TOrbetaApp* app);
+    explicit TUserControlPolivalentDataItem(TOrbetaAppServices* app);
     ~TUserControlPolivalentDataItem() override;
 
     // The user control's loading, then the field (after the record when
@@ -27,7 +27,7 @@ public:
     // The user control's record, then the field as a 32-bit integer.
     void Save(TFicheroITV& stream) override;
 
-    TOrbetaApp* app;
+    TOrbetaAppServices* app;
     int32_t field = -1;
     unsigned char flag = 1;
     int savedBackgroundKind = 0;

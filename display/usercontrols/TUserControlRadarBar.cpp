@@ -2,7 +2,8 @@
 
 #include <cmath>
 
-#include "app/TOrbetaApp.h"
+#include "display/TOrbetaAppServices.h"
+#include "enginelib/nav/TLumorGPSEngineInterface.h"
 #include "enginelib/draw/IDC.h"
 #include "enginelib/draw/TDibIG.h"
 #include "uiengine/core/TPDAUIEngine.h"
@@ -26,7 +27,7 @@ TRectIG Whole(const TDibIG* image) { return TRectIG(0, 0, image->Width(), image-
 
 } // namespace
 
-TUserControlRadarBar::TUserControlRadarBar(TOrbetaApp* app) : app(app) { tag = "usercontrol/usercontrolRadarBar"; }
+TUserControlRadarBar::TUserControlRadarBar(TOrbetaAppServices* app) : app(app) { tag = "usercontrol/usercontrolRadarBar"; }
 
 void TUserControlRadarBar::OnLoad(TPDAUIEngine* e, TPDAUIEngineElementPage* p, TPDAUIEngineElement* par,
                                   TPDAUIEngineXml* xmlNode, TFicheroITV* stream)
@@ -54,7 +55,7 @@ int TUserControlRadarBar::ValueToY(double value) const
 void TUserControlRadarBar::Paint(IDC* dc, int x, int y)
 {
     TLumorGPSEngineInterface::TRadarBarRecord record;
-    if (!ready || !app || !dc || !app->engine.SpeedRadarBar_Visible(&record))
+    if (!ready || !app || !dc || !app->Engine().SpeedRadarBar_Visible(&record))
         return;
     const TPDAUIEngineStyleBorder& border = borders[StateNormal];
     const int contentLeft = x + left + border.width + padding.left;

@@ -2,14 +2,14 @@
 #include "uiengine/elements/TPDAUIEngineElementUserControl.h"
 
 class TDibIG;
-class TOrbetaApp;
+class TOrbetaAppServices;
 
 // The vertical speed-camera approach bar: the current speed as a pointer and
 // the camera's limit as a camera mark, placed against the limit, with the
 // distance beside the mark. Draws nothing unless the skin has all its images.
 class TUserControlRadarBar : public TPDAUIEngineElementUserControl {
 public:
-    explicit TUserControlRadarBar(TOrbetaApp* app);
+    explicit TUserControlRadarBar(TOrbetaAppServices* app);
 
     void OnLoad(TPDAUIEngine* engine, TPDAUIEngineElementPage* page, TPDAUIEngineElement* parent,
                 TPDAUIEngineXml* xmlNode, TFicheroITV* stream) override;
@@ -18,7 +18,7 @@ public:
     // The y of a value on the last paint's bar, within its top and bottom limits.
     int ValueToY(double value) const;
 
-    TOrbetaApp* app;
+    TOrbetaAppServices* app;
     TDibIG* imgBase = nullptr;      // owned by the image store, as the others
     TDibIG* imgDist = nullptr;
     TDibIG* imgPointer1 = nullptr;  // at or below the limit

@@ -3,7 +3,7 @@
 #include "display/usercontrols/TUserControlCommon.h"
 #include "uiengine/controls/TPDAUIEngineElementImageList.h"
 
-TUserControlSatellites::TUserControlSatellites(TOrbetaApp* app) : app(app)
+TUserControlSatellites::TUserControlSatellites(TOrbetaAppServices* app) : app(app)
 {
     tag = "usercontrol/usercontrolSatellites";
 }

@@ -15,7 +15,7 @@ const int kMaxLines = 64;
 int Clamp(long long v) { return (int)std::max<long long>(-0x3FFFFFFF, std::min<long long>(v, 0x3FFFFFFF)); }
 } // namespace
 
-TUserControlSignpost::TUserControlSignpost(TOrbetaApp* a) : app(a)
+TUserControlSignpost::TUserControlSignpost(TOrbetaAppServices* a) : app(a)
 {
     tag = "usercontrol/usercontrolSignpost";
     padding.Clear();

@@ -2,14 +2,14 @@
 #include "enginelib/nav/TSignPostPaint.h"
 #include "uiengine/elements/TPDAUIEngineElementUserControl.h"
 
-class TOrbetaApp;
+class TOrbetaAppServices;
 
 // A signpost picture drawn by the library ("usercontrol/usercontrolSignpost"):
 // its owner writes the signpost text into the label and says how many lines
 // show.
 class TUserControlSignpost : public TPDAUIEngineElementUserControl {
 public:
-    explicit TUserControlSignpost(TOrbetaApp* app);
+    explicit TUserControlSignpost(TOrbetaAppServices* app);
     ~TUserControlSignpost() override;
 
     // Room for lineCount lines of the element font, paddings included.
@@ -20,7 +20,7 @@ public:
     // laid-out height in pixels.
     int Prepare(const DString& text, const TPDAUIEngineStyleFont& textFont, TColorIG fore);
 
-    TOrbetaApp* app;
+    TOrbetaAppServices* app;
     TSignPostPaint signpost;
     int lineCount = 5;
 

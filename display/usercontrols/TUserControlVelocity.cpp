@@ -14,15 +14,15 @@ TPDAUIEngineElement* FindIn(TPDAUIEngineElement* element, const char* id)
 
 } // namespace
 
-TUserControlVelocity::TUserControlVelocity(TOrbetaApp* app) : TUserControlVelocity(app, "usercontrolVelocity") {}
+TUserControlVelocity::TUserControlVelocity(TOrbetaAppServices* app) : TUserControlVelocity(app, "usercontrolVelocity") {}
 
-TUserControlVelocity::TUserControlVelocity(TOrbetaApp* app, const char* tagName) : app(app)
+TUserControlVelocity::TUserControlVelocity(TOrbetaAppServices* app, const char* tagName) : app(app)
 {
     tag = "usercontrol/";
     tag << tagName;
 }
 
-TUserControlVelocityBig::TUserControlVelocityBig(TOrbetaApp* app) : TUserControlVelocity(app, "usercontrolVelocityBig")
+TUserControlVelocityBig::TUserControlVelocityBig(TOrbetaAppServices* app) : TUserControlVelocity(app, "usercontrolVelocityBig")
 {
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 #include "uiengine/elements/TPDAUIEngineElementUserControl.h"
 
-class TOrbetaApp;
+class TOrbetaAppServices;
 class TPDAUIEngineElementLabel;
 
 // The current speed (field 21), in the alarm colour with a bordered font when
@@ -9,7 +9,7 @@ class TPDAUIEngineElementLabel;
 // beside it follows.
 class TUserControlVelocity : public TPDAUIEngineElementUserControl {
 public:
-    explicit TUserControlVelocity(TOrbetaApp* app);
+    explicit TUserControlVelocity(TOrbetaAppServices* app);
 
     void OnLoad(TPDAUIEngine* engine, TPDAUIEngineElementPage* page, TPDAUIEngineElement* parent,
                 TPDAUIEngineXml* xmlNode, TFicheroITV* stream) override;
@@ -19,15 +19,15 @@ public:
     // parent, else "lblUnits" under the parent's parent; null when none.
     TPDAUIEngineElement* FindUnitsLabel();
 
-    TOrbetaApp* app;
+    TOrbetaAppServices* app;
     TPDAUIEngineElementLabel* lblValue = nullptr;
 
 protected:
-    TUserControlVelocity(TOrbetaApp* app, const char* tagName);
+    TUserControlVelocity(TOrbetaAppServices* app, const char* tagName);
 };
 
 // The same control with its own, larger definition.
 class TUserControlVelocityBig : public TUserControlVelocity {
 public:
-    explicit TUserControlVelocityBig(TOrbetaApp* app);
+    explicit TUserControlVelocityBig(TOrbetaAppServices* app);
 };

@@ -1,6 +1,7 @@
 #include "pages/dialogs/TPageMessageBox.h"
 
-#include "app/TOrbetaApp.h"
+#include "display/TOrbetaAppServices.h"
+#include "enginelib/nav/TLumorGPSEngineInterface.h"
 #include "uiengine/core/TPDAUIEngine.h"
 
 namespace {
@@ -16,8 +17,8 @@ void Show(TPDAUIEngineElement* e, bool shown)
 
 } // namespace
 
-TPageMessageBox::TPageMessageBox(TOrbetaApp* app, int seconds)
-    : TPDAUIEngineElementPage(app ? app->uiEngine : nullptr), app(app), secondsLeft(seconds), secondsAtStart(seconds)
+TPageMessageBox::TPageMessageBox(TOrbetaAppServices* app, int seconds)
+    : TPDAUIEngineElementPage(app ? app->UIEngine() : nullptr), app(app), secondsLeft(seconds), secondsAtStart(seconds)
 {
 }
 
@@ -25,7 +26,7 @@ TPageMessageBox::~TPageMessageBox()
 {
     if (!modalFlag && type != TypeQuit && !answeredLibrary_ && app) {
         answeredLibrary_ = true;
-        app->engine.EndMessageBox(AnswerCancel);
+        app->Engine().EndMessageBox(AnswerCancel);
     }
 }
 
@@ -93,7 +94,7 @@ void TPageMessageBox::ShowSeconds()
         return;
     DString text;
     if (secondsAtStart > 3 && app)
-        app->engine.FormateaTiempo(secondsLeft, false, secondsLeft > 60, true, text);
+        app->Engine().FormateaTiempo(secondsLeft, false, secondsLeft > 60, true, text);
     lblSeconds->label = text;
 }
 
@@ -139,7 +140,7 @@ void TPageMessageBox::Close(int result)
 {
     if (!modalFlag && type != TypeQuit && !answeredLibrary_ && app) {
         answeredLibrary_ = true;
-        app->engine.EndMessageBox(resultCode);
+        app->Engine().EndMessageBox(resultCode);
     }
     StopTimer();
     TPDAUIEngineElementPage::Close((unsigned char)result);
@@ -190,7 +191,7 @@ void TPageMessageBox::OnCommand(TPDAUIEngineCommand& command)
         // The save-modified-data page is not part of the program yet: it answers
         // at once as if it had been cancelled.
         if (app)
-            app->engine.Log("pageInputSaveFiles is not available", false);
+            app->Engine().Log("pageInputSaveFiles is not available", false);
         TPDAUIEngineCommand end(this, "showPageInputSaveFilesEnd");
         end.result = 0;
         OnCommand(end);

@@ -3,7 +3,7 @@
 #include "enginelib/nav/TLumorGPSTypes.h"
 #include "uiengine/elements/TPDAUIEngineElementPage.h"
 
-class TOrbetaApp;
+class TOrbetaAppServices;
 
 // The one page that tells the user something or asks yes or no: an icon, a
 // title, a text, up to three buttons and an optional countdown. Its answer
@@ -18,7 +18,7 @@ public:
     enum { AnswerYes = 6, AnswerNo = 7, AnswerCancel = 2 };
 
     // seconds: the countdown (0 = none).
-    TPageMessageBox(TOrbetaApp* app, int seconds);
+    TPageMessageBox(TOrbetaAppServices* app, int seconds);
     // A box opened for a library request that never answered (closed from outside)
     // answers it now as cancelled.
     ~TPageMessageBox() override;
@@ -37,7 +37,7 @@ public:
     // keep the type), 0x1000 answers later through EndMessageBox.
     void SetRequestFlags(int flags);
 
-    TOrbetaApp* app;
+    TOrbetaAppServices* app;
     TPDAUIEngineElement* imgIcon = nullptr;
     TPDAUIEngineElement* lblTitle = nullptr;
     TPDAUIEngineElement* boxBody = nullptr;

@@ -10,7 +10,7 @@
 
 #include "app/TOrbetaApp.h"
 #include "app/TOrbetaAppCommands.h"
-#include "app/pages/TPageMain.h"
+#include "pages/start/TPageMain.h"
 #include "enginelib/nav/TConfig.h"
 #include "enginelib/nav/TVisor_LumorGPSPocket.h"
 #include "enginelib/nav/nav_fixture.h"

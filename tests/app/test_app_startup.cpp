@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "app/TOrbetaAppCallbacks.h"
-#include "app/pages/TPageMain.h"
-#include "app/pages/TPageSplash.h"
+#include "pages/start/TPageMain.h"
+#include "pages/start/TPageSplash.h"
 #include "app_fixture.h"
 #include "uiengine/elements/TPDAUIEngineElementPage.h"
 

@@ -8,7 +8,7 @@
 
 #include "enginelib/base/TFitxUtils.h"
 #include "enginelib/nav/TElementoGPS.h"
-#include "display/pages/TPageVolume.h"
+#include "pages/map/TPageVolume.h"
 #include "exec_test_app.h"
 
 namespace {
@@ -151,10 +151,10 @@ TEST(ExecTable, EachRowOpensAsksOrRunsWhatItShould)
         {"quit question while input is blocked", 506, nullptr, nullptr, false, -1, nullptr, nullptr, nullptr,
          [](ExecApp& a) { a.ui->inputBlocked = 1; }},
         {"quit question while the screen is blocked", 506, nullptr, nullptr, false, -1, nullptr, nullptr, nullptr,
-         [](ExecApp& a) { TOrbetaAppCommands::ScreenBlocked(*a.ui) = 1; }},
+         [](ExecApp& a) { TOrbetaAppServices::ScreenBlocked(*a.ui) = 1; }},
         {"blocker toggle with the screen blocked", 547, nullptr, nullptr, false, -1, nullptr,
          "command 549: TPageBlocker is not available", nullptr,
-         [](ExecApp& a) { TOrbetaAppCommands::ScreenBlocked(*a.ui) = 1; }},
+         [](ExecApp& a) { TOrbetaAppServices::ScreenBlocked(*a.ui) = 1; }},
         {"blocker toggle with input blocked", 547, nullptr, nullptr, false, -1, nullptr,
          "command 551: TPageBlocker is not available", nullptr, [](ExecApp& a) { a.ui->inputBlocked = 1; }},
         {"blocker toggle unblocked", 547, nullptr, nullptr, false, -1, nullptr, nullptr, nullptr, nullptr,
@@ -561,7 +561,7 @@ TEST(ExecCommandString, NamedUICommands)
     EXPECT_EQ(std::vector<std::string>{"lumorEngine_datosModificados"}, main.got);
     ASSERT_EQ(1u, other.got.size());
     EXPECT_EQ(reinterpret_cast<intptr_t>(&element), other.got[0].data);
-    EXPECT_EQ(0, TOrbetaAppCommands::BroadcastInProgress(*app.ui));
+    EXPECT_EQ(0, TOrbetaAppServices::BroadcastInProgress(*app.ui));
     EXPECT_FALSE(app.ui->keyboardLayouts.IsEmpty());
 
     TOrbetaAppCommands::FuncUICommandCallBack(&app, "lumorEngine_loadGraphData", "", 0, &handled, 0);

@@ -20,8 +20,8 @@ public:
         ui->callbacks.userControlFactory = TUserControlFactory::FuncCreateUserControlElementByNameCallBack;
         if (engine.simulation)
             engine.simulation->SetTime(0);
-        // The library's font as the program installs it beside the library's data.
-        const std::string font = testpaths::SourceDir() + "/DejaVuSans.ttf";
+        // The library's font: the copy the default skin ships.
+        const std::string font = testpaths::SourceDir() + "/skins/default/DejaVuSans.ttf";
         if (engine.visor)
             engine.visor->fontFile = font;
         TSignPostPaint::SetFontFile(font);

@@ -6,8 +6,8 @@
 
 #include "display/display_test_app.h"
 #include "display/gadgets/TGadgetVisor2D.h"
-#include "display/pages/TPageMapToolbar.h"
-#include "display/pages/TPageVolume.h"
+#include "pages/map/TPageMapToolbar.h"
+#include "pages/map/TPageVolume.h"
 
 namespace {
 

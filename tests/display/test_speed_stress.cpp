@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "display/pages/TPageSpeedAlert.h"
+#include "pages/map/TPageSpeedAlert.h"
 #include "display/speed_test_host.h"
 #include "display/usercontrols/TUserControlMaxVelocity.h"
 

@@ -2,7 +2,7 @@
 #include <cmath>
 #include <limits>
 
-#include "display/pages/TPageSpeedAlert.h"
+#include "pages/map/TPageSpeedAlert.h"
 #include "display/speed_test_host.h"
 #include "display/usercontrols/TUserControlDistNextRadar.h"
 #include "display/usercontrols/TUserControlMaxVelocity.h"
@@ -216,7 +216,7 @@ TEST_F(MaxVelocity, AlertOpensOnTheFirstTickIsCheckedEvery250MsAndClosesUnderThe
     Set(4, 50, 70);
     host.Paint();
     ASSERT_NE(m->alertPage, nullptr) << "created by the paint";
-    TPageSpeedAlert* alert = m->alertPage;
+    auto* alert = static_cast<TPageSpeedAlert*>(m->alertPage);
     EXPECT_FALSE(alert->opened);
     EXPECT_EQ(m->timerInterval, 1);
     EXPECT_EQ(Alerts(), 0) << "not open before the first tick";

@@ -4,9 +4,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/TOrbetaApp.h"
-#include "display/pages/TPageMap.h"
-#include "display/pages/TPageMapParts.h"
+#include "display/TOrbetaAppServices.h"
+#include "enginelib/nav/TLumorGPSEngineInterface.h"
+#include "pages/map/TPageMap.h"
+#include "pages/map/TPageMapParts.h"
 #include "enginelib/nav/TConfig.h"
 #include "enginelib/nav/TVisor_LumorGPSPocket.h"
 #include "uiengine/controls/TPDAUIEngineElementButton.h"
@@ -48,8 +49,8 @@ void TPageMap::OnCommand(TPDAUIEngineCommand& command)
 {
     const DString& n = command.name;
     command.handled = 1;
-    TConfig* c = app ? app->engine.config : nullptr;
-    TVisor_LumorGPSPocket* visor = app ? app->engine.visor : nullptr;
+    TConfig* c = app ? app->Engine().config : nullptr;
+    TVisor_LumorGPSPocket* visor = app ? app->Engine().visor : nullptr;
     // Unbound, the page has nothing to act on: the skin broke and the program is
     // ending.
     if (!bound) {
@@ -175,15 +176,8 @@ void TPageMap::OnCommand(TPDAUIEngineCommand& command)
         } else if (action == 1) {
             Run(193);
         } else if (action == 2) {
-            TVectorComandas* tree = nullptr;
-            if (c && c->onRoad)
-                tree = app->engine.trees[4];
-            else if (c && c->rtngMode == 3)
-                tree = app->engine.trees[6];
-            else
-                tree = app->engine.trees[5];
-            if (!TPageMapParts::OpenMapToolbar(*this, tree) && app)
-                app->engine.Log("TPageMap: TPageMapToolbar is not available", false);
+            if (!TPageMapParts::OpenMapToolbar(*this, MainToolbarTree()) && app)
+                app->Engine().Log("TPageMap: TPageMapToolbar is not available", false);
         }
     } else if (n == "showMenu") {
         ShowMenu();
@@ -246,16 +240,16 @@ void TPageMap::OnCommand(TPDAUIEngineCommand& command)
     } else if (n == "WM_ACTU_FRAME_GRAFICAS" || n == "WM_ACTU_PINTA_POLIVALENTE") {
         // accepted; the controls repaint on their own timers
     } else if (n == "WM_CANCEL_MOVINGMAP_DEMO") {
-        if (app && app->engine.ControlFlota_EsActivo()) {
-            app->engine.CancelMovingMap();
+        if (app && app->Engine().ControlFlota_EsActivo()) {
+            app->Engine().CancelMovingMap();
             UpdateControls();
         }
     } else if (n == "WM_LUMORGPS_API") {
         if (app)
-            app->engine.Ejec_LumorGPS_API((uintptr_t)(unsigned)command.value1, (intptr_t)command.value2);
+            app->Engine().Ejec_LumorGPS_API((uintptr_t)(unsigned)command.value1, (intptr_t)command.value2);
     } else if (n == "WM_ITV_RELOADMENU") {
         if (app) {
-            app->engine.ReloadMenus();
+            app->Engine().ReloadMenus();
             // The tool bar's items pointed into the trees just read again.
             SendSelf("loadToolbarButtons");
         }
@@ -271,4 +265,17 @@ void TPageMap::OnCommand(TPDAUIEngineCommand& command)
     } else {
         command.handled = 0;
     }
+}
+
+TVectorComandas* TPageMap::MainToolbarTree()
+{
+    if (!app)
+        return nullptr;
+    TLumorGPSEngineInterface& nav = app->Engine();
+    TConfig* c = nav.config;
+    if (c && c->onRoad)
+        return nav.trees[4];
+    if (c && c->rtngMode == 3)
+        return nav.trees[6];
+    return nav.trees[5];
 }

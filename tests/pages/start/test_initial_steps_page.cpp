@@ -1,8 +1,8 @@
 // The initial steps page: each step kind, navigation between steps, the list
 // written back to its setting.
-#include "app/pages/TPageInitialSteps.h"
+#include "pages/start/TPageInitialSteps.h"
 #include "enginelib/nav/TGeoCode.h"
-#include "pages_test_app.h"
+#include "app/pages_test_app.h"
 
 namespace {
 using namespace pagestest;

@@ -6,7 +6,7 @@
 #include "enginelib/nav/TVectorComandas.h"
 #include "uiengine/elements/TPDAUIEngineElementPage.h"
 
-class TOrbetaApp;
+class TOrbetaAppServices;
 class TPDAUIEngineElementButton;
 class TPDAUIEngineElementLabel;
 class TPDAUIEngineElementMenu;
@@ -21,7 +21,7 @@ class TPDAUIEngineElementToolBar;
 // passes on become library command numbers run through the application.
 class TPageMap : public TPDAUIEngineElementPage {
 public:
-    explicit TPageMap(TOrbetaApp* app);
+    explicit TPageMap(TOrbetaAppServices* app);
     ~TPageMap() override;
 
     void OnLoad(TPDAUIEngine* engine, TPDAUIEngineElementPage* page, TPDAUIEngineElement* parent,
@@ -50,7 +50,7 @@ public:
     static void ParseSliderState(const char* text, int count1, int count2, int& index1, int& index2);
 
     // ---- fields ----
-    TOrbetaApp* app;
+    TOrbetaAppServices* app;
     TVectorComandas contextMenuCommands;  // refilled for every context menu
 
     TPDAUIEngineElementButton* btnZoomIn = nullptr;
@@ -130,6 +130,9 @@ private:
     bool Pointer();
     bool FleetNavigation();
     void LoadToolbarButtons();
+    // The main tool bar's command tree for the current routing: on road, off road or
+    // the third mode.
+    TVectorComandas* MainToolbarTree();
     void LoadPolivalentDataFields();
     void ShowMapContextMenu();
     void ShowDataFieldContextMenu(TPDAUIEngineCommand& command);

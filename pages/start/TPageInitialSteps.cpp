@@ -1,8 +1,9 @@
-#include "app/pages/TPageInitialSteps.h"
+#include "pages/start/TPageInitialSteps.h"
 
 #include <cstring>
 
-#include "app/TOrbetaApp.h"
+#include "display/TOrbetaAppServices.h"
+#include "enginelib/nav/TLumorGPSEngineInterface.h"
 #include "enginelib/base/TStringNomFitx.h"
 #include "enginelib/nav/TConfig.h"
 #include "enginelib/nav/TGeoCode.h"
@@ -25,12 +26,12 @@ const char kNavigateTo[] = "stepNavigateTo:";
 const char kVideo[] = "stepShowVideo:";
 } // namespace
 
-TPageInitialSteps::TPageInitialSteps(TOrbetaApp* app, const DString& stepsText)
-    : TPDAUIEngineElementPage(app ? app->uiEngine : nullptr), app(app)
+TPageInitialSteps::TPageInitialSteps(TOrbetaAppServices* app, const DString& stepsText)
+    : TPDAUIEngineElementPage(app ? app->UIEngine() : nullptr), app(app)
 {
     stepsText.Separa_En_Palabras(",", steps);
-    if (app && app->engine.config)
-        app->engine.config->continueOrNewNavigation = stepsText.Contains("stepShowContinueOrNewNavigation");
+    if (app && app->Engine().config)
+        app->Engine().config->continueOrNewNavigation = stepsText.Contains("stepShowContinueOrNewNavigation");
 }
 
 void TPageInitialSteps::OnLoad(TPDAUIEngine* e, TPDAUIEngineElementPage*, TPDAUIEngineElement* par, TPDAUIEngineXml*,
@@ -63,12 +64,12 @@ DString TPageInitialSteps::FormatOne(const DString& format, const DString& argum
     return out;
 }
 
-DString TPageInitialSteps::PlaceName(TOrbetaApp* app, const DString& destination)
+DString TPageInitialSteps::PlaceName(TOrbetaAppServices* app, const DString& destination)
 {
     DString name;
     if (destination == "#HISTORIC") {
         TGeoCode place;
-        if (app && app->engine.GetGeocode(place, kLastGeocodedPlace))
+        if (app && app->Engine().GetGeocode(place, kLastGeocodedPlace))
             place.A_StrCurt(name);
         return name;
     }
@@ -83,7 +84,7 @@ DString TPageInitialSteps::PlaceName(TOrbetaApp* app, const DString& destination
 void TPageInitialSteps::Log(const char* line)
 {
     if (app)
-        app->engine.Log(line, false);
+        app->Engine().Log(line, false);
 }
 
 bool TPageInitialSteps::SendSelf(const DString& name)
@@ -139,8 +140,8 @@ void TPageInitialSteps::Finish()
             joined << ",";
         joined << steps[i];
     }
-    if (app && app->engine.config)
-        app->engine.config->initialSteps = joined;
+    if (app && app->Engine().config)
+        app->Engine().config->initialSteps = joined;
     Close(1);
 }
 
@@ -265,8 +266,8 @@ void TPageInitialSteps::PageNotAvailable(const char* pageClass, const DString& r
 bool TPageInitialSteps::RunStep(TPDAUIEngineCommand& command)
 {
     const DString& name = command.name;
-    TConfig* config = app ? app->engine.config : nullptr;
-    TVisor_LumorGPSPocket* visor = app ? app->engine.visor : nullptr;
+    TConfig* config = app ? app->Engine().config : nullptr;
+    TVisor_LumorGPSPocket* visor = app ? app->Engine().visor : nullptr;
     if (!awaitedReply_.IsEmpty() && name == awaitedReply_) {
         replied_ = true;
         if (waitingAbove_) {
@@ -305,7 +306,7 @@ bool TPageInitialSteps::RunStep(TPDAUIEngineCommand& command)
             return true;
         }
         DString format("{R197}");
-        app->engine.Sustituye_Id_Idioma(format);
+        app->Engine().Sustituye_Id_Idioma(format);
         const DString text = FormatOne(format, PlaceName(app, last));
         const char* replyName = "stepShowContinueOrNewNavigationEnd";
         TPDAUIEngineCommand reply(this, replyName);

@@ -1,7 +1,7 @@
 #pragma once
 #include "uiengine/elements/TPDAUIEngineElementPage.h"
 
-class TOrbetaApp;
+class TOrbetaAppServices;
 class TPDAUIEngineElementLabel;
 class TTrackRutaBase;
 class TUserControlGraficas_2011B;
@@ -11,7 +11,7 @@ class TUserControlGraficas_2011B;
 class TPageTrackGraph : public TPDAUIEngineElementPage {
 public:
     // source: the track or route shown (the library keeps it for the run).
-    TPageTrackGraph(TOrbetaApp* app, TTrackRutaBase* source);
+    TPageTrackGraph(TOrbetaAppServices* app, TTrackRutaBase* source);
 
     void OnLoad(TPDAUIEngine* engine, TPDAUIEngineElementPage* page, TPDAUIEngineElement* parent,
                 TPDAUIEngineXml* xmlNode, TFicheroITV* stream) override;
@@ -19,7 +19,7 @@ public:
     void OnCommand(TPDAUIEngineCommand& command) override;
     void Detach() override;
 
-    TOrbetaApp* app;
+    TOrbetaAppServices* app;
     TTrackRutaBase* source;
     TPDAUIEngineElementLabel* lblTitle = nullptr;
     TPDAUIEngineElementBox* boxContainer = nullptr;

@@ -1,11 +1,12 @@
-#include "display/pages/TPageSpeedAlert.h"
+#include "pages/map/TPageSpeedAlert.h"
 
-#include "app/TOrbetaApp.h"
+#include "display/TOrbetaAppServices.h"
+#include "enginelib/nav/TLumorGPSEngineInterface.h"
 #include "display/usercontrols/TUserControlMaxVelocity.h"
 #include "uiengine/core/TPDAUIEngine.h"
 
-TPageSpeedAlert::TPageSpeedAlert(TOrbetaApp* app)
-    : TPDAUIEngineElementPage(app ? app->uiEngine : nullptr), app(app)
+TPageSpeedAlert::TPageSpeedAlert(TOrbetaAppServices* app)
+    : TSpeedAlertPage(app ? app->UIEngine() : nullptr), app(app)
 {
 }
 
@@ -26,7 +27,7 @@ void TPageSpeedAlert::OnLoad(TPDAUIEngine* e, TPDAUIEngineElementPage*, TPDAUIEn
     btnCancel = FindElement("btnCancel", true);
     if (!imbImage || !app)
         return;
-    DString path(app->programFolder);
+    DString path(app->ProgramFolder());
     path << "/symbols/internal/pageSpeedAlertImage.png";
     if (TDibIG* picture = resources.GetImage(path.c_str(), true, false)) {
         imbImage->image = picture;

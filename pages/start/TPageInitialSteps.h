@@ -3,7 +3,7 @@
 #include "enginelib/base/Vector.h"
 #include "uiengine/elements/TPDAUIEngineElementPage.h"
 
-class TOrbetaApp;
+class TOrbetaAppServices;
 class TPDAUIEngineElementLabel;
 
 // The initial steps page ("pageInitialSteps"): runs the configured start-up
@@ -14,7 +14,7 @@ class TPDAUIEngineElementLabel;
 // page closes with 1.
 class TPageInitialSteps : public TPDAUIEngineElementPage {
 public:
-    TPageInitialSteps(TOrbetaApp* app, const DString& stepsText);
+    TPageInitialSteps(TOrbetaAppServices* app, const DString& stepsText);
 
     void OnLoad(TPDAUIEngine* engine, TPDAUIEngineElementPage* page, TPDAUIEngineElement* parent,
                 TPDAUIEngineXml* xmlNode, TFicheroITV* stream) override;
@@ -28,14 +28,14 @@ public:
     // The place the last-destination text names: "#HISTORIC" is the last place
     // geocoded; any other text is a file, with its "N>", "W>", "T>" and "R>"
     // markers, whose name with extension is the place's name.
-    static DString PlaceName(TOrbetaApp* app, const DString& destination);
+    static DString PlaceName(TOrbetaAppServices* app, const DString& destination);
     // format with its first "%s" replaced by argument; every other character,
     // '%' included, is kept as it is (the format is translated text).
     static DString FormatOne(const DString& format, const DString& argument);
     // The part of an entry before its first ':'.
     static DString EntryName(const DString& entry);
 
-    TOrbetaApp* app;
+    TOrbetaAppServices* app;
     TPDAUIEngineElementLabel* lblTitle = nullptr;
     Vector<DString> steps{10, 10};
     int currentStep = -1;

@@ -1,4 +1,4 @@
-#include "display/pages/TPageMap.h"
+#include "pages/map/TPageMap.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -7,10 +7,9 @@
 #include <cstring>
 #include <string>
 
-#include "app/TOrbetaApp.h"
-#include "app/TOrbetaAppCommands.h"
-#include "app/TUserControlFactory.h"
-#include "display/pages/TPageMapParts.h"
+#include "display/TOrbetaAppServices.h"
+#include "enginelib/nav/TLumorGPSEngineInterface.h"
+#include "pages/map/TPageMapParts.h"
 #include "enginelib/nav/TCampos.h"
 #include "enginelib/nav/TConfig.h"
 #include "enginelib/nav/TItemComanda.h"
@@ -109,7 +108,7 @@ void TPageMap::ParseSliderState(const char* text, int count1, int count2, int& i
 
 // ---- life ----
 
-TPageMap::TPageMap(TOrbetaApp* app) : TPDAUIEngineElementPage(app ? app->uiEngine : nullptr), app(app)
+TPageMap::TPageMap(TOrbetaAppServices* app) : TPDAUIEngineElementPage(app ? app->UIEngine() : nullptr), app(app)
 {
     timerInterval = kTimerInterval;
 }
@@ -141,23 +140,16 @@ T* Bind(TPDAUIEngineElementBox* root, const char* id, bool required, bool& ok)
 // A user control the application cannot make yet is simply absent from the
 // page; one it can make must be in the skin.
 template <class T>
-T* BindUserControl(TPDAUIEngineElementBox* root, const char* id, bool& ok)
+T* BindUserControl(TOrbetaAppServices* app, TPDAUIEngineElementBox* root, const char* id, bool& ok)
 {
     TPDAUIEngineElement* e = root->FindElement(id, false);
     if (e)
         return dynamic_cast<T*>(e);
-    // Only the application's factory makes these.
-    TPDAUIEngine* ui = root->engine;
-    if (!ui || ui->callbacks.userControlFactory != &TUserControlFactory::FuncCreateUserControlElementByNameCallBack)
-        return nullptr;
     DString tag("usercontrol/");
     tag << id;
-    int count = 0;
-    const TUserControlFactoryRow* rows = TUserControlFactory::Rows(count);
-    for (int i = 0; i < count; ++i)
-        if (tag == rows[i].tag && rows[i].make)
-            return Bind<T>(root, id, true, ok);
-    return nullptr;
+    if (!app || !app->CanMakeUserControl(tag.c_str()))
+        return nullptr;
+    return Bind<T>(root, id, true, ok);
 }
 
 } // namespace
@@ -189,8 +181,8 @@ void TPageMap::OnLoad(TPDAUIEngine* e, TPDAUIEngineElementPage*, TPDAUIEngineEle
     boxGadgetVisor2D = Bind<TPDAUIEngineElementBox>(this, "boxGadgetVisor2D", true, ok);
     boxPolivalentDataTemplate = Bind<TPDAUIEngineElementBox>(this, "boxPolivalentDataTemplate", true, ok);
     boxPolivalentDataTemplateContainer = Bind<TPDAUIEngineElement>(this, "boxPolivalentDataTemplateContainer", true, ok);
-    usercontrolMapInfoNext = BindUserControl<TPDAUIEngineElement>(this, "usercontrolMapInfoNext", ok);
-    usercontrolMapInfoCurrent = BindUserControl<TPDAUIEngineElement>(this, "usercontrolMapInfoCurrent", ok);
+    usercontrolMapInfoNext = BindUserControl<TPDAUIEngineElement>(app, this, "usercontrolMapInfoNext", ok);
+    usercontrolMapInfoCurrent = BindUserControl<TPDAUIEngineElement>(app, this, "usercontrolMapInfoCurrent", ok);
     boxAutoHideMessage = Bind<TPDAUIEngineElementBox>(this, "boxAutoHideMessage", true, ok);
     lblAutoHideMessage = Bind<TPDAUIEngineElement>(this, "lblAutoHideMessage", true, ok);
     boxToolbarContainer = Bind<TPDAUIEngineElement>(this, "boxToolbarContainer", true, ok);
@@ -212,7 +204,7 @@ void TPageMap::OnLoad(TPDAUIEngine* e, TPDAUIEngineElementPage*, TPDAUIEngineEle
     btnTrackStop = Bind<TPDAUIEngineElement>(this, "btnTrackStop", true, ok);
     btnTrackActivate = Bind<TPDAUIEngineElementButton>(this, "btnTrackActivate", true, ok);
     btnNavigationMenu = Bind<TPDAUIEngineElementButton>(this, "btnNavigationMenu", true, ok);
-    usercontrolGraficas_2011B = BindUserControl<TPDAUIEngineElement>(this, "usercontrolGraficas_2011B", ok);
+    usercontrolGraficas_2011B = BindUserControl<TPDAUIEngineElement>(app, this, "usercontrolGraficas_2011B", ok);
     imlFriends = Bind<TPDAUIEngineElement>(this, "imlFriends", false, ok);
     boxOrbetaAds = Bind<TPDAUIEngineElement>(this, "boxOrbetaAds", true, ok);
     if (!ok || !engine || !app)
@@ -227,7 +219,7 @@ void TPageMap::OnLoad(TPDAUIEngine* e, TPDAUIEngineElementPage*, TPDAUIEngineEle
 
     TPageMapParts::AddGadgets(*this);
 
-    TConfig* c = app->engine.config;
+    TConfig* c = app->Engine().config;
     if (c && c->mute)
         btnMute->pressed = 1;
     boxToolbarContainer->visible = Pointer() ? 1 : 0;
@@ -271,7 +263,7 @@ void TPageMap::OnContextMenu(int, int, unsigned char* handled)
     SendSelf("showGadgetVisor2DContextMenu");
 }
 
-int TPageMap::RequiresOpenGL() { return app && app->engine.RequieresOpenGL() ? 1 : 0; }
+int TPageMap::RequiresOpenGL() { return app && app->Engine().RequieresOpenGL() ? 1 : 0; }
 
 // ---- small helpers ----
 
@@ -297,7 +289,7 @@ bool TPageMap::RunWithReply(int id, const char* replyName, int value)
 void TPageMap::CommandState(int n, bool& checked, bool& visible, bool& enabled)
 {
     checked = false, visible = true, enabled = true;
-    TVisor_LumorGPSPocket* visor = app ? app->engine.visor : nullptr;
+    TVisor_LumorGPSPocket* visor = app ? app->Engine().visor : nullptr;
     if (!visor)
         return;
     int kind = 0;
@@ -327,7 +319,7 @@ bool TPageMap::Pointer() { return engine && (engine->HasHardwareMouse() || engin
 
 bool TPageMap::FleetNavigation()
 {
-    return app && app->engine.Navegacion_Activada() && app->engine.ControlFlota_EsActivo();
+    return app && app->Engine().Navegacion_Activada() && app->Engine().ControlFlota_EsActivo();
 }
 
 void TPageMap::ShowAutoHideMessage(const DString& text)
@@ -346,11 +338,11 @@ void TPageMap::ShowAutoHideMessage(const DString& text)
 
 void TPageMap::SaveSliderState()
 {
-    if (!bound || !app || !app->engine.config)
+    if (!bound || !app || !app->Engine().config)
         return;
     DString text;
     text << sliderBox->layoutCardIndex << "|" << sliderBoxButtons->layoutCardIndex;
-    app->engine.config->sliderState = text;
+    app->Engine().config->sliderState = text;
 }
 
 void TPageMap::SetDataFieldFlagFromSlider()
@@ -364,7 +356,7 @@ void TPageMap::RestoreSliderState()
 {
     if (!bound)
         return;
-    const char* text = app && app->engine.config ? app->engine.config->sliderState.c_str() : "";
+    const char* text = app && app->Engine().config ? app->Engine().config->sliderState.c_str() : "";
     int first = -1, second = -1;
     ParseSliderState(text, sliderBox->children.Count(), sliderBoxButtons->children.Count(), first, second);
     if (first >= 0)
@@ -403,7 +395,7 @@ void TPageMap::UpdateControls()
 {
     if (!bound || !app || !engine)
         return;
-    TConfig* c = app->engine.config;
+    TConfig* c = app->Engine().config;
     if (!c)
         return;
     bool changed = false;
@@ -422,7 +414,7 @@ void TPageMap::UpdateControls()
     // 2
     SetVisible(btnShowPageRadars, false, changed);
     // 3
-    const int mode3D = app->engine.Get3DMode();
+    const int mode3D = app->Engine().Get3DMode();
     SetVisible(btn2D, mode3D == 0, changed);
     SetVisible(btn3D, mode3D == 1, changed);
     SetVisible(btn3DPlus, mode3D == 2, changed);
@@ -439,11 +431,11 @@ void TPageMap::UpdateControls()
     if (c->blockingSpeed > 0.0f) {
         TValCampo speedValue;
         int speed = 0;
-        if (app->engine.Retorna_Val_Campo_Global(21, speedValue, false, false))
+        if (app->Engine().Retorna_Val_Campo_Global(21, speedValue, false, false))
             speed = speedValue.AsInteger();
         const int limit = (int)c->blockingSpeed.GetValor();
         const DString blocker = engine->TranslateText("{H301}");
-        DString& remembered = TOrbetaAppCommands::BlockerText(*engine);
+        DString& remembered = TOrbetaAppServices::BlockerText(*engine);
         if (speed > 0 && speed >= limit && !engine->inputBlocked) {
             const DString text = engine->TranslateText("{R232}");
             const DString last = engine->TranslateText("{R204}");
@@ -479,7 +471,7 @@ void TPageMap::UpdateControls()
     SetVisible(usercontrolGraficas_2011B, c->rtngMode != 3, changed);
     if (imlFriends) {
         TValCampo friends;
-        SetVisible(imlFriends, app->engine.Retorna_Val_Campo_Global(391, friends, false, false), changed);
+        SetVisible(imlFriends, app->Engine().Retorna_Val_Campo_Global(391, friends, false, false), changed);
     }
     // 11
     SetVisible(sliderBox, !fullScreenFlag, changed);
@@ -489,7 +481,7 @@ void TPageMap::UpdateControls()
     SetVisible(btnTMCEventsOff, false, changed);
     if (lblTime) {
         TValCampo time;
-        app->engine.Retorna_Val_Campo_Global(86, time, false, false);
+        app->Engine().Retorna_Val_Campo_Global(86, time, false, false);
         lblTime->label = time.texto;
     }
     SetVisible(btnMute, true, changed);
@@ -536,7 +528,7 @@ void TPageMap::UpdateControls()
     // 18
     if (changed)
         ReapplyBounds();
-    if (app->engine.IsOkToRepaint())
+    if (app->Engine().IsOkToRepaint())
         Invalidate();
 }
 
@@ -548,7 +540,7 @@ void TPageMap::LoadToolbarButtons()
 {
     if (!bound || !app)
         return;
-    TConfig* c = app->engine.config;
+    TConfig* c = app->Engine().config;
     // An open overflow sub-menu closes with its items; the tool bar keeps no
     // mark to open it again.
     if (auto* bar = dynamic_cast<TPDAUIEngineElementToolBar*>(tlbMainToolBar))
@@ -556,13 +548,7 @@ void TPageMap::LoadToolbarButtons()
     else
         tlbMainToolBar->RemoveAllChildren();
 
-    TVectorComandas* tree = nullptr;
-    if (c && c->onRoad)
-        tree = app->engine.trees[4];
-    else if (c && c->rtngMode == 3)
-        tree = app->engine.trees[6];
-    else
-        tree = app->engine.trees[5];
+    TVectorComandas* tree = MainToolbarTree();
     app->FillCommandButtons(tlbMainToolBar, mniToolbarItemTemplate, tree, 0, "menuItemClicked", 0, 0, 0, false);
     btnChangeViewButtons->visible = tree && tree->Count() > 0 ? 1 : 0;
 
@@ -600,9 +586,9 @@ void TPageMap::LoadToolbarButtons()
 
 void TPageMap::LoadPolivalentDataFields()
 {
-    if (!bound || !app || !app->engine.config)
+    if (!bound || !app || !app->Engine().config)
         return;
-    TConfig* c = app->engine.config;
+    TConfig* c = app->Engine().config;
     const DString& layout =
         c->PolivalentDataLayoutUseAlternate ? c->PolivalentDataLayoutAlternate.GetValor() : c->PolivalentDataLayoutPrimary.GetValor();
     const std::vector<int> fields = MapPageFields(layout.c_str());
@@ -675,14 +661,14 @@ void TPageMap::LoadPolivalentDataFields()
 
 void TPageMap::ShowMapContextMenu()
 {
-    TConfig* c = app ? app->engine.config : nullptr;
-    TVisor_LumorGPSPocket* visor = app ? app->engine.visor : nullptr;
+    TConfig* c = app ? app->Engine().config : nullptr;
+    TVisor_LumorGPSPocket* visor = app ? app->Engine().visor : nullptr;
     if (!bound || !c || !visor || !c->mapContextMenu)
         return;
     visor->SetFocus_Objeto_Coords(visor->cursor);
     ctmContextMenu->RemoveAllChildren();  // the old items point into the list
     contextMenuCommands.RemoveAll();
-    app->engine.GetContextMenuMapa(contextMenuCommands, (EFlagsContextMenuElemGPS)1, visor->current);
+    app->Engine().GetContextMenuMapa(contextMenuCommands, (EFlagsContextMenuElemGPS)1, visor->current);
     if (contextMenuCommands.Count() == 0)
         return;
     app->FillCommandButtons(ctmContextMenu, nullptr, &contextMenuCommands, 0, "menuItemClicked", 0, 0, 0, false);
@@ -734,11 +720,11 @@ void TPageMap::ShowDataFieldContextMenu(TPDAUIEngineCommand& command)
     const int field = DataFieldOf(gadget);
     ctmContextMenu->RemoveAllChildren();
     contextMenuCommands.RemoveAll();
-    app->engine.GetContextMenuPolivData(contextMenuCommands, field);
+    app->Engine().GetContextMenuPolivData(contextMenuCommands, field);
     app->FillCommandButtons(ctmContextMenu, nullptr, &contextMenuCommands, 0, "menuItemClicked", slot + 1, field, 0,
                             false);
-    if (app->engine.visor)
-        app->engine.visor->PauseMovingMapCentering(true);
+    if (app->Engine().visor)
+        app->Engine().visor->PauseMovingMapCentering(true);
     ctmContextMenu->Popup(command.value1, command.value2, "showGadgetPolivalentDataFieldContextMenuEnd");
 }
 
@@ -768,9 +754,9 @@ void TPageMap::MenuItemClickedEnd(TPDAUIEngineCommand& command)
         return;
     }
     if (item->Comanda() == 506) {
-        TVisor_LumorGPSPocket* visor = app->engine.visor;
+        TVisor_LumorGPSPocket* visor = app->Engine().visor;
         if (visor && visor->PuedeSalir(1, 506)) {
-            app->engine.RegistraGPS2("----> SHUTDOWN TPageMap::OnCommand menuItemClickedEnd", 1);
+            app->Engine().RegistraGPS2("----> SHUTDOWN TPageMap::OnCommand menuItemClickedEnd", 1);
             engine->RequestQuit();
             Close(1);
         }
@@ -786,7 +772,7 @@ void TPageMap::MenuItemClickedEnd(TPDAUIEngineCommand& command)
 
 void TPageMap::ChangeMovingMapArrows()
 {
-    TVisor_LumorGPSPocket* visor = app ? app->engine.visor : nullptr;
+    TVisor_LumorGPSPocket* visor = app ? app->Engine().visor : nullptr;
     if (!bound || !visor)
         return;
     GetOuterPage()->CloseAllPopups();
@@ -812,7 +798,7 @@ void TPageMap::ShowMenu()
                                                                                                 : "TPageMenu";
     if (app) {
         std::string line = std::string("TPageMap: ") + page + " is not available";
-        app->engine.Log(line.c_str(), false);
+        app->Engine().Log(line.c_str(), false);
     }
 }
 
@@ -824,14 +810,14 @@ void TPageMap::WindowClose(TPDAUIEngineCommand& command)
         Run(172, -1);
         return;
     }
-    uint8_t& screenOff = TOrbetaAppCommands::ScreenBlocked(*engine);
+    uint8_t& screenOff = TOrbetaAppServices::ScreenBlocked(*engine);
     if (screenOff && engine->GetPageCount() > 0) {
         engine->inputBlocked = 0;
         screenOff = 0;
         engine->Invalidate(1);
-        app->engine.SetVideoPower(1, 0);
+        app->Engine().SetVideoPower(1, 0);
     } else if (!engine->inputBlocked) {
-        if (!app->engine.SetVideoPowerOnIfOff())
+        if (!app->Engine().SetVideoPowerOnIfOff())
             Run(506, -1);
     } else {
         Run(548, -1);

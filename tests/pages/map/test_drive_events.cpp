@@ -2,10 +2,10 @@
 // drive: what a driver sees before a turn with its signpost and lanes, while
 // over the speed limit (with the speed alert over the map), in the tunnel and on
 // the motorway.
-#include "app/pages/TPageMain.h"
+#include "pages/start/TPageMain.h"
 #include "display/display_test_app.h"
-#include "display/pages/TPageMap.h"
-#include "display/pages/TPageSpeedAlert.h"
+#include "pages/map/TPageMap.h"
+#include "pages/map/TPageSpeedAlert.h"
 #include "enginelib/nav/TDemoRoute.h"
 #include "support/GoldenImage.h"
 

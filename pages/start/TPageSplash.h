@@ -1,7 +1,7 @@
 #pragma once
 #include "uiengine/elements/TPDAUIEngineElementPage.h"
 
-class TOrbetaApp;
+class TOrbetaAppServices;
 class TPDAUIEngineElementBox;
 class TPDAUIEngineElementLabel;
 
@@ -14,7 +14,7 @@ public:
     // Values of startupState.
     enum { StateStart = 0, StateInitEngine = 1, StateEngineReady = 2, StateDone = 3, StateQuit = 33 };
 
-    explicit TPageSplash(TOrbetaApp* app);
+    explicit TPageSplash(TOrbetaAppServices* app);
 
     void OnLoad(TPDAUIEngine* engine, TPDAUIEngineElementPage* page, TPDAUIEngineElement* parent,
                 TPDAUIEngineXml* xmlNode, TFicheroITV* stream) override;
@@ -32,7 +32,7 @@ public:
     // False when the picture has no area (the box is then left alone).
     static bool FitPicture(int width, int height, int pageWidth, int pageHeight, int& fitWidth, int& fitHeight);
 
-    TOrbetaApp* app;
+    TOrbetaAppServices* app;
     TPDAUIEngineElementBox* boxImage = nullptr;
     TPDAUIEngineElementLabel* lblVersion = nullptr;
     TPDAUIEngineElementLabel* lblStatus = nullptr;

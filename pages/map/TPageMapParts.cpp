@@ -1,11 +1,12 @@
-#include "display/pages/TPageMapParts.h"
+#include "pages/map/TPageMapParts.h"
 
-#include "app/TOrbetaApp.h"
+#include "display/TOrbetaAppServices.h"
+#include "enginelib/nav/TLumorGPSEngineInterface.h"
 #include "display/gadgets/TGadgetNextManuobre.h"
 #include "display/gadgets/TGadgetPolivalentDataItem.h"
 #include "display/gadgets/TGadgetVisor2D.h"
-#include "display/pages/TPageMap.h"
-#include "display/pages/TPageMapToolbar.h"
+#include "pages/map/TPageMap.h"
+#include "pages/map/TPageMapToolbar.h"
 #include "display/usercontrols/TUserControlGraficas_2011B.h"
 #include "uiengine/core/TPDAUIEngine.h"
 

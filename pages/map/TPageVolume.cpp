@@ -1,8 +1,9 @@
-#include "display/pages/TPageVolume.h"
+#include "pages/map/TPageVolume.h"
 
 #include <cstdint>
 
-#include "app/TOrbetaApp.h"
+#include "display/TOrbetaAppServices.h"
+#include "enginelib/nav/TLumorGPSEngineInterface.h"
 #include "uiengine/controls/TPDAUIEngineElementButton.h"
 #include "uiengine/controls/TPDAUIEngineElementLabel.h"
 #include "uiengine/controls/TPDAUIEngineElementProgressBar.h"
@@ -14,8 +15,8 @@ const int kMostVolume = 100;
 int Limit(int volume) { return volume < 0 ? 0 : (volume > kMostVolume ? kMostVolume : volume); }
 } // namespace
 
-TPageVolume::TPageVolume(TOrbetaApp* a, bool key)
-    : TPDAUIEngineElementPage(a ? a->uiEngine : nullptr), app(a), keyMode(key)
+TPageVolume::TPageVolume(TOrbetaAppServices* a, bool key)
+    : TPDAUIEngineElementPage(a ? a->UIEngine() : nullptr), app(a), keyMode(key)
 {
 }
 

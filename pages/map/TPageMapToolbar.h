@@ -1,7 +1,7 @@
 #pragma once
 #include "uiengine/elements/TPDAUIEngineElementPage.h"
 
-class TOrbetaApp;
+class TOrbetaAppServices;
 class TItemComanda;
 class TVectorComandas;
 class TPDAUIEngineElementLabel;
@@ -15,7 +15,7 @@ class TPDAUIEngineElementMenu;
 class TPageMapToolbar : public TPDAUIEngineElementPage {
 public:
     // tree: not owned; it must outlive the page (the library keeps its trees).
-    TPageMapToolbar(TOrbetaApp* app, TVectorComandas* tree);
+    TPageMapToolbar(TOrbetaAppServices* app, TVectorComandas* tree);
 
     void OnLoad(TPDAUIEngine* engine, TPDAUIEngineElementPage* page, TPDAUIEngineElement* parent,
                 TPDAUIEngineXml* xmlNode, TFicheroITV* stream) override;
@@ -27,7 +27,7 @@ public:
     // any depth), else null: a reply's data may be any kind of object.
     TItemComanda* ItemOfTree(intptr_t data) const;
 
-    TOrbetaApp* app;
+    TOrbetaAppServices* app;
     TPDAUIEngineElementLabel* lblTitle = nullptr;
     TPDAUIEngineElementButton* btnCancel = nullptr;
     TPDAUIEngineElementMenu* mnuMenu = nullptr;

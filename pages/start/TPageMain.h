@@ -6,7 +6,7 @@
 #include "uiengine/elements/TPDAUIEngineElementIFrame.h"
 #include "uiengine/elements/TPDAUIEngineElementPage.h"
 
-class TOrbetaApp;
+class TOrbetaAppServices;
 class TPageMap;
 
 // The main page ("pageMain"): the bottom of the page stack for the whole run;
@@ -16,7 +16,7 @@ class TPageMap;
 // steps) and passes every command it does not handle on to the map page.
 class TPageMain : public TPDAUIEngineElementPage {
 public:
-    explicit TPageMain(TOrbetaApp* app);
+    explicit TPageMain(TOrbetaAppServices* app);
 
     void OnLoad(TPDAUIEngine* engine, TPDAUIEngineElementPage* page, TPDAUIEngineElement* parent,
                 TPDAUIEngineXml* xmlNode, TFicheroITV* stream) override;
@@ -38,7 +38,7 @@ public:
     // this page is alone on the stack.
     void LayoutIFrames();
 
-    TOrbetaApp* app;
+    TOrbetaAppServices* app;
     VectorP<TPDAUIEngineElementIFrame> iframes{10, 10, false};  // the element tree owns them
     // The map page, once its iframe holds one (the iframe owns it); null again
     // once that iframe no longer holds it.

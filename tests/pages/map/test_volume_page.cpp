@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "display/display_test_app.h"
-#include "display/pages/TPageVolume.h"
+#include "pages/map/TPageVolume.h"
 #include "support/GoldenImage.h"
 #include "uiengine/controls/TPDAUIEngineElementButton.h"
 #include "uiengine/controls/TPDAUIEngineElementProgressBar.h"

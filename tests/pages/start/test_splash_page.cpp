@@ -4,11 +4,11 @@
 
 #include <fstream>
 
-#include "app/pages/TPageSplash.h"
+#include "pages/start/TPageSplash.h"
 #include "enginelib/draw/TDibIG.h"
 #include "enginelib/draw/TDibIGformat.h"
 #include "enginelib/nav/TValCampo.h"
-#include "pages_test_app.h"
+#include "app/pages_test_app.h"
 #include "uiengine/controls/TPDAUIEngineElementLabel.h"
 
 namespace {

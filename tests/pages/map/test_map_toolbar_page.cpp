@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "display/display_test_app.h"
-#include "display/pages/TPageMapToolbar.h"
+#include "pages/map/TPageMapToolbar.h"
 #include "enginelib/nav/TGeoCode.h"
 #include "enginelib/nav/TVectorComandas.h"
 #include "support/GoldenImage.h"

@@ -1,15 +1,14 @@
 #pragma once
-#include "uiengine/elements/TPDAUIEngineElementPage.h"
+#include "display/usercontrols/TUserControlMaxVelocity.h"
 
-class TOrbetaApp;
-class TUserControlMaxVelocity;
+class TOrbetaAppServices;
 
 // The over-speed alert ("pageSpeedAlert") that the speed-limit sign opens and
 // closes. The user may close it first ("close"); the sign then learns of it
 // from the page itself, when the page goes.
-class TPageSpeedAlert : public TPDAUIEngineElementPage {
+class TPageSpeedAlert : public TSpeedAlertPage {
 public:
-    explicit TPageSpeedAlert(TOrbetaApp* app);
+    explicit TPageSpeedAlert(TOrbetaAppServices* app);
     // Tells the owner, when there still is one, that the page is gone.
     ~TPageSpeedAlert() override;
 
@@ -17,12 +16,8 @@ public:
                 TPDAUIEngineXml* xmlNode, TFicheroITV* stream) override;
     void OnCommand(TPDAUIEngineCommand& command) override;
 
-    TOrbetaApp* app;
+    TOrbetaAppServices* app;
     TPDAUIEngineElement* imbImage = nullptr;
     TPDAUIEngineElement* lblMessage = nullptr;
     TPDAUIEngineElement* btnCancel = nullptr;
-    // The sign that opened the page; it clears this when it lets go first.
-    TUserControlMaxVelocity* owner = nullptr;
-    // Set by the owner when it hands the page to the engine.
-    bool opened = false;
 };

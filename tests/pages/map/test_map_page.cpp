@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/pages/TPageMain.h"
+#include "pages/start/TPageMain.h"
 #include "display/display_test_app.h"
-#include "display/pages/TPageMap.h"
-#include "display/pages/TPageMapToolbar.h"
+#include "pages/map/TPageMap.h"
+#include "pages/map/TPageMapToolbar.h"
 #include "enginelib/nav/TItemComanda.h"
 #include "enginelib/nav/TCampos.h"
 #include "enginelib/nav/TDemoRoute.h"
@@ -189,7 +189,7 @@ TEST_F(MapPageTest, TheScreenBlocksAtTheBlockingSpeedAndNeverWithTheSettingOff)
     // Blocked by this page's own blocker and back under the speed: unblocks.
     app.At(t);
     app.ui->inputBlocked = 1;
-    TOrbetaAppCommands::BlockerText(*app.ui) = app.ui->TranslateText("{H301}");
+    TOrbetaAppServices::BlockerText(*app.ui) = app.ui->TranslateText("{H301}");
     app.engine.config->blockingSpeed = (float)(kmh + 50);
     map->UpdateControls();
     EXPECT_TRUE(RanCommand(547));
@@ -286,12 +286,12 @@ TEST_F(MapPageTest, TheWindowCloseMessageWakesTheScreenOrAsksToQuit)
     Send("WM_CLOSE", 1);
     EXPECT_TRUE(RanCommand(548));
     // The screen-off state: both cleared and the screen powered.
-    TOrbetaAppCommands::ScreenBlocked(*app.ui) = 1;
+    TOrbetaAppServices::ScreenBlocked(*app.ui) = 1;
     app.engine.screenOn = false;
     Send("WM_CLOSE", 1);
     EXPECT_TRUE(Ran().empty());
     EXPECT_EQ(0, app.ui->inputBlocked);
-    EXPECT_EQ(0, TOrbetaAppCommands::ScreenBlocked(*app.ui));
+    EXPECT_EQ(0, TOrbetaAppServices::ScreenBlocked(*app.ui));
     EXPECT_TRUE(app.engine.screenOn);
     // Any other wParam: the window's close, which ends the program.
     Send("WM_CLOSE", 2);

@@ -1,7 +1,7 @@
 #pragma once
 #include "uiengine/elements/TPDAUIEngineElementPage.h"
 
-class TOrbetaApp;
+class TOrbetaAppServices;
 class TPDAUIEngineElementButton;
 class TPDAUIEngineElementLabel;
 class TPDAUIEngineElementProgressBar;
@@ -17,7 +17,7 @@ public:
     static const int kTimerMs = 25;
     static const int kStep = 5;
 
-    TPageVolume(TOrbetaApp* app, bool keyMode);
+    TPageVolume(TOrbetaAppServices* app, bool keyMode);
 
     void OnLoad(TPDAUIEngine* engine, TPDAUIEngineElementPage* page, TPDAUIEngineElement* parent,
                 TPDAUIEngineXml* xmlNode, TFicheroITV* stream) override;
@@ -32,7 +32,7 @@ public:
     // The volume and mute state on screen.
     void ShowVolume();
 
-    TOrbetaApp* app;
+    TOrbetaAppServices* app;
     bool keyMode;
     int lastChange = 0;  // engine ms of the last change
     TPDAUIEngineElementLabel* lblTitle = nullptr;

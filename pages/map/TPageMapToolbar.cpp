@@ -1,8 +1,9 @@
-#include "display/pages/TPageMapToolbar.h"
+#include "pages/map/TPageMapToolbar.h"
 
 #include <string>
 
-#include "app/TOrbetaApp.h"
+#include "display/TOrbetaAppServices.h"
+#include "enginelib/nav/TLumorGPSEngineInterface.h"
 #include "enginelib/nav/TItemComanda.h"
 #include "enginelib/nav/TVectorComandas.h"
 #include "enginelib/nav/TVisor_LumorGPSPocket.h"
@@ -33,8 +34,8 @@ bool TreeHolds(const TVectorComandas* tree, const TItemComanda* item, int depth)
 }
 } // namespace
 
-TPageMapToolbar::TPageMapToolbar(TOrbetaApp* a, TVectorComandas* t)
-    : TPDAUIEngineElementPage(a ? a->uiEngine : nullptr), app(a), tree(t)
+TPageMapToolbar::TPageMapToolbar(TOrbetaAppServices* a, TVectorComandas* t)
+    : TPDAUIEngineElementPage(a ? a->UIEngine() : nullptr), app(a), tree(t)
 {
 }
 
@@ -126,9 +127,9 @@ void TPageMapToolbar::OtherCommand(TPDAUIEngineCommand& command)
         if (ui->quit) {
             Close(1);
         } else if (item && item->Comanda() == kQuitCommand) {
-            TVisor_LumorGPSPocket* viewer = app ? app->engine.visor : nullptr;
+            TVisor_LumorGPSPocket* viewer = app ? app->Engine().visor : nullptr;
             if (viewer && viewer->PuedeSalir(1, kQuitCommand)) {
-                app->engine.RegistraGPS2("----> SHUTDOWN TPageContextMenu::OnLoad", 1);
+                app->Engine().RegistraGPS2("----> SHUTDOWN TPageContextMenu::OnLoad", 1);
                 ui->RequestQuit();
                 Close(1);
             }

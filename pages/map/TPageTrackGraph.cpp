@@ -1,6 +1,7 @@
-#include "display/pages/TPageTrackGraph.h"
+#include "pages/map/TPageTrackGraph.h"
 
-#include "app/TOrbetaApp.h"
+#include "display/TOrbetaAppServices.h"
+#include "enginelib/nav/TLumorGPSEngineInterface.h"
 #include "display/usercontrols/TUserControlGraficas_2011B.h"
 #include "enginelib/nav/TUnidades.h"
 #include "uiengine/controls/TPDAUIEngineElementLabel.h"
@@ -10,8 +11,8 @@ namespace {
 const int kInteractiveView = 2;
 }
 
-TPageTrackGraph::TPageTrackGraph(TOrbetaApp* app, TTrackRutaBase* source)
-    : TPDAUIEngineElementPage(app ? app->uiEngine : nullptr), app(app), source(source)
+TPageTrackGraph::TPageTrackGraph(TOrbetaAppServices* app, TTrackRutaBase* source)
+    : TPDAUIEngineElementPage(app ? app->UIEngine() : nullptr), app(app), source(source)
 {
 }
 

@@ -1,8 +1,9 @@
-#include "app/pages/TPageSplash.h"
+#include "pages/start/TPageSplash.h"
 
 #include <cstdlib>
 
-#include "app/TOrbetaApp.h"
+#include "display/TOrbetaAppServices.h"
+#include "enginelib/nav/TLumorGPSEngineInterface.h"
 #include "enginelib/draw/TDibIG.h"
 #include "enginelib/nav/TValCampo.h"
 #include "enginelib/nav/TVisor_LumorGPSPocket.h"
@@ -14,7 +15,7 @@ const int kTimerMs = 100;
 const int kBatteryField = 98;  // below zero on external power
 } // namespace
 
-TPageSplash::TPageSplash(TOrbetaApp* app) : TPDAUIEngineElementPage(app ? app->uiEngine : nullptr), app(app) {}
+TPageSplash::TPageSplash(TOrbetaAppServices* app) : TPDAUIEngineElementPage(app ? app->UIEngine() : nullptr), app(app) {}
 
 void TPageSplash::OnLoad(TPDAUIEngine* e, TPDAUIEngineElementPage*, TPDAUIEngineElement* par, TPDAUIEngineXml*,
                          TFicheroITV*)
@@ -26,7 +27,7 @@ void TPageSplash::OnLoad(TPDAUIEngine* e, TPDAUIEngineElementPage*, TPDAUIEngine
     LoadInternalPicture();
     if (lblVersion && app) {
         lblVersion->label = "v. ";
-        lblVersion->label << app->version;
+        lblVersion->label << app->Version();
     }
     timerInterval = kTimerMs;
 }
@@ -140,14 +141,14 @@ void TPageSplash::OnTimer(int, int)
 
 void TPageSplash::FinishStartup()
 {
-    const bool pb = TOrbetaApp::HasSwitch(app->commandLine, "/PB", "PB");
+    const bool pb = TOrbetaAppServices::HasSwitch(app->CommandLine(), "/PB", "PB");
     TValCampo battery;
-    app->engine.Retorna_Val_Campo_Global(kBatteryField, battery, false, false);
+    app->Engine().Retorna_Val_Campo_Global(kBatteryField, battery, false, false);
     startupState = StateDone;
     if (battery.valor < 0 && !pb)
         return;  // on external power without "PB": handed over to the USB program
     app->ApplyDisplaySettings();
-    if (TVisor_LumorGPSPocket* visor = app->engine.visor)
-        visor->Carga_AutoOpen1(app->commandLine.c_str(), engine ? engine->ScreenWidth() : 0,
-                               engine ? engine->ScreenHeight() : 0, app->autoOpenText.c_str());
+    if (TVisor_LumorGPSPocket* visor = app->Engine().visor)
+        visor->Carga_AutoOpen1(app->CommandLine().c_str(), engine ? engine->ScreenWidth() : 0,
+                               engine ? engine->ScreenHeight() : 0, app->AutoOpenText().c_str());
 }

@@ -1,8 +1,9 @@
-#include "app/pages/TPageMain.h"
+#include "pages/start/TPageMain.h"
 
-#include "app/TOrbetaApp.h"
-#include "app/pages/TPageInitialSteps.h"
-#include "display/pages/TPageMap.h"
+#include "display/TOrbetaAppServices.h"
+#include "enginelib/nav/TLumorGPSEngineInterface.h"
+#include "pages/start/TPageInitialSteps.h"
+#include "pages/map/TPageMap.h"
 #include "enginelib/nav/TConfig.h"
 #include "enginelib/nav/TVisor_LumorGPSPocket.h"
 #include "uiengine/core/TPDAUIEngine.h"
@@ -16,12 +17,12 @@ const size_t kMostLoggedCommands = 64;
 bool AdviceCancelled(const TPDAUIEngineCommand&) { return false; }
 } // namespace
 
-TPageMain::TPageMain(TOrbetaApp* app) : TPDAUIEngineElementPage(app ? app->uiEngine : nullptr), app(app) {}
+TPageMain::TPageMain(TOrbetaAppServices* app) : TPDAUIEngineElementPage(app ? app->UIEngine() : nullptr), app(app) {}
 
 void TPageMain::Log(const DString& line)
 {
     if (app)
-        app->engine.Log(line.c_str(), false);
+        app->Engine().Log(line.c_str(), false);
 }
 
 void TPageMain::OnLoad(TPDAUIEngine* e, TPDAUIEngineElementPage*, TPDAUIEngineElement* par, TPDAUIEngineXml*,
@@ -175,8 +176,8 @@ void TPageMain::PassToMapPage(TPDAUIEngineCommand& command)
 void TPageMain::OnCommand(TPDAUIEngineCommand& command)
 {
     const DString& name = command.name;
-    TVisor_LumorGPSPocket* visor = app ? app->engine.visor : nullptr;
-    TConfig* config = app ? app->engine.config : nullptr;
+    TVisor_LumorGPSPocket* visor = app ? app->Engine().visor : nullptr;
+    TConfig* config = app ? app->Engine().config : nullptr;
 
     if (name == "load") {
         if (LiveMapPage())
@@ -197,7 +198,7 @@ void TPageMain::OnCommand(TPDAUIEngineCommand& command)
             if (!visor || !visor->PuedeSalir(1, 0))
                 return;
             if (app)
-                app->engine.RegistraGPS2("----> SHUTDOWN TPageMain::OnCommand showPageAdviceEnd", 1);
+                app->Engine().RegistraGPS2("----> SHUTDOWN TPageMain::OnCommand showPageAdviceEnd", 1);
             if (engine)
                 engine->RequestQuit();
             Close(1);

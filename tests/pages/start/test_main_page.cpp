@@ -1,9 +1,9 @@
 // The main page on the default skin: its start-up chain, the commands it
 // keeps and those it passes on, the iframe layout, and its picture.
-#include "app/pages/TPageInitialSteps.h"
-#include "app/pages/TPageMain.h"
-#include "display/pages/TPageMap.h"
-#include "pages_test_app.h"
+#include "pages/start/TPageInitialSteps.h"
+#include "pages/start/TPageMain.h"
+#include "pages/map/TPageMap.h"
+#include "app/pages_test_app.h"
 #include "support/GoldenImage.h"
 #include "uiengine/elements/TPDAUIEngineElementIFrame.h"
 

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "display/display_test_app.h"
-#include "display/pages/TPageTrackGraph.h"
+#include "pages/map/TPageTrackGraph.h"
 #include "display/usercontrols/TUserControlGraficas_2011B.h"
 #include "enginelib/nav/TBaliza.h"
 #include "enginelib/nav/TGraficas_2011B.h"

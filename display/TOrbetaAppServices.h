@@ -1,0 +1,72 @@
+#pragma once
+#include <cstdint>
+
+#include "enginelib/base/DString.h"
+
+class TLumorGPSEngineInterface;
+class TPDAUIEngine;
+class TPDAUIEngineCommand;
+class TPDAUIEngineElement;
+class TPDAUIEngineElementPage;
+class TSpeedAlertPage;
+class TVectorComandas;
+struct TCallbackLumor;
+
+// What pages, gadgets and user controls ask of the application object. The
+// application implements it; everything that draws or opens a page holds a plain
+// pointer to it and never sees the application's own headers.
+class TOrbetaAppServices {
+public:
+    virtual ~TOrbetaAppServices() = default;
+
+    // ---- what the application owns ----
+    virtual TLumorGPSEngineInterface& Engine() = 0;
+    virtual TPDAUIEngine* UIEngine() = 0;
+
+    // ---- start-up ----
+    virtual const DString& CommandLine() const = 0;
+    virtual const DString& Version() const = 0;
+    // The program's folder: "symbols" lies in it.
+    virtual const DString& ProgramFolder() const = 0;
+    virtual const DString& AutoOpenText() const = 0;
+    // Second start-up stage, run from the splash page's timer.
+    virtual bool InitEngine() = 0;
+    virtual DString& GetSplashImagePath(DString& path) = 0;
+    virtual void ApplyDisplaySettings() = 0;
+    // Day/night colours and the power watch, from the map page's timer.
+    virtual void PeriodicScreenUpdate() = 0;
+
+    // ---- requests ----
+    virtual int ShowMessageBox(const DString& message, const DString& title, int flags, int seconds,
+                               TCallbackLumor* callback, const char* closeCommand, const char* yesCommand,
+                               const char* yesArgument, const char* cancelCommand, const char* cancelArgument) = 0;
+    // extra is a second argument: a text, or a decimal number for the ids that
+    // take one. Null and -1 stand for what a caller does not use.
+    virtual bool ExecuteCommand(int id, TPDAUIEngineCommand* reply, int number, const char* text, const char* extra,
+                                int value, TPDAUIEngineElementPage* parent, const char* text3) = 0;
+    virtual TPDAUIEngineElement* FillCommandButtons(TPDAUIEngineElement* container, TPDAUIEngineElement* templ,
+                                                    TVectorComandas* tree, int depth, const char* commandName,
+                                                    int a, int b, int c, bool atFront) = 0;
+    virtual void RefreshMenuItems(TPDAUIEngineElement* menu, bool& changed) = 0;
+
+    // ---- user controls ----
+    // A new, unloaded user control for "usercontrol/<name>" tags, owned by the
+    // caller; null for a tag the application does not make.
+    virtual TPDAUIEngineElement* MakeUserControl(const char* tag) = 0;
+    // Whether the UI engine's factory is the application's and makes tag: a page
+    // then requires the control in its skin.
+    virtual bool CanMakeUserControl(const char* tag) = 0;
+
+    // ---- pages the display opens ----
+    // The over-speed alert, unopened and owned by the caller until it opens it.
+    virtual TSpeedAlertPage* NewSpeedAlertPage() = 0;
+
+    // ---- shared helpers ----
+    // "/XX" or "XX" standing as a word of the command line, not inside a path.
+    static bool HasSwitch(const DString& commandLine, const char* slashed, const char* bare);
+    // UI engine state the executor and the blocker pages share (members the
+    // engine itself gives no role).
+    static uint8_t& ScreenBlocked(TPDAUIEngine& engine);
+    static DString& BlockerText(TPDAUIEngine& engine);
+    static uint8_t& BroadcastInProgress(TPDAUIEngine& engine);
+};
