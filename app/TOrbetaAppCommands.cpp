@@ -539,8 +539,7 @@ bool TOrbetaAppExecutor::Execute(int id, TPDAUIEngineCommand* reply, int number,
         TElementoGPS* element = visor ? visor->GetConfigManager(error, id, role) : nullptr;
         if (element)
             return app.ShowProperties(element, 2, reply) != 0;
-        ui.MessageBox(error.c_str(), lib.Get_Idioma_GPS(1).c_str());
-        return false;
+        return ui.MessageBox(error.c_str(), ui.skinSettings.applicationName.c_str());
     }
     case 188:
         return NotAvailable(id, "TPageWhereIAm", reply);
@@ -625,7 +624,7 @@ bool TOrbetaAppExecutor::Execute(int id, TPDAUIEngineCommand* reply, int number,
             NotAvailable(id, "TPageProperties", reply);
             return true;
         }
-        Open(Box(TPageMessageBox::TypeInformation, DString(), error));
+        Open(Box(TPageMessageBox::TypeInformation, ui.skinSettings.applicationName, error));
         return false;
     }
     case 502:

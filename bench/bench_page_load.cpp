@@ -38,7 +38,11 @@ public:
         loaded = LoadSkin(name, "", "", "", error);
         callbacks.userControlFactory = &MakeUserControl;
     }
-    void MessageBox(const char*, const char*) override { failed = true; }
+    bool MessageBox(const char*, const char*) override
+    {
+        failed = true;
+        return true;
+    }
 
     static TPDAUIEngineElement* MakeUserControl(void*, const char* tag)
     {

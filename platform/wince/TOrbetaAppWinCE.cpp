@@ -27,14 +27,14 @@ bool HasSubstring(const DString& line, const char* what) { return !line.IsEmpty(
 class TOrbetaEngineWinCE : public TPDAUIEngineWinCE {
 public:
     using TPDAUIEngineWinCE::TPDAUIEngineWinCE;
-    void MessageBox(const char* text, const char* caption) override
+    bool MessageBox(const char* text, const char* caption) override
     {
         if (skinCompiling) {
             lastMessage = text ? text : "";
             std::fprintf(stderr, "orbeta: %s\n", lastMessage.c_str());
-            return;
+            return true;
         }
-        TPDAUIEngineWinCE::MessageBox(text, caption);
+        return TPDAUIEngineWinCE::MessageBox(text, caption);
     }
     void Terminate() override
     {

@@ -531,9 +531,9 @@ void TPDAUIEngineWinCE::DeliverNativeMessage(UINT message, WPARAM wParam, LPARAM
 
 // ---- other operations ------------------------------------------------------------------------
 
-void TPDAUIEngineWinCE::MessageBox(const char* text, const char* caption)
+bool TPDAUIEngineWinCE::MessageBox(const char* text, const char* caption)
 {
-    ShowMessageBox(text, caption);
+    return ShowMessageBox(text, caption);
 }
 
 bool TPDAUIEngineWinCE::ShowMessageBox(const char* text, const char* caption)

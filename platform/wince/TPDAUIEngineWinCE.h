@@ -46,7 +46,7 @@ public:
 
     // ---- overridden engine operations ----
     void RunModalLoop(int pageCount) override;
-    void MessageBox(const char* text, const char* caption) override;
+    bool MessageBox(const char* text, const char* caption) override;
     void Invalidate(int mode) override;
     void InvalidateElement(TPDAUIEngineElement* element) override;
     void Terminate() override;

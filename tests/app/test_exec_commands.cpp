@@ -113,11 +113,20 @@ TEST(ExecTable, EachRowOpensAsksOrRunsWhatItShould)
          nullptr, nullptr, nullptr, [](ExecApp& a) { EXPECT_EQ(367, a.TopBox()->commandNumber); }},
         {"go home without a home place", 271, nullptr, nullptr, false, TPageMessageBox::TypeYesNo, "movingmap.202",
          nullptr, nullptr},
-        {"brightness without settings", 187, nullptr, nullptr, false, -1, nullptr, nullptr, nullptr, nullptr,
+        // Without a settings element the system box shows the library's reason
+        // under the UI engine's title, and its answer is the command's.
+        {"brightness without settings", 187, nullptr, nullptr, true, -1, nullptr, nullptr, nullptr,
+         [](ExecApp& a) { a.ui->skinSettings.applicationName = "Navigator"; },
          [](ExecApp& a) {
              ASSERT_EQ(1u, a.ui->messageBoxes.size());
              EXPECT_EQ("No settings for this command", a.ui->messageBoxes[0].text);
+             EXPECT_EQ("Navigator", a.ui->messageBoxes[0].caption);
          }},
+        {"audio without settings", 562, nullptr, nullptr, true, -1, nullptr, nullptr, nullptr, nullptr,
+         [](ExecApp& a) { EXPECT_EQ(1u, a.ui->messageBoxes.size()); }},
+        {"autonomy without settings, the box not shown", 596, nullptr, nullptr, false, -1, nullptr, nullptr,
+         nullptr, [](ExecApp& a) { a.ui->messageBoxAnswer = false; },
+         [](ExecApp& a) { EXPECT_EQ(1u, a.ui->messageBoxes.size()); }},
         {"data pages", 193, nullptr, nullptr, true, -1, nullptr, "TPagePolivalentData is not available", nullptr},
         {"screen scale", 194, nullptr, nullptr, false, -1, nullptr, nullptr, nullptr,
          [&](ExecApp& a) { config(a).uiScale = 1.5f; },
@@ -146,7 +155,9 @@ TEST(ExecTable, EachRowOpensAsksOrRunsWhatItShould)
         {"routing map action without a map", 312, nullptr, nullptr, false, TPageMessageBox::TypeInformation,
          "movingmap.105", nullptr, nullptr, [](ExecApp& a) { a.engine.noRoutableMap = true; }},
         {"settings element missing", 561, "catfilters", nullptr, false, TPageMessageBox::TypeInformation,
-         "No settings for this command", nullptr, nullptr},
+         "No settings for this command", nullptr, nullptr,
+         [](ExecApp& a) { a.ui->skinSettings.applicationName = "Navigator"; },
+         [](ExecApp& a) { EXPECT_STREQ("Navigator", a.TopBox()->title.c_str()); }},
         {"quit question", 506, nullptr, nullptr, false, TPageMessageBox::TypeQuit, "gps.2", nullptr, nullptr},
         {"quit question while input is blocked", 506, nullptr, nullptr, false, -1, nullptr, nullptr, nullptr,
          [](ExecApp& a) { a.ui->inputBlocked = 1; }},

@@ -7,7 +7,7 @@
 class QuietEngine : public TPDAUIEngine {
 public:
     void RunModalLoop(int) override {}
-    void MessageBox(const char*, const char*) override {}
+    bool MessageBox(const char*, const char*) override { return true; }
     void Invalidate(int) override {}
     void InvalidateElement(TPDAUIEngineElement*) override {}
     bool HasHardwareKeyboard() override { return false; }

@@ -277,12 +277,13 @@ void TestEngine::RunModalLoop(int pageCount)
     }
 }
 
-void TestEngine::MessageBox(const char* text, const char* caption)
+bool TestEngine::MessageBox(const char* text, const char* caption)
 {
     Box box;
     box.text = TranslateText(text ? text : "").c_str();
     box.caption = TranslateText(caption ? caption : "").c_str();
     messageBoxes.push_back(box);
+    return messageBoxAnswer;
 }
 
 void TestEngine::Invalidate(int mode)

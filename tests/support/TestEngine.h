@@ -90,6 +90,7 @@ public:
 
     // ---- Records ----------------------------------------------------------------------
     std::vector<Box> messageBoxes;
+    bool messageBoxAnswer = true;  // what MessageBox answers (false: it could not be shown)
     int terminateCalls = 0;
     int paints = 0;           // Paint calls
     int invalidations = 0;    // Invalidate calls of any mode that were not suppressed
@@ -106,7 +107,7 @@ public:
 
     // ---- Platform operations ------------------------------------------------------------
     void RunModalLoop(int pageCount) override;
-    void MessageBox(const char* text, const char* caption) override;
+    bool MessageBox(const char* text, const char* caption) override;
     void Invalidate(int mode) override;
     void InvalidateElement(TPDAUIEngineElement* element) override;
     void Terminate() override;

@@ -58,8 +58,9 @@ public:
     // ---- Platform ----------------------------------------------------------------
     // Runs the message loop until at most pageCount pages remain or quit is set.
     virtual void RunModalLoop(int pageCount) = 0;
-    // A modal message box; returns when the user has dismissed it.
-    virtual void MessageBox(const char* text, const char* caption) = 0;
+    // A modal message box; returns when the user has dismissed it: true when it
+    // was shown and answered, false when it could not be shown.
+    virtual bool MessageBox(const char* text, const char* caption) = 0;
     // Mode 1 or 2: repaint at once (unless inside Paint); other modes only mark.
     virtual void Invalidate(int mode) = 0;
     virtual void InvalidateElement(TPDAUIEngineElement* element) = 0;

@@ -324,11 +324,14 @@ TEST_F(HostTest, TouchCalibrationTouchesTheRegistryOnlyWhenItWorked)
 TEST_F(HostTest, MessageBoxTerminateAndClipboard)
 {
     RecordingHost& h = Start();
-    backend->AnswerMessageBoxes({IDOK, 0});
+    backend->AnswerMessageBoxes({IDOK, 0, IDOK, 0});
     EXPECT_TRUE(h.ShowMessageBox("Error loading pageX", "Orbeta"));
     EXPECT_FALSE(h.ShowMessageBox("second", "box"));
-    h.MessageBox("third", nullptr);
-    ASSERT_EQ(3u, backend->MessageBoxes().size());
+    // The engine's operation answers as the system box did.
+    TPDAUIEngine& engine = h;
+    EXPECT_TRUE(engine.MessageBox("third", nullptr));
+    EXPECT_FALSE(engine.MessageBox("fourth", "box"));
+    ASSERT_EQ(4u, backend->MessageBoxes().size());
     EXPECT_EQ("Error loading pageX", backend->MessageBoxes()[0].text);
     EXPECT_EQ("Orbeta", backend->MessageBoxes()[0].caption);
     EXPECT_EQ(MB_ICONHAND, backend->MessageBoxes()[0].type);

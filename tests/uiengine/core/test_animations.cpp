@@ -21,7 +21,7 @@ const double kPi = 3.14159265358979323846;
 class AnimEngine : public TPDAUIEngine {
 public:
     void RunModalLoop(int) override {}
-    void MessageBox(const char*, const char*) override {}
+    bool MessageBox(const char*, const char*) override { return true; }
     void Invalidate(int) override {}
     void InvalidateElement(TPDAUIEngineElement*) override {}
     bool HasHardwareKeyboard() override { return false; }

@@ -20,7 +20,7 @@ namespace {
 class RecEngine : public TPDAUIEngine {
 public:
     void RunModalLoop(int) override {}
-    void MessageBox(const char*, const char*) override {}
+    bool MessageBox(const char*, const char*) override { return true; }
     void Invalidate(int) override {}
     void InvalidateElement(TPDAUIEngineElement* e) override { invalidated.push_back(e); }
     bool HasHardwareKeyboard() override { return false; }
