@@ -247,6 +247,8 @@ namespace {
 struct TOrbetaAppExecutor {
     TOrbetaApp& app;
     TPDAUIEngine& ui;
+    // The caller's reply record, or null.
+    TPDAUIEngineCommand* reply = nullptr;
 
     TVisor_LumorGPSPocket* Visor() const { return app.engine.visor; }
     TConfig* Config() const { return app.engine.config; }
@@ -312,7 +314,16 @@ struct TOrbetaAppExecutor {
         box->message = text;
         return box;
     }
-    void Open(TPageMessageBox* box) { ui.OpenPage(box); }
+    // A box opened for a command carries the caller's reply record, so that the
+    // answer reaches the caller when the box closes; closeName replaces its name.
+    void Open(TPageMessageBox* box, const char* closeName = nullptr)
+    {
+        if (reply)
+            box->replyCommand = *reply;
+        if (closeName)
+            box->replyCommand.name = closeName;
+        ui.OpenPage(box);
+    }
 
     // The map-loading failure: the library's map text 105.
     bool NoMap(int type)
@@ -322,11 +333,9 @@ struct TOrbetaAppExecutor {
     }
 
     // Asks whether to set a home place; yes runs 367.
-    void NoHomeQuestion(TPDAUIEngineCommand* reply)
+    void NoHomeQuestion()
     {
         TPageMessageBox* box = Box(TPageMessageBox::TypeYesNo, DString(), app.engine.Get_Idioma_Movingmap(202));
-        if (reply)
-            box->replyCommand = *reply;
         box->commandNumber = 367;
         Open(box);
     }
@@ -414,7 +423,7 @@ bool TOrbetaApp::ExecuteCommand(int id, TPDAUIEngineCommand* reply, int number, 
         return false;
     if (engine.visor && !engine.visor->PreCommandLog(id, text))
         return false;
-    TOrbetaAppExecutor executor{*this, *uiEngine};
+    TOrbetaAppExecutor executor{*this, *uiEngine, reply};
     return executor.Execute(id, reply, number, text, extra, value, parent, text3);
 }
 
@@ -457,8 +466,9 @@ bool TOrbetaAppExecutor::Execute(int id, TPDAUIEngineCommand* reply, int number,
     }
     case 129:
     case 276: {
+        // The executor closes this box and replies itself.
         TPageMessageBox* box = Box(TPageMessageBox::TypeWait, Tr("{E1}"), Tr("{E283}"));
-        Open(box);
+        ui.OpenPage(box);
         ui.Invalidate(1);
         lib.ClearRasterCache();
         const int staticBefore = c ? (int)c->staticNavigation : 0;
@@ -522,7 +532,7 @@ bool TOrbetaAppExecutor::Execute(int id, TPDAUIEngineCommand* reply, int number,
     case 271: {
         TGeoCode home;
         if (!lib.GetHomeGeocode(home)) {
-            NoHomeQuestion(reply);
+            NoHomeQuestion();
             return false;
         }
         if (id == 185)
@@ -700,8 +710,7 @@ bool TOrbetaAppExecutor::Execute(int id, TPDAUIEngineCommand* reply, int number,
         Alarm();
         TPageMessageBox* box = Box(TPageMessageBox::TypeInformation, lib.Get_Idioma_GPS(1),
                                    lib.Get_Idioma_GPS(id == 673 ? 268 : 270), 10);
-        box->replyCommand.name = TOrbetaAppCommands::MakeCommandString(675, nullptr);
-        Open(box);
+        Open(box, TOrbetaAppCommands::MakeCommandString(675, nullptr).c_str());
         return false;
     }
     case 172:  // the window's close message through the map page: the program ends as on 675

@@ -6,6 +6,9 @@
 
 namespace {
 
+// The library's quit command, which the save page runs in quit mode.
+const int kQuitCommand = 675;
+
 const char* const kIcons[] = {"commonInformation", "commonWarning",  "commonError",      "commonQuestion",
                               "commonQuestion",    "commonQuestion", "commonInformation"};
 
@@ -188,12 +191,15 @@ void TPageMessageBox::OnCommand(TPDAUIEngineCommand& command)
         NotifyCallback();
         Close(0);
     } else if (n == "showPageInputSaveFiles") {
-        // The save-modified-data page is not part of the program yet: it answers
-        // at once as if it had been cancelled.
-        if (app)
+        // The save-modified-data page is not part of the program yet: it goes as
+        // that page goes in quit mode with nothing to save, by running the quit
+        // command and closing accepted.
+        if (app) {
             app->Engine().Log("pageInputSaveFiles is not available", false);
+            app->ExecuteCommand(kQuitCommand, nullptr, -1, nullptr, nullptr, 0, nullptr, nullptr);
+        }
         TPDAUIEngineCommand end(this, "showPageInputSaveFilesEnd");
-        end.result = 0;
+        end.result = 1;
         OnCommand(end);
     } else if (n == "showPageInputSaveFilesEnd") {
         NotifyCallback();

@@ -8,6 +8,7 @@
 
 #include "enginelib/base/TFitxUtils.h"
 #include "enginelib/nav/TElementoGPS.h"
+#include "enginelib/nav/TItemComanda.h"
 #include "pages/map/TPageVolume.h"
 #include "exec_test_app.h"
 
@@ -313,6 +314,85 @@ TEST(ExecTable, SecondQuitQuestionOpensNothing)
     app.ExecuteCommand(506, nullptr, -1, nullptr, nullptr, 0, nullptr, nullptr);
     EXPECT_EQ(2, app.ui->GetPageCount());
     app.ui->pages.RemoveAllEqual(&main);
+}
+
+// A box opened for a command carries the caller's reply record and answers it
+// when it closes; the wait box, which the executor closes itself, answers once.
+TEST(ExecTable, BoxesCarryTheCallersReply)
+{
+    struct Case {
+        const char* name;
+        int id;
+        const char* text;
+        const char* closeName;  // the box's close-command name
+        std::function<void(ExecApp&)> before;
+    };
+    const Case cases[] = {
+        {"quit question", 506, nullptr, "menuItemClickedEnd", nullptr},
+        {"no map", 278, nullptr, "menuItemClickedEnd", [](ExecApp& a) { a.engine.noRoutableMap = true; }},
+        {"no settings", 561, "catfilters", "menuItemClickedEnd", nullptr},
+        {"no home place", 185, nullptr, "menuItemClickedEnd", nullptr},
+        {"calibration asks", 183, nullptr, "menuItemClickedEnd", nullptr},
+        {"autonomy low", 673, nullptr, "LumorEngCommand:675", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExecApp app;
+        RecPage page(app.ui);
+        page.takes = {"menuItemClickedEnd"};
+        app.ui->OpenPage(&page);
+        if (c.before)
+            c.before(app);
+        TItemComanda item(c.id, "item");
+        TPDAUIEngineCommand reply(&page, "menuItemClickedEnd", reinterpret_cast<intptr_t>(&item));
+        app.ExecuteCommand(c.id, &reply, -1, c.text, nullptr, 0, nullptr, nullptr);
+        TPageMessageBox* box = app.TopBox();
+        ASSERT_NE(nullptr, box);
+        EXPECT_STREQ(c.closeName, box->replyCommand.name.c_str());
+        EXPECT_EQ(&page, box->replyCommand.target);
+        EXPECT_EQ(reinterpret_cast<intptr_t>(&item), box->replyCommand.data);
+        EXPECT_TRUE(page.got.empty());  // nothing before the answer
+        app.Forget();
+    }
+
+    ExecApp app;
+    RecPage page(app.ui);
+    app.ui->OpenPage(&page);
+    TPDAUIEngineCommand reply(&page, "dayNightEnd");
+    app.ExecuteCommand(129, &reply, -1, nullptr, nullptr, 0, nullptr, nullptr);
+    app.ui->Advance(100);
+    EXPECT_EQ(std::vector<std::string>{"dayNightEnd"}, page.Names());
+    app.Forget();
+}
+
+// The quit question answers its caller: Yes quits (the library agreeing), No
+// comes back refused and the program goes on.
+TEST(ExecTable, QuitQuestionYesQuitsAndNoGoesOn)
+{
+    for (const char* button : {"btnYes", "btnNo"}) {
+        SCOPED_TRACE(button);
+        const bool yes = std::string(button) == "btnYes";
+        ExecApp app;
+        RecPage page(app.ui);
+        app.ui->OpenPage(&page);
+        TItemComanda quit(506, "Quit");
+        TPDAUIEngineCommand reply(&page, "menuItemClickedEnd", reinterpret_cast<intptr_t>(&quit));
+        app.ExecuteCommand(506, &reply, -1, nullptr, nullptr, 0, nullptr, nullptr);
+        TPageMessageBox* box = app.TopBox();
+        ASSERT_NE(nullptr, box);
+        app.ui->Advance(100);
+        const TRectIG r = box->FindElement(button, false)->GetScreenRect();
+        app.ui->Tap((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        app.ui->Advance(100);
+        EXPECT_EQ(yes ? 1 : 0, app.ui->quit);
+        EXPECT_EQ(yes, app.Called("may quit 3"));
+        if (!yes) {
+            ASSERT_EQ(std::vector<std::string>{"menuItemClickedEnd"}, page.Names());
+            EXPECT_EQ(0, page.got[0].result);
+            EXPECT_EQ(reinterpret_cast<intptr_t>(&quit), page.got[0].data);
+        }
+        app.Forget();
+    }
 }
 
 TEST(ExecTable, DataFieldRemovalRewritesTheLayoutInUseAndBroadcasts)

@@ -144,7 +144,7 @@ TEST_F(MessageBoxTest, EscapeCancelsAndPassesTheCancelCommandEvenEmpty)
     EXPECT_EQ(std::vector<std::string>{""}, main.got);
 }
 
-TEST_F(MessageBoxTest, QuitQuestionYesWaitsForTheSavePageAndNeverAnswersTheLibrary)
+TEST_F(MessageBoxTest, QuitQuestionYesQuitsThroughTheSaveStepAndNeverAnswersTheLibrary)
 {
     static int notified;
     notified = 0;
@@ -152,12 +152,30 @@ TEST_F(MessageBoxTest, QuitQuestionYesWaitsForTheSavePageAndNeverAnswersTheLibra
     box->SetRequestFlags(0x1004);
     box->type = TPageMessageBox::TypeQuit;
     box->callback.fn = [](TCallbackLumor* r) { notified = (int)r->code; };
+    box->replyCommand.name = "quitEnd";
     Tap(box->btnYes);
-    // The save page is not part of the program yet: it answers as cancelled and
-    // the box closes accepted with its yes answer.
+    // The save page is not part of the program yet: it goes as it does with
+    // nothing to save, by running the quit command; the box closes accepted.
     EXPECT_TRUE(app.Logged("pageInputSaveFiles is not available"));
+    EXPECT_EQ(std::vector<std::string>{"675"}, app.executed);
+    EXPECT_EQ(1, app.ui->quit);
     EXPECT_EQ(6, notified);
     EXPECT_EQ(1, app.ui->GetPageCount());
+
+    // The library refusing to quit: the program goes on, the box closed.
+    app.ui->quit = 0;
+    app.executed.clear();
+    app.engine.visor->quitAllowed = false;
+    box = Open(5, 0, "Quit?");
+    box->type = TPageMessageBox::TypeQuit;
+    box->replyCommand.name = "quitEnd";
+    main.got.clear();
+    Tap(box->btnYes);
+    EXPECT_EQ(std::vector<std::string>{"675"}, app.executed);
+    EXPECT_EQ(0, app.ui->quit);
+    EXPECT_EQ(1, app.ui->GetPageCount());
+    EXPECT_EQ(std::vector<std::string>{"quitEnd"}, main.got);
+    EXPECT_EQ(1, main.results.back());
 
     box = Open(5, 0, "Quit?");
     box->SetRequestFlags(0x1004);
