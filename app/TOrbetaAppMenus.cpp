@@ -64,13 +64,11 @@ TItemComanda* CommandItemOf(TPDAUIEngineElementMenuItem* item)
     return reinterpret_cast<TItemComanda*>(item->userData);
 }
 
-// Inserts child into box at the front (in order, from *frontIndex on) or at the end.
-void Place(TPDAUIEngineElementBox* box, TPDAUIEngineElement* child, bool atFront, int& frontIndex)
+// Inserts child into box first (each item goes before the ones placed before it,
+// so a tree comes out last item first) or at the end.
+void Place(TPDAUIEngineElementBox* box, TPDAUIEngineElement* child, bool atFront)
 {
-    if (atFront)
-        box->InsertChild(child, frontIndex++, nullptr, nullptr);
-    else
-        box->InsertChild(child, -1, nullptr, nullptr);
+    box->InsertChild(child, atFront ? 0 : -1, nullptr, nullptr);
 }
 
 // A visible separator right after another one (nothing visible between them)
@@ -117,7 +115,6 @@ TPDAUIEngineElement* TOrbetaApp::FillCommandButtons(TPDAUIEngineElement* contain
         return container;
     TVisor_LumorGPSPocket* visor = engine.visor;
     TPDAUIEngineResources* images = ImagesOf(box, uiEngine);
-    int frontIndex = 0;
 
     for (int i = 0; i < tree->Count(); ++i) {
         TItemComanda* command = tree->Get(i);
@@ -128,7 +125,7 @@ TPDAUIEngineElement* TOrbetaApp::FillCommandButtons(TPDAUIEngineElement* contain
             auto* separator = new TPDAUIEngineElementSeparator();
             for (int s = 0; s < 5; ++s)
                 separator->foregrounds[s] = box->foregrounds[TPDAUIEngineElement::StateNormal];
-            Place(box, separator, atFront, frontIndex);
+            Place(box, separator, atFront);
             continue;
         }
 
@@ -179,7 +176,7 @@ TPDAUIEngineElement* TOrbetaApp::FillCommandButtons(TPDAUIEngineElement* contain
             item->imagePressedName = pressed;
             item->imageDisabledName = disabled;
         }
-        Place(box, item, atFront, frontIndex);  // loading resolves the pressed and disabled images
+        Place(box, item, atFront);  // loading resolves the pressed and disabled images
 
         if (withImage) {
             if (image) {

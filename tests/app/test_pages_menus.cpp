@@ -144,7 +144,7 @@ TEST_F(MenuItemsTest, TheImageChain)
     EXPECT_EQ(16, Item(1)->image->Width());
 }
 
-TEST_F(MenuItemsTest, SubMenusAreFilledAndAtFrontKeepsTheTreeOrder)
+TEST_F(MenuItemsTest, SubMenusAreFilledAndAtFrontPutsEachItemFirst)
 {
     auto* existing = new TPDAUIEngineElementMenuItem();
     existing->label = "Quit";
@@ -158,21 +158,52 @@ TEST_F(MenuItemsTest, SubMenusAreFilledAndAtFrontKeepsTheTreeOrder)
     tree.Anyade_Comanda(2463, false, "Empty sub-menu")->CreaSubMenu();
     Fill(true);
 
+    // Each item went in before those placed earlier: the tree last item first,
+    // then what the container held.
     ASSERT_EQ(4, menu->children.Count());
-    EXPECT_STREQ("Find", Item(0)->label.c_str());
+    EXPECT_STREQ("Empty sub-menu", Item(0)->label.c_str());
     EXPECT_STREQ("Debug", Item(1)->label.c_str());
-    EXPECT_STREQ("Empty sub-menu", Item(2)->label.c_str());
+    EXPECT_STREQ("Find", Item(2)->label.c_str());
     EXPECT_EQ(existing, Item(3));
-    TPDAUIEngineElementMenu* sub = Item(0)->SubMenu();
+    TPDAUIEngineElementMenu* sub = Item(2)->SubMenu();
     ASSERT_TRUE(sub);
     EXPECT_FALSE(sub->visible);
+    // The sub-menu takes the same flag.
     ASSERT_EQ(3, sub->children.Count());
-    EXPECT_STREQ("Address", Item(0, sub)->label.c_str());
+    EXPECT_STREQ("Recent", Item(0, sub)->label.c_str());
+    EXPECT_STREQ("Address", Item(2, sub)->label.c_str());
     EXPECT_STREQ("menuItemClicked", Item(0, sub)->onCommand.c_str());
     EXPECT_EQ(0, Item(0, sub)->userValue1);  // sub-items get zeros
     EXPECT_TRUE(sub->children[1]->visible);  // a separator between two items stays
     EXPECT_NE(Item(1)->SubMenu()->backgrounds[0].colour, menu->backgrounds[0].colour);  // debug colours
-    EXPECT_EQ(nullptr, Item(2)->SubMenu());  // nothing under it: no sub-menu
+    EXPECT_EQ(nullptr, Item(0)->SubMenu());  // nothing under it: no sub-menu
+}
+
+TEST_F(MenuItemsTest, AtTheFrontSpareSeparatorsAreJudgedInTheOrderShown)
+{
+    struct Case {
+        std::vector<int> numbers;  // the tree, in its order
+        bool withExisting;         // the container holds an item already
+        std::vector<bool> visible; // the children as placed: the tree reversed
+    };
+    const Case cases[] = {
+        {{5, 10, 10, 6}, false, {true, true, false, true}},
+        {{10, 5}, false, {true, false}},  // the tree's first separator ends up last
+        {{5, 10}, false, {true, true}},
+        {{10, 5}, true, {true, true, true}},
+    };
+    for (const Case& c : cases) {
+        menu->RemoveAllChildren();
+        TVectorComandas commands;
+        if (c.withExisting)
+            menu->AddChild(new TPDAUIEngineElementMenuItem(), nullptr, nullptr);
+        for (int n : c.numbers)
+            commands.Anyade_Comanda(n);
+        app.FillCommandButtons(menu, nullptr, &commands, 0, "menuItemClicked", 0, 0, 0, true);
+        ASSERT_EQ((int)c.visible.size(), menu->children.Count());
+        for (size_t i = 0; i < c.visible.size(); ++i)
+            EXPECT_EQ(c.visible[i], menu->children[(int)i]->visible != 0) << i;
+    }
 }
 
 TEST_F(MenuItemsTest, ATemplateIsClonedForEachItem)
