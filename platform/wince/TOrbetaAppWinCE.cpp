@@ -93,8 +93,9 @@ bool TOrbetaAppWinCE::Init()
     if (!compiling)
         GetSplashImagePath(splash);
     const float scale = compiling ? 1.0f : cfg ? (float)cfg->uiScale : 1.0f;
+    const DString geometry = cfg ? cfg->windowGeometry.GetValor() : DString();
     auto* host = new TOrbetaEngineWinCE(instance, kClassName, "Orbeta", mode, 0, scale, fixedW, fixedH, fixedL,
-                                        fixedT, cfg ? (int)cfg->keyboardKind : 0);
+                                        fixedT, cfg ? (int)cfg->keyboardKind : 0, geometry.c_str());
     uiEngine = host;
     window = host->Window();
     if (cfg) {

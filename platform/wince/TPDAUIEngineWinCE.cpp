@@ -1,5 +1,6 @@
 #include "platform/wince/TPDAUIEngineWinCE.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -90,7 +91,7 @@ bool QueryOrientation(DWORD field, int& value)
 TPDAUIEngineWinCE::TPDAUIEngineWinCE(HINSTANCE instance_, const char* className_, const char* title,
                                      int configuredMode, uint8_t timerFlag_, float scale,
                                      int fixedWidth, int fixedHeight, int fixedLeft, int fixedTop,
-                                     int keyboardKind)
+                                     int keyboardKind, const char* windowGeometry)
     : instance(instance_), nativeMessages(5, 5, true), timerFlag(timerFlag_)
 {
     screenMode = 0;
@@ -120,10 +121,20 @@ TPDAUIEngineWinCE::TPDAUIEngineWinCE(HINSTANCE instance_, const char* className_
     // A class this program registered before (an earlier engine) still serves.
     const bool registered =
         RegisterClassW(&windowClass) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+    // Where the window was at the end of the last run, when that still fits.
+    int x = CW_USEDEFAULT, y = CW_USEDEFAULT, width = CW_USEDEFAULT, height = CW_USEDEFAULT;
+    if (HDC screen = ::GetDC(nullptr)) {
+        RECT stored;
+        if (StoredWindowRect(windowGeometry, GetDeviceCaps(screen, HORZRES), GetDeviceCaps(screen, VERTRES),
+                             stored)) {
+            x = stored.left, y = stored.top;
+            width = stored.right - stored.left, height = stored.bottom - stored.top;
+        }
+        ReleaseDC(nullptr, screen);
+    }
     if (registered)
-        window = CreateWindowExW(0, wideClass.c_str(), wideTitle.c_str(), WS_POPUP, CW_USEDEFAULT,
-                                 CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
-                                 instance, nullptr);
+        window = CreateWindowExW(0, wideClass.c_str(), wideTitle.c_str(), WS_POPUP, x, y, width, height, nullptr,
+                                 nullptr, instance, nullptr);
     if (!window) {
         // Said once: everything after this works without a window.
         std::fprintf(stderr, "Orbeta: no window could be created (%s); running without one\n",
@@ -158,6 +169,41 @@ TPDAUIEngineWinCE::TPDAUIEngineWinCE(HINSTANCE instance_, const char* className_
     // takes its screen size from them.
     SetScreenMode((configuredMode == 0 || configuredMode == 4) ? 2 : configuredMode, 0);
     SetTimer(window, TimerId, TimerPeriodMs, nullptr);
+}
+
+bool TPDAUIEngineWinCE::StoredWindowRect(const char* geometry, int screenWidth, int screenHeight, RECT& rect)
+{
+    if (!geometry || !*geometry || screenWidth <= 0 || screenHeight <= 0)
+        return false;
+    // Five decimal integers joined by ','; anything else is not a geometry.
+    // Digits beyond what a screen could use saturate instead of overflowing.
+    const long long kLargest = 1000000000;
+    long long values[5] = {};
+    const char* p = geometry;
+    for (int i = 0; i < 5; ++i) {
+        if (i > 0 && *p++ != ',')
+            return false;
+        const bool negative = *p == '-';
+        if (negative)
+            ++p;
+        if (*p < '0' || *p > '9')
+            return false;
+        long long v = 0;
+        for (; *p >= '0' && *p <= '9'; ++p)
+            v = std::min(kLargest, v * 10 + (*p - '0'));
+        values[i] = negative ? -v : v;
+    }
+    if (*p || values[3] <= 0 || values[4] <= 0)
+        return false;
+    const int kSmallestScreen = 240;
+    const long long width = std::clamp(values[3], (long long)std::min(kSmallestScreen, screenWidth),
+                                       (long long)screenWidth);
+    const long long height = std::clamp(values[4], (long long)std::min(kSmallestScreen, screenHeight),
+                                        (long long)screenHeight);
+    const long long left = std::clamp(values[1], 0LL, screenWidth - width);
+    const long long top = std::clamp(values[2], 0LL, screenHeight - height);
+    rect = RECT{(LONG)left, (LONG)top, (LONG)(left + width), (LONG)(top + height)};
+    return true;
 }
 
 TPDAUIEngineWinCE::~TPDAUIEngineWinCE()

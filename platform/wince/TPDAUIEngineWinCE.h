@@ -36,9 +36,11 @@ public:
     // screenMode: the configured mode (0 and 4 start in mode 2). scale: the
     // configured UI scale (0.0 the screen's density, -1.0 automatic by density,
     // -2.0 automatic by the shorter side). Fixed sizes 0 and positions -1: none.
+    // windowGeometry: the place and size the window had at the end of the last
+    // run ("mode,x,y,width,height"), null or empty for none.
     TPDAUIEngineWinCE(HINSTANCE instance, const char* className, const char* title, int screenMode,
                       uint8_t timerFlag, float scale, int fixedWidth, int fixedHeight, int fixedLeft,
-                      int fixedTop, int keyboardKind);
+                      int fixedTop, int keyboardKind, const char* windowGeometry = nullptr);
     ~TPDAUIEngineWinCE() override;
 
     // The one instance (null when there is none).
@@ -74,6 +76,14 @@ public:
     void OnClockTick(bool paintNow);
     // The system message box; false when it could not be shown.
     bool ShowMessageBox(const char* text, const char* caption);
+
+    // The window rectangle a stored geometry ("mode,x,y,width,height", five
+    // decimal integers) asks for on a screen of that size, made to fit: the size
+    // at least the smallest screen the program runs on (240 x 240, or the whole
+    // screen when it is smaller) and at most the screen, the window wholly on
+    // the screen. False when the text holds no usable geometry (malformed, or
+    // no positive size); the window then takes the default place.
+    static bool StoredWindowRect(const char* geometry, int screenWidth, int screenHeight, RECT& rect);
 
     // The window procedure of the program's window.
     LRESULT WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -159,6 +159,7 @@ struct HostOptions {
     int fixedWidth = 0, fixedHeight = 0, fixedLeft = -1, fixedTop = -1;
     int keyboardKind = 1;
     int dpi = 96;
+    const char* geometry = nullptr;  // the stored window geometry
 };
 
 // A headless backend installed for the test and a host on it.
@@ -186,7 +187,7 @@ protected:
         TPDAUIEngineWinCE::SetProcessEndHook([](int code) { ProcessEnds().push_back(code); });
         host.reset(new RecordingHost(nullptr, ClassName().c_str(), "Orbeta", o.mode, 0, o.scale,
                                      o.fixedWidth, o.fixedHeight, o.fixedLeft, o.fixedTop,
-                                     o.keyboardKind));
+                                     o.keyboardKind, o.geometry));
         host->density = o.dpi;
         return *host;
     }

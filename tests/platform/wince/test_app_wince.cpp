@@ -158,6 +158,32 @@ TEST_F(AppWinCETest, EngineIsMadeFromTheSettingsAndWritesItsSizeBack)
     EXPECT_EQ(1, app.uiEngine->modalLoopAvailable);
 }
 
+// The window's place and size, stored as it moved in the last run, come back at
+// the next start; a stored place off the screen is brought back onto it.
+TEST_F(AppWinCETest, TheWindowComesBackWhereTheLastRunLeftIt)
+{
+    struct Case {
+        const char* stored;
+        RECT rect;
+    } cases[] = {
+        {"2,120,60,480,320", {120, 60, 600, 380}},
+        {"2,-900,70000,480,320", {0, 160, 480, 480}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        backend->SetTimeLimit(backend->Now() + 2000);  // the splash page's loop ends there
+        App app(Program(), "");
+        app.engine.config->screenMode = 2;
+        app.engine.config->windowGeometry = c.stored;
+        EXPECT_TRUE(app.Init());
+        const RECT& r = backend->WindowRect();
+        EXPECT_EQ((std::vector<LONG>{c.rect.left, c.rect.top, c.rect.right, c.rect.bottom}),
+                  (std::vector<LONG>{r.left, r.top, r.right, r.bottom}));
+        EXPECT_EQ(480, (int)app.engine.config->screenWidth);
+        EXPECT_EQ(320, (int)app.engine.config->screenHeight);
+    }
+}
+
 // The real start-up on the default skin: the splash page's timer starts the
 // library, the main page follows, and the run ends when the window goes.
 TEST_F(AppWinCETest, StartUpRunsSplashEngineAndMainPageAndEndsWithTheWindow)

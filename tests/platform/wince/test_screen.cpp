@@ -58,6 +58,78 @@ TEST_F(HostTest, ScreenModesPlaceTheWindow)
     }
 }
 
+// The place and size stored at the end of the last run, made to fit an
+// 800 x 480 screen.
+TEST(HostStoredGeometry, StoredRectanglesAreBoundedToTheScreen)
+{
+    struct Case {
+        const char* text;
+        bool usable;
+        std::vector<LONG> rect;
+    } cases[] = {
+        {"2,100,50,400,300", true, {100, 50, 500, 350}},
+        {"1,0,0,800,480", true, {0, 0, 800, 480}},
+        {"2,-40,-20,400,300", true, {0, 0, 400, 300}},            // partly above and left
+        {"2,560,240,240,240", true, {560, 240, 800, 480}},        // exactly in the corner
+        {"2,561,241,240,240", true, {560, 240, 800, 480}},        // one pixel off
+        {"2,5000,9000,400,300", true, {400, 180, 800, 480}},      // off the screen
+        {"2,-5000,-9000,400,300", true, {0, 0, 400, 300}},
+        {"2,0,0,100000,100000", true, {0, 0, 800, 480}},          // larger than the screen
+        {"2,10,10,239,100", true, {10, 10, 250, 250}},            // below the smallest screen
+        {"2,10,10,240,240", true, {10, 10, 250, 250}},
+        {"2,0,0,1,1", true, {0, 0, 240, 240}},
+        {"2,99999999999999999999,0,400,300", true, {400, 0, 800, 300}},  // too many digits
+        {"2,100,50,0,300", false, {}},
+        {"2,100,50,400,-300", false, {}},
+        {"2,100,50,400", false, {}},
+        {"2,100,50,400,300,7", false, {}},
+        {"2,100,50,400,300x", false, {}},
+        {"2,1 00,50,400,300", false, {}},
+        {"2,,50,400,300", false, {}},
+        {"-,100,50,400,300", false, {}},
+        {"", false, {}},
+        {nullptr, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text ? c.text : "null");
+        RECT r = {-1, -1, -1, -1};
+        ASSERT_EQ(c.usable, TPDAUIEngineWinCE::StoredWindowRect(c.text, 800, 480, r));
+        if (c.usable)
+            EXPECT_EQ(c.rect, (std::vector<LONG>{r.left, r.top, r.right, r.bottom}));
+    }
+    // A screen smaller than the smallest size takes the whole screen.
+    RECT r = {};
+    ASSERT_TRUE(TPDAUIEngineWinCE::StoredWindowRect("2,30,30,100,100", 200, 160, r));
+    EXPECT_EQ((std::vector<LONG>{0, 0, 200, 160}), (std::vector<LONG>{r.left, r.top, r.right, r.bottom}));
+}
+
+TEST_F(HostTest, TheWindowStartsWhereTheStoredGeometrySaysInAWindowMode)
+{
+    struct Case {
+        const char* what;
+        int mode;
+        const char* geometry;
+        std::vector<LONG> rect;
+    } cases[] = {
+        {"window", 2, "2,100,50,400,300", {100, 50, 500, 350}},
+        {"window off the screen", 1, "1,-300,2000,400,300", {0, 180, 400, 480}},
+        {"nothing stored", 2, "", {0, 0, 800, 480}},
+        {"broken text", 2, "2,100,fifty,400,300", {0, 0, 800, 480}},
+        {"full screen", 3, "2,100,50,400,300", {0, 0, 800, 480}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HostOptions o;
+        o.mode = c.mode;
+        o.geometry = c.geometry;
+        RecordingHost& h = Start(o);
+        EXPECT_EQ(c.rect, Rect(h.Window()));
+        // The engine's screen is the window's.
+        EXPECT_EQ(c.rect[2] - c.rect[0], h.skinSettings.screenWidth);
+        EXPECT_EQ(c.rect[3] - c.rect[1], h.skinSettings.screenHeight);
+    }
+}
+
 TEST_F(HostTest, TheSameModeWithoutForceDoesNothing)
 {
     RecordingHost& h = Start();  // mode 2
