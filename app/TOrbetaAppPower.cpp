@@ -36,7 +36,7 @@ void TOrbetaApp::PeriodicScreenUpdate()
 {
     TConfig* cfg = engine.config;
     // The library's own screen work answers whether the map may change colours now.
-    const bool r = engine.visor != nullptr;
+    const bool r = engine.Actu_Pantalla();
     if (cfg && uiEngine && cfg->autoDayNight && r && !TOrbetaAppServices::ScreenBlocked(*uiEngine)) {
         const int now = uiEngine->GetTickCount();
         if (Elapsed(now, lastScreenUpdate) > (fastScreenRefresh ? 500 : 2000)) {
@@ -52,7 +52,9 @@ void TOrbetaApp::PeriodicScreenUpdate()
             }
         }
     }
+    engine.Comprobar_Alarmas();
     PowerWatch();
+    engine.OnTimerBeat();
 }
 
 void TOrbetaApp::PowerWatch()

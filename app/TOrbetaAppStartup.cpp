@@ -93,7 +93,7 @@ bool TOrbetaApp::InitEngine()
         if (CodePage::FromUtf16(wide.c_str(), (int)wide.size(), -1, text))
             ui.keyboardLayouts = text.c_str();
     }
-    ui.flagMemberB = engine.config && engine.config->mapContextMenu ? 1 : 0;  // can show context menus
+    ui.flagMemberB = engine.CanShowContextMenu() ? 1 : 0;  // can show context menus
     ui.integerMemberB = 1;  // connected to the library
     ui.keysEnabled = 1;
     return true;

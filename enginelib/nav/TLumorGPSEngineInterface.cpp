@@ -777,6 +777,16 @@ bool TLumorGPSEngineInterface::Carga_Mapa_Vectorial_Routing(int mode, const char
 
 void TLumorGPSEngineInterface::ClearRasterCache() { recorder.Call("ClearRasterCache"); }
 
+bool TLumorGPSEngineInterface::Actu_Pantalla()
+{
+    if (!simulation)
+        return false;
+    const double now = simulation->Now();
+    const bool moved = now != screenTime_;
+    screenTime_ = now;
+    return moved;
+}
+
 void TLumorGPSEngineInterface::SetStaticNavigation(bool on)
 {
     recorder.Call(std::string("SetStaticNavigation ") + (on ? "1" : "0"));

@@ -199,6 +199,21 @@ public:
     // program's clock and a platform can post (started by Inicializa2).
     TPulseSource pulse;
 
+    // ---- periodic work (run by the program on the map page's timer) ----
+    // The library's screen work: true when the picture has moved on since the
+    // last call (the simulated time advanced), false when nothing changed and
+    // before Inicializa2.
+    bool Actu_Pantalla();
+    // Proximity alarms: the demo has none to raise; each check is counted.
+    void Comprobar_Alarmas() { ++alarmChecks; }
+    // The library's heartbeat; each beat is counted.
+    void OnTimerBeat() { ++timerBeats; }
+    int alarmChecks = 0;
+    int timerBeats = 0;
+    // Whether the program may show context menus (settable).
+    bool CanShowContextMenu() const { return contextMenusAllowed; }
+    bool contextMenusAllowed = true;
+
     // ---- commands ----
     // The translated name of a command number.
     DString NomComanda(int number) const;
@@ -399,4 +414,5 @@ private:
     Callbacks cb_;
     std::wstring keyboard_, mapKeyboard_;
     DString currentFile_;
+    double screenTime_ = -1;  // simulated time of the last Actu_Pantalla
 };

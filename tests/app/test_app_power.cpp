@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "app_fixture.h"
+#include "enginelib/nav/TNavSimulation.h"
 #include "uiengine/core/TPDAUIEngine.h"
 #include "wincore/WinApi.h"
 
@@ -139,6 +140,37 @@ TEST_F(PowerTest, DayAndNightFollowTheLibraryTimeOfDay)
     app.ui->Skip(2100);
     app.PeriodicScreenUpdate();
     EXPECT_EQ(loads + 2, app.ui->skinLoads.size());
+}
+
+// Day and night switch only when the library's screen work says the picture
+// moved on; the alarm check and the heartbeat run on every update.
+TEST_F(PowerTest, DayAndNightWaitForTheLibrarysScreenWork)
+{
+    ASSERT_TRUE(started);
+    TConfig& cfg = *app.engine.config;
+    cfg.autoDayNight = true;
+    cfg.nightColours = true;
+    app.engine.fields.forced[348].valor = 10;  // day: the night colours are due to go
+    app.engine.simulation->SetTime(100);       // the picture stands still
+    app.engine.Actu_Pantalla();                // and has been drawn
+    const int alarms = app.engine.alarmChecks, beats = app.engine.timerBeats;
+    app.ui->Skip(2000);
+    const size_t loads = app.ui->skinLoads.size();
+    app.PeriodicScreenUpdate();
+    EXPECT_FALSE(Called("text command 129 0"));
+    EXPECT_TRUE(cfg.nightColours);
+    EXPECT_EQ(loads, app.ui->skinLoads.size());
+    EXPECT_EQ(alarms + 1, app.engine.alarmChecks);
+    EXPECT_EQ(beats + 1, app.engine.timerBeats);
+
+    app.engine.simulation->Advance(1);
+    app.ui->Skip(2000);
+    app.PeriodicScreenUpdate();
+    EXPECT_TRUE(Called("text command 129 0"));
+    EXPECT_FALSE(cfg.nightColours);
+    EXPECT_EQ(loads + 1, app.ui->skinLoads.size());
+    EXPECT_EQ(alarms + 2, app.engine.alarmChecks);
+    EXPECT_EQ(beats + 2, app.engine.timerBeats);
 }
 
 TEST_F(PowerTest, UsbWatcherSetsTheFlagAndTheCancelEventAndIsJoined)

@@ -119,6 +119,24 @@ TEST_F(StartupTest, EngineStartRegistersCallbacksInOrderAndEnablesKeys)
     EXPECT_STREQ(app.engine.Get_Idioma_GPS(1).c_str(), app.ui->skinSettings.applicationName.c_str());
 }
 
+// Whether context menus may show is the library's answer, whatever the map's
+// own context-menu setting says.
+TEST_F(StartupTest, ContextMenusFollowTheLibrarysAnswer)
+{
+    const struct {
+        bool libraryAllows, mapSetting;
+    } cases[] = {{true, false}, {false, true}, {true, true}, {false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.libraryAllows) + " " + std::to_string(c.mapSetting));
+        TestApp app(ProgramFolder(), 800, 480);
+        ASSERT_TRUE(app.Start());
+        app.engine.contextMenusAllowed = c.libraryAllows;
+        app.engine.config->mapContextMenu = c.mapSetting;
+        ASSERT_TRUE(app.InitEngine());
+        EXPECT_EQ(c.libraryAllows ? 1 : 0, app.ui->flagMemberB);
+    }
+}
+
 TEST_F(StartupTest, BuildCheckTextsAndLogLine)
 {
     struct Case {

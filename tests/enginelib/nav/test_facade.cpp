@@ -1,6 +1,7 @@
 // The facade: stage order, callbacks called with their user data first, and each
 // request answered once (late and unsolicited answers kept, never acted on).
 #include "enginelib/nav/TLumorGPSEngineInterface.h"
+#include "enginelib/nav/TNavSimulation.h"
 #include "enginelib/nav/TOpenFileNameLumor.h"
 
 #include <gtest/gtest.h>
@@ -295,6 +296,19 @@ TEST_F(FacadeTest, ModalAnswersAndAnswersForTheRightElement)
     EXPECT_EQ("EndProperties 1: unsolicited", f.recorder.endAnswers.back());
     f.EndProperties(ea, 2);
     EXPECT_EQ("EndProperties 2: answer", f.recorder.endAnswers.back());
+}
+
+// The screen work answers whether the picture moved on since it was last asked.
+TEST_F(FacadeTest, ScreenWorkFollowsTheSimulatedTime)
+{
+    EXPECT_FALSE(f.Actu_Pantalla());  // nothing to show before the main stage
+    ASSERT_TRUE(navtest::Start(f));
+    f.simulation->SetTime(10);
+    EXPECT_TRUE(f.Actu_Pantalla());
+    EXPECT_FALSE(f.Actu_Pantalla());  // the same moment
+    f.simulation->Advance(0.001);
+    EXPECT_TRUE(f.Actu_Pantalla());
+    EXPECT_FALSE(f.Actu_Pantalla());
 }
 
 } // namespace
