@@ -112,9 +112,11 @@ void FuncActuChecksCallBack(void* app)
     TPDAUIEngine* ui = Ui(app);
     if (!ui)
         return;
+    // The buttons follow the new command states now, not at the map's next tick.
+    // By index, the count read again each turn: a refresh may close pages.
     for (int i = 0; i < ui->GetPageCount(); ++i)
         if (auto* main = dynamic_cast<TPageMain*>(ui->GetPage(i)))
-            ui->InvalidateElement(main);
+            main->RefreshMap();
 }
 
 void FuncObjetoSeleccCallBack(void* app)

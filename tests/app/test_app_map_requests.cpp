@@ -1,5 +1,7 @@
 // What the library and the user ask of the running main screen: quitting from a
-// tool bar ends the main page's loop.
+// tool bar ends the main page's loop, and changed command states refresh the
+// map's buttons at once.
+#include "app/TOrbetaAppCallbacks.h"
 #include "display/display_test_app.h"
 #include "enginelib/nav/TItemComanda.h"
 #include "enginelib/nav/TVectorComandas.h"
@@ -76,6 +78,22 @@ TEST_F(MainScreenTest, QuitFromAToolBarAndYesEndsTheMainLoop)
     EXPECT_TRUE(app.Called("may quit 3"));
     EXPECT_LT(app.ui->Now() - start, 5000);
     EXPECT_FALSE(app.ui->IsOnStack(main));
+}
+
+// The library says command states changed: the map's controls follow now, not
+// at the map page's next two-second tick.
+TEST_F(MainScreenTest, ChangedCommandStatesRefreshTheMapControlsAtOnce)
+{
+    Open();
+    ASSERT_NE(nullptr, map);
+    RegisterEngineCallbacks(app);
+    ASSERT_TRUE(map->tlbMainToolBar->visible);
+    app.engine.config->hideMainToolbar = true;
+    app.engine.InvokeActuChecks();
+    EXPECT_FALSE(map->tlbMainToolBar->visible);
+    app.engine.config->hideMainToolbar = false;
+    app.engine.InvokeActuChecks();
+    EXPECT_TRUE(map->tlbMainToolBar->visible);
 }
 
 } // namespace
