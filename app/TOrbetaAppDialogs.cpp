@@ -10,6 +10,8 @@
 #include "enginelib/nav/TMonitorProc.h"
 #include "enginelib/nav/TOpenFileNameLumor.h"
 #include "pages/dialogs/TPageMessageBox.h"
+#include "pages/map/TPageMap.h"
+#include "pages/start/TPageMain.h"
 #include "uiengine/core/TPDAUIEngine.h"
 #include "uiengine/elements/TPDAUIEngineElementPage.h"
 
@@ -72,6 +74,19 @@ void DeliverRefused(TOrbetaApp& app, TPDAUIEngineCommand reply)
     reply.result = 0;
     reply.handled = 1;
     top->OnCommand(reply);
+}
+
+// The map page's photo view (a text length below 1 clears it), when the main
+// page holds a map page.
+void ShowInMapPhotoView(TOrbetaApp& app, const char* request, const DString& image, const DString& text,
+                        int textLength, bool speedSign)
+{
+    TPageMap* map = app.mainPage ? app.mainPage->LiveMapPage() : nullptr;
+    if (!map) {
+        NotAvailable(app, request, "TPageMap");
+        return;
+    }
+    map->ShowMainPhotoView(image, text, textLength, speedSign);
 }
 
 } // namespace
@@ -233,12 +248,12 @@ int TOrbetaApp::ShowContextMenu(TPDAUIEngineElement* menu)
 int TOrbetaApp::FotoViews(TStringNomFitx& file, const DString& title, int kind)
 {
     if (kind == 0) {
-        // No image viewer can be open; the map's photo view comes with the map page.
-        NotAvailable(*this, "FotoViews", "TPageMap");
+        // No image viewer can be open: only the map's photo view to clear.
+        ShowInMapPhotoView(*this, "FotoViews", DString(), DString(), 0, false);
         return 0;
     }
     if (kind != 3 && TOrbetaAppDialogs::IsSmallImage(file.c_str()))
-        NotAvailable(*this, "FotoViews", "TPageMap");
+        ShowInMapPhotoView(*this, "FotoViews", file, title, kind, kind == 2);
     else
         NotAvailable(*this, "FotoViews", "TPageImageViewer");
     return 0;
@@ -254,11 +269,15 @@ int TOrbetaApp::TextViews(const DString& text, const DString& title, int kind)
 
 int TOrbetaApp::QueueAttachment(TElementoGPS* element, TStringNomFitx& file, const DString& text, int n)
 {
-    if ((n > 0 && TOrbetaAppDialogs::IsSmallImage(file.c_str())) || n < 1) {
-        NotAvailable(*this, "QueueAttachment", "TPageMap");
+    if (n > 0 && TOrbetaAppDialogs::IsSmallImage(file.c_str())) {
+        ShowInMapPhotoView(*this, "QueueAttachment", file, text, 1, false);
         return 0;
     }
-    NotAvailable(*this, "QueueAttachment", "TPageAttachmentViewer");
+    if (n < 1)
+        ShowInMapPhotoView(*this, "QueueAttachment", file, text, n, false);
+    // No attachment viewer can be open to take it; a negative n wants none opened.
+    if (n >= 0)
+        NotAvailable(*this, "QueueAttachment", "TPageAttachmentViewer");
     return 0;
 }
 

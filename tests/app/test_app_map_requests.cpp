@@ -1,13 +1,18 @@
 // What the library and the user ask of the running main screen: quitting from a
-// tool bar ends the main page's loop, and changed command states refresh the
-// map's buttons at once.
+// tool bar ends the main page's loop, changed command states refresh the map's
+// buttons at once, and pictures and attachments reach the map's photo view.
+#include <functional>
+
 #include "app/TOrbetaAppCallbacks.h"
 #include "display/display_test_app.h"
+#include "enginelib/draw/TDibIG.h"
+#include "enginelib/draw/TDibIGformat.h"
 #include "enginelib/nav/TItemComanda.h"
 #include "enginelib/nav/TVectorComandas.h"
 #include "pages/map/TPageMap.h"
 #include "pages/map/TPageMapToolbar.h"
 #include "pages/start/TPageMain.h"
+#include "uiengine/controls/TPDAUIEngineElementImageBox.h"
 #include "uiengine/controls/TPDAUIEngineElementMenu.h"
 #include "uiengine/controls/TPDAUIEngineElementMenuItem.h"
 
@@ -94,6 +99,123 @@ TEST_F(MainScreenTest, ChangedCommandStatesRefreshTheMapControlsAtOnce)
     app.engine.config->hideMainToolbar = false;
     app.engine.InvokeActuChecks();
     EXPECT_TRUE(map->tlbMainToolBar->visible);
+}
+
+// Pictures (FotoViews) and attachments (QueueAttachment) the library asks to
+// show: small ones in the map's photo view, a clearing request empties it,
+// the rest go to the viewers (not part of the program yet).
+TEST_F(MainScreenTest, PicturesAndAttachmentsReachTheMapPhotoView)
+{
+    Open();
+    ASSERT_NE(nullptr, map);
+    testpaths::TempDir dir;
+    const auto image = [&](int width, int height) {
+        const std::string path = dir / ("p" + std::to_string(width) + "x" + std::to_string(height) + ".png");
+        TDibIG dib;
+        EXPECT_TRUE(dib.Crea(width, height, 16));
+        EXPECT_TRUE(TDibIGformat::Guarda(dib, path.c_str()));
+        return path;
+    };
+    const std::string small = image(64, 64), large = image(65, 64);
+    struct Row {
+        const char* name;
+        bool shownBefore;
+        std::function<void(TOrbetaApp&)> request;
+        bool shown;              // the photo view afterwards
+        const char* label;       // its text, null: not checked
+        bool speedSign;          // its text on the speed-sign picture
+        const char* viewerLog;   // the viewer named as not available, null: none
+    };
+    const Row rows[] = {
+        {"small picture", false,
+         [&](TOrbetaApp& a) {
+             TStringNomFitx f(small.c_str());
+             a.FotoViews(f, "Photo", 1);
+         },
+         true, "Photo", false, nullptr},
+        {"small picture as a speed sign", false,
+         [&](TOrbetaApp& a) {
+             TStringNomFitx f(small.c_str());
+             a.FotoViews(f, "90", 2);
+         },
+         true, "90", true, nullptr},
+        {"small picture for the viewer", false,
+         [&](TOrbetaApp& a) {
+             TStringNomFitx f(small.c_str());
+             a.FotoViews(f, "Photo", 3);
+         },
+         false, nullptr, false, "FotoViews: TPageImageViewer"},
+        {"picture one pixel too wide", false,
+         [&](TOrbetaApp& a) {
+             TStringNomFitx f(large.c_str());
+             a.FotoViews(f, "Photo", 1);
+         },
+         false, nullptr, false, "FotoViews: TPageImageViewer"},
+        {"pictures closed", true,
+         [&](TOrbetaApp& a) {
+             TStringNomFitx f;
+             a.FotoViews(f, "", 0);
+         },
+         false, nullptr, false, nullptr},
+        {"small attachment", false,
+         [&](TOrbetaApp& a) {
+             TStringNomFitx f(small.c_str());
+             a.QueueAttachment(nullptr, f, "Attached", 2);
+         },
+         true, "Attached", false, nullptr},
+        {"attachments withdrawn", true,
+         [&](TOrbetaApp& a) {
+             TStringNomFitx f(small.c_str());
+             a.QueueAttachment(nullptr, f, "", -1);
+         },
+         false, nullptr, false, nullptr},
+        {"attachment zero", true,
+         [&](TOrbetaApp& a) {
+             TStringNomFitx f(large.c_str());
+             a.QueueAttachment(nullptr, f, "", 0);
+         },
+         false, nullptr, false, "QueueAttachment: TPageAttachmentViewer"},
+        {"large attachment", false,
+         [&](TOrbetaApp& a) {
+             TStringNomFitx f(large.c_str());
+             a.QueueAttachment(nullptr, f, "Attached", 1);
+         },
+         false, nullptr, false, "QueueAttachment: TPageAttachmentViewer"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        map->ShowMainPhotoView("", "", 0, false);
+        if (r.shownBefore)
+            map->ShowMainPhotoView("pageMainMaxVelocity2", "before", 6, false);
+        app.engine.recorder.log.clear();
+        r.request(app);
+        EXPECT_EQ(r.shown, map->boxMainFotoView->visible != 0);
+        EXPECT_FALSE(app.Logged("TPageMap is not available"));
+        if (r.viewerLog)
+            EXPECT_TRUE(app.Logged(r.viewerLog));
+        else
+            EXPECT_FALSE(app.Logged("is not available"));
+        if (!r.shown) {
+            if (r.shownBefore)
+                EXPECT_EQ(0, map->boxMainFotoView->children.Count());
+            continue;
+        }
+        TPDAUIEngineElementImageBox* picture = nullptr;
+        TPDAUIEngineElement* text = nullptr;
+        for (int i = 0; i < map->boxMainFotoView->children.Count(); ++i) {
+            TPDAUIEngineElement* child = map->boxMainFotoView->children[i];
+            if (auto* p = dynamic_cast<TPDAUIEngineElementImageBox*>(child))
+                picture = p;
+            else if (!child->label.IsEmpty())
+                text = child;
+        }
+        ASSERT_NE(nullptr, picture);
+        EXPECT_NE(nullptr, picture->image);  // the library's file, read
+        ASSERT_NE(nullptr, text);
+        EXPECT_STREQ(r.label, text->label.c_str());
+        EXPECT_EQ(r.speedSign,
+                  text->backgrounds[TPDAUIEngineElement::StateNormal].imageName == "pageMainMaxVelocity2");
+    }
 }
 
 } // namespace
