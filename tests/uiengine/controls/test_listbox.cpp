@@ -409,6 +409,30 @@ TEST_F(ListBoxTest, GridMovesByCellsAndRows)
     engine.Key(kUp);
     EXPECT_EQ(5, list->selectedIndex);
     EXPECT_EQ((Names{"sel", "sel", "sel", "sel"}), Take());
+    page.RemoveChild(list);
+
+    // Row 7 hidden: the cells close up, so a row of four passes visible items only.
+    struct Case {
+        int start;
+        int key;
+        int selected;
+    };
+    const Case cases[] = {
+        {5, kDown, 10},  // 6, 8, 9, 10: the hidden 7 is stepped over, not counted
+        {10, kUp, 5},    // 9, 8, 6, 5
+        {3, kDown, 8},   // 4, 5, 6, 8
+        {8, kUp, 3},     // 6, 5, 4, 3
+        {2, kDown, 6},   // the row ends just before the hidden item
+        {11, kUp, 6},    // 10, 9, 8, 6
+    };
+    for (const Case& c : cases) {
+        List* grid = MakeList(20, R"(minimumItemWidth="50")");
+        grid->items[7].visible = false;
+        grid->selectedIndex = c.start;
+        engine.Key(c.key);
+        EXPECT_EQ(c.selected, grid->selectedIndex) << c.start << " key " << c.key;
+        page.RemoveChild(grid);
+    }
 }
 
 TEST_F(ListBoxTest, ReleasingKeysRaisesCommands)
