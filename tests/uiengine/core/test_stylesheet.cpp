@@ -371,6 +371,12 @@ TEST(StyleSheetApply, NullTreeIsIgnored) {
     TPDAUIEngineStyleSheet sheet;
     sheet.Parse("a{x:1}");
     sheet.ApplyToXml(nullptr);
+    // The rules are untouched and still style the next tree.
+    EXPECT_EQ(Rules(sheet), "a{x:1}");
+    TPDAUIEngineXml root;
+    ASSERT_TRUE(ParseXml(root, "<a/>"));
+    sheet.ApplyToXml(&root);
+    EXPECT_EQ(Dump(&root), "a[x=1]");
 }
 
 } // namespace
