@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "enginelib/base/Tick.h"
@@ -49,13 +50,16 @@ public:
 
     // Opens the page, lays it out and paints it; gives each of its first few
     // IFrames an inner page, as the application does; taps it at a few points
-    // and lets the timers run once; closes it again.
-    void Exercise(Page& page, const char* innerPage)
+    // and lets the timers run once; closes it again. check, when given, sees
+    // the open page after each paint.
+    void Exercise(Page& page, const char* innerPage, const std::function<void(Page&)>& check = {})
     {
         quit = 0;
         OpenPage(&page);
         OpenInnerPages(this, &page, [&](TPDAUIEngineElementIFrame*) { return new Page(this, innerPage); }, 4);
         Paint();
+        if (check)
+            check(page);
         // A long press, then drags.
         OnPointerDown(400, 240, 0);
         for (int i = 0; i < 3; ++i) {
@@ -74,6 +78,8 @@ public:
         clock_ += 700;
         ProcessTimers();
         Paint();
+        if (check)
+            check(page);
         if (!ClosePage(&page, false)) {
             page.Detach();
             pages.RemoveAllEqual(&page);

@@ -1,6 +1,8 @@
 // Loads a ".cfont" bitmap font from the input and, when it loads, measures and
 // draws Latin, Hebrew and Arabic text with it: wrapped, cut with an ellipsis,
-// turned, shadowed and bordered, left to right and right to left.
+// turned, shadowed and bordered, left to right and right to left. Extents
+// are never negative, and with the ellipsis flag the text keeps within the
+// width it was given (its height, once turned).
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -28,6 +30,8 @@ const char* const kTexts[] = {
     "\xd9\x84\xd8\xa7 \xd8\xa7\xd9\x84\xd8\xb7\xd8\xb1\xd9\x8a\xd9\x82 \xd8\xa1",
     "a\nb\r\nccccccccccccccccccccccccccccccccc",
 };
+
+const int kMaxWidth = 40;
 
 } // namespace
 
@@ -63,7 +67,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 font.paddingEllipsis = short(variant);
                 const int flags = variant == 0 ? 0x10 : (variant == 1 ? 0x40000 : 0x40015 + variant);
                 int w = 0, h = 0;
-                r.GetTextExtent(w, h, font, t, 40, flags);
+                r.GetTextExtent(w, h, font, t, kMaxWidth, flags);
+                const int across = font.orientation == 0 ? w : h;
+                if (w < 0 || h < 0 || ((flags & 0x40000) && across > kMaxWidth))
+                    __builtin_trap();
                 r.FitFontSize(font, t, TRectIG(0, 0, 40, 30), flags, variant - 1);
                 TRectIG rect(2, 2, 50 - 4 * variant, 40);
                 const TColorIG background(90, 90, 90);

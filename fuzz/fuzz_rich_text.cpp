@@ -1,6 +1,8 @@
 // Rich text from a fuzzed label: measured, counted in lines and drawn with the
 // default skin's DejaVu Sans, inline and floating images included. The first
 // bytes choose the flags, the width, the line limit and the text direction.
+// Drawn with its rectangle as the clip, the text touches no pixel outside it:
+// glyphs, borders, shadows, highlights and images all keep to the clip.
 #include "enginelib/base/DString.h"
 #include "enginelib/draw/IDC.h"
 #include "enginelib/draw/TDibIG.h"
@@ -69,11 +71,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     int w = 0, h = 0;
     world.manager.GetTextExtent(w, h, font, text, width, flags);
     world.manager.GetLinesHeight(font, text, maxLines, width);
+    world.screen.Fill(TColorIG(0x10, 0x80, 0x40));  // neither the text colour nor the image
+    const TColorIG paper = world.screen.GetPixel(0, 0);  // as the 16-bit screen holds it
     IDC dc;
+    const TRectIG rect(2, 2, 2 + (width < 0 ? 150 : width), 118);
     if (dc.BeginPaintDib(&world.screen)) {
-        TRectIG rect(2, 2, 2 + (width < 0 ? 150 : width), 118);
-        world.manager.DrawText(&dc, font, TColorIG(0, 0, 0), nullptr, text, rect, flags, maxLines);
+        TRectIG drawn = rect;
+        dc.SelectClipRect(rect);
+        world.manager.DrawText(&dc, font, TColorIG(0, 0, 0), nullptr, text, drawn, flags, maxLines);
+        dc.Fin_SelectClipRgn();
         dc.EndPaintDib();
     }
+    for (int y = 0; y < world.screen.AbsHeight(); ++y)
+        for (int x = 0; x < world.screen.Width(); ++x)
+            if (!(x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom) &&
+                world.screen.GetPixel(x, y) != paper)
+                __builtin_trap();
     return 0;
 }

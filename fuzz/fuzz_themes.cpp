@@ -1,5 +1,6 @@
 // Theme lists from a fuzzed "skin.xml": load every theme named in it and run its
-// image rules over a small bitmap, and its colour rules over a colour.
+// image rules over a small bitmap, and its colour rules over a colour. The
+// filters change pixels only: the bitmap keeps its size.
 #include "enginelib/draw/TDibIG.h"
 #include "uiengine/core/TPDAUIEngineTheme.h"
 #include "uiengine/core/TPDAUIEngineXml.h"
@@ -29,8 +30,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
         TDibIG image;
         if (image.Crea(5, 3, 16, true, true)) {
-            theme.ApplyImageRules(CDString("commonButton"), &image);
-            theme.ApplyImageRules(CDString("pageMapLandscape"), &image);
+            for (const char* name : {"commonButton", "pageMapLandscape"}) {
+                theme.ApplyImageRules(CDString(name), &image);
+                if (image.Width() != 5 || image.AbsHeight() != 3)
+                    __builtin_trap();
+            }
         }
         TColorIG colour(0x00336699);
         theme.ReplaceColor(CDString("pageMain"), colour);

@@ -1,12 +1,17 @@
 // The user-control factory: the fixed table of tags, compared exactly.
 #include <cstring>
+#include <memory>
 #include <string>
+#include <typeinfo>
 
 #include "app/TUserControlFactory.h"
 #include "pages_test_app.h"
 
 namespace {
 using namespace pagestest;
+
+// The name typeid gives a class at namespace scope: its length, then the name.
+std::string ClassName(const char* name) { return std::to_string(std::strlen(name)) + name; }
 
 class UserControlFactoryTest : public ::testing::Test {
 protected:
@@ -20,7 +25,7 @@ protected:
     PagesApp app;
 };
 
-TEST_F(UserControlFactoryTest, EveryTagOfTheTableIsKnownAndAnswersNullUntilItsClassExists)
+TEST_F(UserControlFactoryTest, EveryTagOfTheTableMakesTheClassItNames)
 {
     int count = 0;
     const TUserControlFactoryRow* rows = TUserControlFactory::Rows(count);
@@ -28,19 +33,17 @@ TEST_F(UserControlFactoryTest, EveryTagOfTheTableIsKnownAndAnswersNullUntilItsCl
     EXPECT_STREQ("usercontrol/usercontrolMapScale", rows[0].tag);
     EXPECT_STREQ("usercontrol/usercontrolOrbetaAds", rows[19].tag);
     for (int i = 0; i < count; ++i) {
-        ASSERT_EQ(0, std::strncmp(rows[i].tag, "usercontrol/usercontrol", 23)) << rows[i].tag;
+        SCOPED_TRACE(rows[i].tag);
+        ASSERT_EQ(0, std::strncmp(rows[i].tag, "usercontrol/usercontrol", 23));
         EXPECT_EQ(std::string("TUserControl") + (rows[i].tag + 23), rows[i].className);
-        TPDAUIEngineElement* made = TUserControlFactory::FuncCreateUserControlElementByNameCallBack(&app, rows[i].tag);
-        if (rows[i].make) {
-            // A class that exists: a new control with the row's tag.
-            ASSERT_NE(nullptr, made) << rows[i].tag;
-            EXPECT_STREQ(rows[i].tag, made->tag.c_str());
-            delete made;
-            EXPECT_EQ(0, LogLines(std::string("user control ") + rows[i].tag + " (")) << rows[i].tag;
-            continue;
-        }
-        EXPECT_EQ(nullptr, made) << rows[i].tag;
-        EXPECT_EQ(1, LogLines(std::string("user control ") + rows[i].tag + " (")) << rows[i].tag;
+        // Every class of the table is built: no row answers null.
+        ASSERT_NE(nullptr, rows[i].make);
+        std::unique_ptr<TPDAUIEngineElement> made(
+            TUserControlFactory::FuncCreateUserControlElementByNameCallBack(&app, rows[i].tag));
+        ASSERT_NE(nullptr, made);
+        EXPECT_STREQ(rows[i].tag, made->tag.c_str());
+        EXPECT_EQ(ClassName(rows[i].className), typeid(*made).name());
+        EXPECT_EQ(0, LogLines(std::string("user control ") + rows[i].tag + " ("));
     }
 }
 
@@ -48,11 +51,13 @@ TEST_F(UserControlFactoryTest, TagsCompareWholeAndWithTheirCase)
 {
     struct Case {
         const char* tag;
-        const char* row;  // the class named in the log line, or null for no row
+        const char* made;  // the class made, or null for no row
     };
     const Case cases[] = {
-        {"usercontrol/usercontrolMapScaleOrStatus", "(TUserControlMapScaleOrStatus)"},
-        {"usercontrol/usercontrolMapScale", "(TUserControlMapScale)"},
+        {"usercontrol/usercontrolMapScaleOrStatus", "TUserControlMapScaleOrStatus"},
+        {"usercontrol/usercontrolMapScale", "TUserControlMapScale"},
+        {"usercontrol/usercontrolVelocityBig", "TUserControlVelocityBig"},
+        {"usercontrol/usercontrolVelocity", "TUserControlVelocity"},
         {"usercontrol/usercontrolvelocity", nullptr},
         {"usercontrol/usercontrolVelocity ", nullptr},
         {"usercontrol/usercontrolMapScal", nullptr},
@@ -61,18 +66,18 @@ TEST_F(UserControlFactoryTest, TagsCompareWholeAndWithTheirCase)
         {nullptr, nullptr},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.tag ? c.tag : "null");
         app.engine.recorder.log.clear();
-        TPDAUIEngineElement* made = TUserControlFactory::FuncCreateUserControlElementByNameCallBack(&app, c.tag);
-        if (made) {
+        std::unique_ptr<TPDAUIEngineElement> made(
+            TUserControlFactory::FuncCreateUserControlElementByNameCallBack(&app, c.tag));
+        if (c.made) {
+            ASSERT_NE(nullptr, made);
             EXPECT_EQ(made->tag, c.tag);
-        } else if (c.row) {
-            EXPECT_EQ(1, LogLines(c.row)) << c.tag;
-        }
-        if (!c.row) {
+            EXPECT_EQ(ClassName(c.made), typeid(*made).name());
+        } else {
             EXPECT_EQ(nullptr, made);
-            EXPECT_TRUE(app.engine.recorder.log.empty()) << (c.tag ? c.tag : "null");
         }
-        delete made;
+        EXPECT_TRUE(app.engine.recorder.log.empty());
     }
 }
 

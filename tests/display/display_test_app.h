@@ -3,6 +3,8 @@
 // the started library stand-in, every control registered and the application's
 // user-control factory in place: what the display's gadgets, user controls and
 // pages run on in tests. The simulated drive is on manual time (SetTime).
+#include <string>
+
 #include "app/TUserControlFactory.h"
 #include "app/exec_test_app.h"
 #include "enginelib/nav/TNavSimulation.h"
@@ -25,6 +27,19 @@ public:
         if (engine.visor)
             engine.visor->fontFile = font;
         TSignPostPaint::SetFontFile(font);
+    }
+    // A user control the factory answers null for, as a build without its class
+    // would: what the gadgets fall back to is then seen.
+    std::string missingControl;
+    TPDAUIEngineElement* MakeUserControl(const char* tag) override
+    {
+        if (tag && missingControl == tag)
+            return nullptr;
+        return ExecApp::MakeUserControl(tag);
+    }
+    bool CanMakeUserControl(const char* tag) override
+    {
+        return !(tag && missingControl == tag) && ExecApp::CanMakeUserControl(tag);
     }
     // Simulated seconds since the start of the drive.
     void At(double seconds)

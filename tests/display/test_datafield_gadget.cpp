@@ -2,7 +2,6 @@
 // writes into its label, bar and units.
 #include <string>
 
-#include "app/TUserControlFactory.h"
 #include "display/gadgets/TGadgetArrowGoto.h"
 #include "display/gadgets/TGadgetNextManuobre.h"
 #include "display/gadgets/TGadgetPolivalentDataItem.h"
@@ -21,19 +20,6 @@ namespace {
 using datafieldtest::Harness;
 using Gadget = TGadgetPolivalentDataItem;
 
-// The tag the application's factory makes for a user-control name, or the
-// auto-fit label the gadget falls back to while that class is not there.
-std::string MadeOrLabel(const char* name)
-{
-    const std::string tag = std::string("usercontrol/") + name;
-    int count = 0;
-    const TUserControlFactoryRow* rows = TUserControlFactory::Rows(count);
-    for (int i = 0; i < count; ++i)
-        if (tag == rows[i].tag)
-            return rows[i].make ? tag : "autofitlabel";
-    return "?";
-}
-
 TPDAUIEngineElementAutoFitLabel* LabelOf(TPDAUIEngineElementBox* box)
 {
     return box->children.Count() ? dynamic_cast<TPDAUIEngineElementAutoFitLabel*>(box->children[0]) : nullptr;
@@ -45,35 +31,47 @@ TEST(DataFieldGadget, BuildsTheContentOfEachField)
         int field;
         bool big;
         std::string firstChild;
+        const char* missing;  // a control the factory cannot make, or null
     };
     const Row rows[] = {
-        {21, false, MadeOrLabel("usercontrolVelocity")},
-        {21, true, MadeOrLabel("usercontrolVelocityBig")},
-        {47, false, MadeOrLabel("usercontrolCompass")},
-        {66, false, "usercontrol/usercontrolGraficas_2011B"},
-        {339, false, "usercontrol/usercontrolGraficas_2011B"},
-        {373, false, "usercontrol/usercontrolGraficas_2011B"},
-        {98, true, MadeOrLabel("usercontrolBattery")},
-        {98, false, "autofitlabel"},
-        {99, false, MadeOrLabel("usercontrolMaxVelocity")},
-        {352, false, MadeOrLabel("usercontrolMaxVelocity")},
-        {313, false, "gadgetArrowGoto"},
-        {314, false, "gadgetNextManuobre"},
-        {319, false, "gadgetNextManuobre"},
-        {372, false, "gadgetNextManuobre"},
-        {351, false, MadeOrLabel("usercontrolDistNextRadar")},
-        {379, false, MadeOrLabel("usercontrolSatellites")},
-        {805, false, MadeOrLabel("usercontrolMapScale")},
-        {1502, false, MadeOrLabel("usercontrolMapScale")},
-        {1503, false, MadeOrLabel("usercontrolMapScale")},
-        {2103, false, "autofitlabel"},
-        {19, false, "autofitlabel"},
-        {41, false, "autofitlabel"},
-        {86, true, "autofitlabel"},
+        {21, false, "usercontrol/usercontrolVelocity", nullptr},
+        {21, true, "usercontrol/usercontrolVelocityBig", nullptr},
+        {21, false, "autofitlabel", "usercontrol/usercontrolVelocity"},
+        {21, true, "autofitlabel", "usercontrol/usercontrolVelocityBig"},
+        {47, false, "usercontrol/usercontrolCompass", nullptr},
+        {47, false, "autofitlabel", "usercontrol/usercontrolCompass"},
+        {66, false, "usercontrol/usercontrolGraficas_2011B", nullptr},
+        {339, false, "usercontrol/usercontrolGraficas_2011B", nullptr},
+        {373, false, "usercontrol/usercontrolGraficas_2011B", nullptr},
+        {98, true, "usercontrol/usercontrolBattery", nullptr},
+        {98, true, "autofitlabel", "usercontrol/usercontrolBattery"},
+        {98, false, "autofitlabel", nullptr},
+        {99, false, "usercontrol/usercontrolMaxVelocity", nullptr},
+        {352, false, "usercontrol/usercontrolMaxVelocity", nullptr},
+        {99, false, "autofitlabel", "usercontrol/usercontrolMaxVelocity"},
+        {313, false, "gadgetArrowGoto", nullptr},
+        {314, false, "gadgetNextManuobre", nullptr},
+        {319, false, "gadgetNextManuobre", nullptr},
+        {372, false, "gadgetNextManuobre", nullptr},
+        {351, false, "usercontrol/usercontrolDistNextRadar", nullptr},
+        {351, false, "autofitlabel", "usercontrol/usercontrolDistNextRadar"},
+        {379, false, "usercontrol/usercontrolSatellites", nullptr},
+        {379, false, "autofitlabel", "usercontrol/usercontrolSatellites"},
+        {805, false, "usercontrol/usercontrolMapScale", nullptr},
+        {1502, false, "usercontrol/usercontrolMapScale", nullptr},
+        {1503, false, "usercontrol/usercontrolMapScale", nullptr},
+        {805, false, "autofitlabel", "usercontrol/usercontrolMapScale"},
+        {2103, false, "autofitlabel", nullptr},
+        {19, false, "autofitlabel", nullptr},
+        {41, false, "autofitlabel", nullptr},
+        {86, true, "autofitlabel", nullptr},
     };
     for (const Row& row : rows) {
-        SCOPED_TRACE(row.field);
+        SCOPED_TRACE(testing::Message() << row.field << (row.missing ? " without " : "")
+                                        << (row.missing ? row.missing : ""));
         Harness h;
+        if (row.missing)
+            h.app.missingControl = row.missing;
         auto* g = new Gadget(&h.app, row.field, row.big, 0);
         g->foregrounds[TPDAUIEngineElement::StateNormal] = 0x123456;
         h.Add(g);
@@ -138,15 +136,18 @@ TEST(DataFieldGadget, MapInfoNextSitsInAScrollingBoxWhenTheControlExists)
     Harness h;
     auto* g = h.Add(new Gadget(&h.app, 318, false, 0));
     ASSERT_EQ(g->children.Count(), 1);
-    if (MadeOrLabel("usercontrolMapInfoNext") == "autofitlabel") {
-        EXPECT_EQ(g->children[0]->tag, "autofitlabel");
-        return;
-    }
     auto* box = dynamic_cast<TPDAUIEngineElementBox*>(g->children[0]);
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->layout, TPDAUIEngineElementBox::LayoutVerticalScroll);
     ASSERT_EQ(box->children.Count(), 1);
     EXPECT_EQ(box->children[0]->tag, "usercontrol/usercontrolMapInfoNext");
+
+    // Without the control the field is a label, with no scrolling box around it.
+    Harness without;
+    without.app.missingControl = "usercontrol/usercontrolMapInfoNext";
+    auto* plain = without.Add(new Gadget(&without.app, 318, false, 0));
+    ASSERT_EQ(plain->children.Count(), 1);
+    EXPECT_EQ(plain->children[0]->tag, "autofitlabel");
 }
 
 TEST(DataFieldGadget, ProfileFieldsGetTheirGraphViewAndSource)
@@ -357,12 +358,12 @@ TEST(DataFieldGadget, ContentThatIsNotALabelIsNeverWrittenAsOne)
 
 TEST(DataFieldGadget, AMissingDedicatedControlShowsTheValueInItsLabel)
 {
-    if (MadeOrLabel("usercontrolVelocity") != "autofitlabel")
-        GTEST_SKIP() << "the speed control exists";
     Harness h;
+    h.app.missingControl = "usercontrol/usercontrolVelocity";
     h.Force(21, 87, "87", UnidadKmh);
     auto* g = h.Add(new Gadget(&h.app, 21, false, 0));
     datafieldtest::Render(g);
+    ASSERT_NE(LabelOf(g), nullptr);
     EXPECT_EQ(LabelOf(g)->label, "87 km/h");
 }
 

@@ -62,17 +62,6 @@ TPDAUIEngineElement* FromRecord(Harness& h, std::vector<char>& bytes)
 
 std::string FirstTag(const Control* c) { return c->children.Count() ? c->children[0]->tag.c_str() : ""; }
 
-std::string MadeOrLabel(const char* name)
-{
-    const std::string tag = std::string("usercontrol/") + name;
-    int count = 0;
-    const TUserControlFactoryRow* rows = TUserControlFactory::Rows(count);
-    for (int i = 0; i < count; ++i)
-        if (tag == rows[i].tag)
-            return rows[i].make ? tag : "autofitlabel";
-    return "?";
-}
-
 TEST(DataFieldUserControl, TheFactoryMakesItWithItsTagAndNoBorder)
 {
     Harness h;
@@ -98,21 +87,21 @@ TEST(DataFieldUserControl, BuildsTheContentOfEachField)
     };
     const Row rows[] = {
         {21, "autofitlabel", 1},
-        {47, MadeOrLabel("usercontrolCompass"), 1},
+        {47, "usercontrol/usercontrolCompass", 1},
         {66, "autofitlabel", 1},
         {339, "autofitlabel", 1},
         {373, "autofitlabel", 1},
         {98, "autofitlabel", 2},
         {2103, "autofitlabel", 2},
-        {99, MadeOrLabel("usercontrolMaxVelocity"), 1},
+        {99, "usercontrol/usercontrolMaxVelocity", 1},
         {352, "autofitlabel", 1},
         {313, "gadgetArrowGoto", 1},
         {314, "gadgetNextManuobre", 1},
         {372, "gadgetNextManuobre", 1},
-        {318, MadeOrLabel("usercontrolMapInfoNext"), 1},
+        {318, "usercontrol/usercontrolMapInfoNext", 1},
         {351, "autofitlabel", 1},
         {379, "autofitlabel", 1},
-        {805, MadeOrLabel("usercontrolMapScale"), 1},
+        {805, "usercontrol/usercontrolMapScale", 1},
         {19, "autofitlabel", 1},
         {41, "autofitlabel", 1},
     };
@@ -127,7 +116,7 @@ TEST(DataFieldUserControl, BuildsTheContentOfEachField)
         if (row.count == 2) {
             EXPECT_NE(dynamic_cast<TPDAUIEngineElementProgressBar*>(c->children[1]), nullptr);
         }
-        if (row.field == 99 && row.firstChild != "autofitlabel") {
+        if (row.field == 99) {
             EXPECT_EQ(c->children[0]->id, "usercontrolMaxVelocity");
         }
         if (row.field == 19) {

@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <fstream>
+#include <iomanip>
+#include <limits>
 #include <set>
 
 #include "nav_fixture.h"
@@ -134,6 +138,38 @@ TEST(Config, SettingsAndRecentListsSurviveTheFile)
     // A missing file is a first run.
     TConfig fresh;
     EXPECT_TRUE(fresh.Load(dir / "none.cfg", error));
+}
+
+// Every float comes back bit for bit, the ones that need all nine digits too.
+TEST(Config, FloatSettingsComeBackExactly)
+{
+    testpaths::TempDir dir;
+    const std::string file = dir / "enginelib.cfg";
+    const float cases[] = {
+        4.0f / 3.0f,                               // 1.33333337: nine significant digits
+        0.1f,
+        std::nextafter(1.0f, 2.0f),                // one step above the default
+        std::nextafter(1.0f, 0.0f),                // one step below it
+        16777215.0f,                               // the last odd integer a float holds
+        std::numeric_limits<float>::max(),
+        std::numeric_limits<float>::min(),         // the smallest normal
+        std::numeric_limits<float>::denorm_min(),  // the smallest of all
+        -2.5e-7f,
+        -0.0f,
+    };
+    for (const float value : cases) {
+        SCOPED_TRACE(testing::Message() << std::setprecision(12) << value);
+        TConfig config;
+        config.uiScale = value;
+        config.blockingSpeed = -value;
+        std::string error;
+        ASSERT_TRUE(config.Save(file, error)) << error;
+        TConfig again;
+        ASSERT_TRUE(again.Load(file, error)) << error << "\n" << ReadAll(file);
+        const float back[] = {again.uiScale.GetValor(), again.blockingSpeed.GetValor()};
+        const float sent[] = {value, -value};
+        EXPECT_EQ(0, std::memcmp(back, sent, sizeof back)) << back[0] << " " << back[1] << "\n" << ReadAll(file);
+    }
 }
 
 TEST(Config, AFileThatDoesNotReadLeavesEveryDefault)

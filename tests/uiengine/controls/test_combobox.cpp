@@ -3,6 +3,8 @@
 // painting with a stale selection.
 #include "label_button_fixture.h"
 
+#include <climits>
+
 #include "uiengine/controls/TPDAUIEngineElementComboBox.h"
 #include "uiengine/controls/TPDAUIEngineElementListBox.h"
 
@@ -194,20 +196,43 @@ TEST_F(ComboBoxTest, AttributesAndRecordRoundTrip)
     }
 }
 
+// The selected item's image shows only while the selection names an item: a
+// stale one paints as no selection. End and Home on an emptied list clear it.
 TEST_F(ComboBoxTest, StaleSelectionsPaintSafely)
 {
     Combo* combo = MakeCombo(2, 10, R"(hideImageInSelectedItem="false")");
-    std::unique_ptr<TDibIG> icon = SolidImage(8, 8, TColorIG(200, 0, 0));
+    const TColorIG red(200, 0, 0);
+    std::unique_ptr<TDibIG> icon = SolidImage(8, 8, red);
     combo->listBox->items[1].image = icon.get();
-    for (int stale : {1, 2, 500, -3}) {
-        combo->listBox->selectedIndex = stale;
-        engine.Frame();
+    // Pixels of the icon's colour on the combo box.
+    auto iconPixels = [&] {
+        const TDibIG& frame = engine.Frame();
+        int n = 0;
+        for (int y = 10; y < 40; ++y)
+            for (int x = 10; x < 210; ++x)
+                n += Near(red, frame.GetPixel(x, y)) ? 1 : 0;
+        return n;
+    };
+    const struct {
+        int selected;
+        bool icon;
+    } cases[] = {{1, true}, {0, false}, {2, false}, {500, false}, {-1, false}, {-3, false}, {INT_MIN, false}};
+    for (const auto& c : cases) {
+        combo->listBox->selectedIndex = c.selected;
+        EXPECT_EQ(c.icon, iconPixels() > 0) << c.selected;
     }
+
+    combo->value = "kept";
     combo->listBox->RemoveAll();
     combo->listBox->selectedIndex = 1;
-    engine.Frame();
-    engine.Key(kEnd);
-    engine.Key(kHome);
+    EXPECT_EQ(0, iconPixels());
+    page.SetFocus(combo, true);
+    engine.Key(kHome);  // no items: nothing to select
+    EXPECT_EQ(1, combo->listBox->selectedIndex);
+    EXPECT_EQ(combo->value, "kept");
+    engine.Key(kEnd);  // the last of no items: no selection
+    EXPECT_EQ(-1, combo->listBox->selectedIndex);
+    EXPECT_EQ(combo->value, "");
 }
 
 } // namespace

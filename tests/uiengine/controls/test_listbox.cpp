@@ -4,6 +4,8 @@
 // deleted by its own command, and a golden list page.
 #include "label_button_fixture.h"
 
+#include <climits>
+
 #include "enginelib/draw/TDibIG.h"
 #include "support/GoldenImage.h"
 #include "uiengine/controls/RegisterLists.h"
@@ -409,6 +411,30 @@ TEST_F(ListBoxTest, GridMovesByCellsAndRows)
     engine.Key(kUp);
     EXPECT_EQ(5, list->selectedIndex);
     EXPECT_EQ((Names{"sel", "sel", "sel", "sel"}), Take());
+    page.RemoveChild(list);
+
+    // Row 7 hidden: the cells close up, so a row of four passes visible items only.
+    struct Case {
+        int start;
+        int key;
+        int selected;
+    };
+    const Case cases[] = {
+        {5, kDown, 10},  // 6, 8, 9, 10: the hidden 7 is stepped over, not counted
+        {10, kUp, 5},    // 9, 8, 6, 5
+        {3, kDown, 8},   // 4, 5, 6, 8
+        {8, kUp, 3},     // 6, 5, 4, 3
+        {2, kDown, 6},   // the row ends just before the hidden item
+        {11, kUp, 6},    // 10, 9, 8, 6
+    };
+    for (const Case& c : cases) {
+        List* grid = MakeList(20, R"(minimumItemWidth="50")");
+        grid->items[7].visible = false;
+        grid->selectedIndex = c.start;
+        engine.Key(c.key);
+        EXPECT_EQ(c.selected, grid->selectedIndex) << c.start << " key " << c.key;
+        page.RemoveChild(grid);
+    }
 }
 
 TEST_F(ListBoxTest, ReleasingKeysRaisesCommands)
@@ -478,23 +504,73 @@ TEST_F(ListBoxTest, PaintDrawsOnlyRowsInViewWithTheirStyles)
     EXPECT_EQ(0x20 | 0x4 | 0x40000, rows[2].flags);
 }
 
+// A selection outside the items paints as no selection; keys take it back in
+// range as the key table says, and nothing else reacts to it.
 TEST_F(ListBoxTest, StaleSelectionsPaintAndTakeInputSafely)
 {
-    List* list = MakeList(3);
+    List* list = MakeList(3, R"(foregroundItem="#010101" foregroundItemFocus="#020202")");
+    // The list's pixels and the colours its rows were drawn in.
+    auto painted = [&] {
+        engine.fixed->draws.clear();
+        const TDibIG& frame = engine.Frame();
+        std::vector<unsigned> out;
+        for (int y = 0; y < 120; ++y)
+            for (int x = 0; x < 200; ++x)
+                out.push_back(frame.GetPixel(x, y));
+        for (const FixedFont::Draw& d : engine.fixed->draws)
+            out.push_back(d.colour);
+        return out;
+    };
+    list->selectedIndex = -1;
+    const std::vector<unsigned> unselected = painted();
+
+    const int kStays = INT_MIN;
+    const int kTap = 0;
+    struct Case {
+        int key;
+        int fromAbove;  // the selection after the key from past the last item
+        Names raisedAbove;
+        int fromBelow;  // ... from below -1
+        Names raisedBelow;
+    };
+    const Case cases[] = {
+        {kUp, 2, {"sel"}, kStays, {}},  {kDown, kStays, {}, 0, {"sel"}},
+        {kPageUp, 0, {"sel"}, 0, {"sel"}}, {kPageDown, 2, {"sel"}, -1, {"sel"}},
+        {kLeft, kStays, {}, kStays, {}}, {kRight, kStays, {}, kStays, {}},
+        {kEnter, kStays, {}, kStays, {}}, {kSpace, kStays, {}, kStays, {}},
+        {kTap, kStays, {}, kStays, {}},  // below the rows
+    };
     for (int stale : {3, 1000, -2, -1000}) {
         list->selectedIndex = stale;
-        engine.Frame();
-        for (int key : {kUp, kDown, kPageUp, kPageDown, kLeft, kRight, kEnter, kSpace})
-            engine.Key(key);
-        engine.Tap(190, 100);
+        EXPECT_EQ(unselected, painted()) << stale;
+        for (const Case& c : cases) {
+            list->selectedIndex = stale;
+            Take();
+            if (c.key == kTap)
+                engine.Tap(190, 100);
+            else
+                engine.Key(c.key);
+            const int expected = stale > 0 ? c.fromAbove : c.fromBelow;
+            EXPECT_EQ(expected == kStays ? stale : expected, list->selectedIndex) << stale << " key " << c.key;
+            EXPECT_EQ(stale > 0 ? c.raisedAbove : c.raisedBelow, Take()) << stale << " key " << c.key;
+            EXPECT_EQ(0, list->pressed) << stale << " key " << c.key;
+        }
     }
+
+    // Emptied with the selection left behind: it paints as an empty list, and no
+    // key or tap finds anything to select.
     list->RemoveAll();
-    list->selectedIndex = 2;
+    list->selectedIndex = -1;
     Layout();
-    engine.Frame();
+    const std::vector<unsigned> empty = painted();
+    list->selectedIndex = 2;
+    EXPECT_EQ(empty, painted());
+    Take();
     engine.Key(kPageDown);
     engine.Key(kSpace);
     engine.Tap(20, 5);
+    EXPECT_EQ(2, list->selectedIndex);
+    EXPECT_EQ(Names{}, Take());
 }
 
 std::vector<std::vector<int>> gDraws;

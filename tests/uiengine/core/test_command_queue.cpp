@@ -183,14 +183,17 @@ TEST(CommandQueue, OrderSurvivesGrowthAndPurgesFromAnyStartingPoint)
         PlainElement doomed;
         TPDAUIEngineCommand out;
         int next = 0, posted = 0;
-        // Move the oldest record along the storage first.
+        // Move the oldest record along the storage first; one record stays
+        // queued all the while, so the queue never empties and its start moves.
+        std::vector<int> expected;
+        queue.Post(TPDAUIEngineCommand(nullptr, "x", posted++, 0));
         for (int i = 0; i < offset; ++i) {
             queue.Post(TPDAUIEngineCommand(nullptr, "x", posted++, 0));
             ASSERT_TRUE(queue.Pop(out));
             ASSERT_EQ(out.value1, next++);
         }
+        expected.push_back(next);
         // Then enough to grow past several sizes, every third aimed at doomed.
-        std::vector<int> expected;
         for (int i = 0; i < 70; ++i) {
             const bool purged = i % 3 == 1;
             queue.Post(TPDAUIEngineCommand(purged ? &doomed : nullptr, "x", posted, 0));

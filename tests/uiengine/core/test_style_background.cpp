@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -576,18 +577,37 @@ TEST(StyleBackgroundDrawTest, HostileNumbersStayInsideTheBitmaps)
     LiveSettings live(1.5f);
     Canvas canvas(30, 30);
     auto img = MakeImage(5, 5, Pattern);
+    // What a blit can leave: the paper, or a pixel of the image.
+    std::set<uint32_t> inks = {kPaper};
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 5; ++x)
+            inks.insert(img->GetPixel(x, y));
     const int values[] = {INT_MIN, -1, 0, 1, INT_MAX};
     for (int kind = 2; kind <= 13; ++kind)
         for (int v : values) {
+            SCOPED_TRACE(testing::Message() << "kind " << kind << ", " << v);
             const int minus = v == INT_MIN ? INT_MAX : -v;
             BG bg = ImageBackground(kind, img.get(), v, minus, v, v, minus);
             bg.offsetX = v;
             bg.offsetY = v;
+            canvas.dib.Fill(kPaper);
+            // A rectangle wholly past the canvas's far corner leaves it as it was.
+            bg.Draw(&canvas.dc, TRectIG(1000, 1000, 1030, 1030));
+            EXPECT_EQ(0, canvas.Painted());
             bg.Draw(&canvas.dc, TRectIG(0, 0, 30, 30));
             bg.Draw(&canvas.dc, TRectIG(INT_MIN, INT_MIN, INT_MAX, INT_MAX));
             bg.Draw(&canvas.dc, TRectIG(-100, -100, 1, 1));
+            int foreign = 0;
+            for (int y = 0; y < 30; ++y)
+                for (int x = 0; x < 30; ++x)
+                    foreign += inks.count(canvas.At(x, y)) == 0;
+            EXPECT_EQ(0, foreign);
+            // A part of the image from x, y, w, h: here always empty or wholly
+            // outside the image, so nothing is drawn.
+            if (kind == BG::KindImagePart) {
+                EXPECT_EQ(0, canvas.Painted());
+            }
         }
-    SUCCEED();  // the sanitizers watch the arithmetic and the blits
 }
 
 // ---- Compiled form ----

@@ -204,6 +204,8 @@ TEST(StyleSheetApply, AddsDeclarationsToMatchingNodes) {
          "box(label(button[x=1]))"},
         {"an ancestor item never matches the node itself", "<box/>", "box box{x:1}", "box"},
         {"every item needs its own ancestor", "<a><b/><c><b/></c></a>", "a c b{x:1}", "a(b,c(b[x=1]))"},
+        {"one ancestor satisfies one item only", "<box><b/><box><b/></box></box>", "box box b{x:1}",
+         "box(b,box(b[x=1]))"},
         {"element selectors match lower-case tags only", "<r><Button/><button/></r>", "Button{x:1}",
          "r(Button,button[x=1])"},
         {"a class attribute of several words matches no class", "<r><a class=\"big red\"/><a class=\"big\"/></r>",
@@ -369,6 +371,12 @@ TEST(StyleSheetApply, NullTreeIsIgnored) {
     TPDAUIEngineStyleSheet sheet;
     sheet.Parse("a{x:1}");
     sheet.ApplyToXml(nullptr);
+    // The rules are untouched and still style the next tree.
+    EXPECT_EQ(Rules(sheet), "a{x:1}");
+    TPDAUIEngineXml root;
+    ASSERT_TRUE(ParseXml(root, "<a/>"));
+    sheet.ApplyToXml(&root);
+    EXPECT_EQ(Dump(&root), "a[x=1]");
 }
 
 } // namespace

@@ -82,6 +82,8 @@ TEST(XmlParse, ReadsDocumentsByItsOwnRules) {
         {"text cut off by the end after an element", "<r><a/>tail", true, "r(a,#text'tail')"},
         {"only &lt; and &gt; are decoded in values",
          "<a v=\"1 &lt; 2 &amp; 3 &gt; 0 &quot;\"/>", true, "a[v=1 < 2 &amp; 3 > 0 &quot;]"},
+        {"&lt and &gt without their ';' stay as written",
+         "<a v=\"1 &lt 2 &gt;&gt\" w=\"&lt\"/>", true, "a[v=1 &lt 2 >&gt w=&lt]"},
         {"names and text are never decoded",
          "<a>x &lt; y</a>", true, "a'x &lt; y'"},
         {"a single quote is taken as the opening quote",

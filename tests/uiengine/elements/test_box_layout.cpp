@@ -113,6 +113,10 @@ TEST_F(BoxLayoutTest, VerticalFlexOverflowAndPack)
         {"with flex, overflowY plays no part",
          R"(<box layout="Vertical" overflowY="FlexLastChild"><box minimumHeight="20" flex="1"/><box minimumHeight="30"/></box>)",
          50, 100, false, {{0, 0, 50, 70}, {0, 70, 50, 30}}},
+        // 60 and 70 in 100: the flexible child gives 30 and lands exactly on its minimumHeight.
+        {"a flexible child may shrink to exactly its minimumHeight",
+         R"(<box layout="Vertical"><box minimumHeight="60"/><box paddingTop="70" minimumHeight="40" flex="1"/></box>)",
+         50, 100, false, {{0, 0, 50, 60}, {0, 60, 50, 40}}},
         // 50, 30, 40 in 100: the last (minimumHeight 40) refuses -10, the
         // others are pushed to 110, and the shrink pass takes 10 more from the first.
         {"a refusing child makes the shrink pass take from the others",

@@ -126,6 +126,10 @@ TEST(LayoutLimits, ExtremeValuesInEveryLayoutMode)
          std::string("maximumWidth=\"") + kMin + "\" maximumHeight=\"" + kMin + "\"",
          std::string("minimumWidth=\"") + kMin + "\" minimumHeight=\"" + kMin + "\" maximumWidth=\"" + kMin +
              "\" maximumHeight=\"" + kMin + "\" left=\"" + kMin + "\" top=\"" + kMin + "\""},
+        // A maximum just below zero, and the lowest, under a minimum: no maximum at all.
+        {"negative maximums under minimums",
+         std::string("minimumWidth=\"30\" minimumHeight=\"40\" maximumWidth=\"-1\" maximumHeight=\"") + kMin + "\"",
+         std::string("minimumHeight=\"5\"")},
         {"huge flex and spans",
          std::string("layoutColumns=\"") + kMax + "\" layoutRows=\"" + kMax + "\" layoutTableSkipCells=\"" +
              kMax + "\" layoutCardIndex=\"" + kMax + "\" layoutTableOnCellOverflowYResizeCell=\"true\" "
