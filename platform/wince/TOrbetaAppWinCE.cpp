@@ -49,6 +49,27 @@ public:
     bool terminated = false;
 };
 
+// A fixed window side above this is no screen the program draws for: its drawing
+// buffers would take gigabytes, or could not be made and the window would stay
+// blank.
+constexpr int kMaxFixedSide = 4096;
+
+// A fixed window side from the settings (0: the window's own). A value out of
+// bounds is told to the user and put back to the default, so that it is not
+// written back to the settings file.
+int FixedSide(TLumorGPSEngineInterface& engine, TintConfig& setting)
+{
+    const int side = setting;
+    if (side >= 0 && side <= kMaxFixedSide)
+        return side;
+    const std::string file =
+        engine.dataFolder.empty() ? TConfig::FileName() : engine.dataFolder + "/" + TConfig::FileName();
+    engine.NoteSettingsProblem(file + ": " + setting.Key() + " " + std::to_string(side) + " is outside 0 to " +
+                               std::to_string(kMaxFixedSide) + "; the window's own size is used");
+    setting.Reset();
+    return 0;
+}
+
 std::string Narrow(const char16_t* text)
 {
     std::string out;
@@ -83,7 +104,8 @@ bool TOrbetaAppWinCE::Init()
     TSystemFonts::SetInstance(systemFonts);
     TConfig* cfg = engine.config;
     const int mode = cfg ? (int)cfg->screenMode : 2;
-    const int fixedW = cfg ? (int)cfg->fixedWidth : 0, fixedH = cfg ? (int)cfg->fixedHeight : 0;
+    const int fixedW = cfg ? FixedSide(engine, cfg->fixedWidth) : 0;
+    const int fixedH = cfg ? FixedSide(engine, cfg->fixedHeight) : 0;
     const int fixedL = cfg ? (int)cfg->fixedLeft : -1, fixedT = cfg ? (int)cfg->fixedTop : -1;
 
     const bool compiling = HasSubstring(commandLine, "/compileskins");
