@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -140,6 +141,32 @@ TEST_F(AppWinCETest, CompileFailureNamesTheFileAndWritesNoSkin)
     EXPECT_EQ(1, app.exitCode);
     EXPECT_NE(std::string::npos, app.compileReport.find("pageBroken.xml")) << app.compileReport;
     EXPECT_FALSE(fs::exists(fs::path(Program()) / "symbols/skins/default.cskin"));
+}
+
+// A compile that fails leaves the compiled skin made before as it was, and
+// nothing of its own beside it.
+TEST_F(AppWinCETest, CompileFailureKeepsTheCompiledSkinThereBefore)
+{
+    const fs::path skins = fs::path(Program()) / "symbols/skins";
+    {
+        App first(Program(), "/compileskins");
+        first.Init();
+        ASSERT_EQ(0, first.exitCode) << first.compileReport;
+    }
+    std::map<std::string, std::uintmax_t> before;
+    for (const auto& e : fs::directory_iterator(skins / "default.cskin"))
+        before[e.path().filename().string()] = e.file_size();
+    ASSERT_FALSE(before.empty());
+    std::ofstream(skins / "default/pageBroken.xml") << "";
+    App app(Program(), "/compileskins");
+    EXPECT_FALSE(app.Init());
+    EXPECT_EQ(1, app.exitCode);
+    EXPECT_NE(std::string::npos, app.compileReport.find("pageBroken.xml")) << app.compileReport;
+    std::map<std::string, std::uintmax_t> after;
+    for (const auto& e : fs::directory_iterator(skins / "default.cskin"))
+        after[e.path().filename().string()] = e.file_size();
+    EXPECT_EQ(before, after);
+    EXPECT_FALSE(fs::exists(skins / ".default.cskin.new"));
 }
 
 TEST_F(AppWinCETest, EngineIsMadeFromTheSettingsAndWritesItsSizeBack)
