@@ -49,6 +49,8 @@ TOrbetaApp::TOrbetaApp() : version(VersionText()), programFolder(Path::ProgramFo
 TOrbetaApp::~TOrbetaApp()
 {
     engine.Close(closeFlag);
+    // A settings save that failed is told while the window is still there.
+    TellSettingsNotice();
     // The watcher may still be waiting; it must be gone before the object is.
     StopUsbWatcher();
     // Take every page off the stack first: the engine's own go with it, ours stay
@@ -80,6 +82,7 @@ bool TOrbetaApp::Init()
 
     engine.SetCallbackProcesosLentos(FuncProcesosLentosCallBack, FuncMessageBoxCallBack, this);
     FillUIEngineCallbacks(*this);
+    TellSettingsNotice();
 
     if (cfg) {
         ui.skinSettings.keyboardType = cfg->keyboardType;
@@ -155,6 +158,15 @@ bool TOrbetaApp::Init()
         ui.OpenPage(splashPage);
     }
     return true;
+}
+
+void TOrbetaApp::TellSettingsNotice()
+{
+    if (!uiEngine)
+        return;
+    const std::string notice = engine.TakeSettingsNotice();
+    if (!notice.empty())
+        uiEngine->MessageBox(notice.c_str(), uiEngine->skinSettings.applicationName.c_str());
 }
 
 bool TOrbetaApp::Run()

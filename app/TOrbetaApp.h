@@ -97,6 +97,9 @@ public:
     void PowerWatch();
     void PeriodicScreenUpdate() override;
     static unsigned long UsbThreadProc(void* app);
+    // Shows what the library noted about its settings file, once, through the
+    // UI engine's message box (nothing when there is nothing to tell).
+    void TellSettingsNotice();
     bool RunUpdaterIfPresent(const DString& commandLine);
     bool CheckUsbStartMode(const DString& commandLine);
     void LaunchUsbProgramOnExit();

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <sstream>
 
+#include "enginelib/base/SaveWhole.h"
 #include "wincore/WinApi.h"
 #include "wincore/WinInternal.h"
 
@@ -254,14 +255,8 @@ bool Save()
     Registry& r = R();
     if (r.file.empty())
         return true;
-    const std::string tmp = r.file + ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        out << r.store.Serialize();
-        if (!out)
-            return false;
-    }
-    return std::rename(tmp.c_str(), r.file.c_str()) == 0;
+    std::string error;
+    return SaveFileWhole(r.file, r.store.Serialize(), error);
 }
 
 } // namespace
@@ -383,7 +378,7 @@ LONG RegFlushKey(HKEY key)
     std::string path;
     if (!KeyPath(key, path))
         return LONG(ERROR_INVALID_HANDLE);
-    return Save() ? ERROR_SUCCESS : LONG(ERROR_NOT_ENOUGH_MEMORY);
+    return Save() ? ERROR_SUCCESS : LONG(ERROR_WRITE_FAULT);
 }
 
 LONG RegCloseKey(HKEY key)

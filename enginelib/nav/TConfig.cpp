@@ -1,9 +1,9 @@
 #include "enginelib/nav/TConfig.h"
 
 #include <cstring>
-#include <fstream>
 #include <sstream>
 
+#include "enginelib/base/SaveWhole.h"
 #include "enginelib/base/TFitxUtils.h"
 #include "enginelib/nav/KeyValueFile.h"
 
@@ -59,15 +59,16 @@ bool TConfig::Load(const std::string& path, std::string& error)
             // Keys of other versions are skipped.
             return true;
         },
-        error);
+        error, KeyValueBadLine::Skip);
     if (r == KeyValueRead::Failed) {
         ResetAll();
         return false;
     }
+    // A line that did not read leaves its setting at the default; the others stand.
     recentFiles.SetText(files);
     recentCities.SetText(cities);
     modified_ = false;
-    return true;
+    return r != KeyValueRead::Skipped;
 }
 
 bool TConfig::Save(const std::string& path, std::string& error) const
@@ -80,23 +81,7 @@ bool TConfig::Save(const std::string& path, std::string& error) const
         out << kRecentFiles << '=' << recentFiles.Text() << '\n';
     if (recentCities.Count())
         out << kRecentCities << '=' << recentCities.Text() << '\n';
-    // Written aside and moved over, so a failed write never leaves half a file.
-    const std::string temp = path + ".new";
-    {
-        std::ofstream f(temp, std::ios::binary | std::ios::trunc);
-        f << out.str();
-        if (!f.flush()) {
-            error = temp + ": cannot write";
-            TFitxUtils::Borra_Archivo(temp.c_str());
-            return false;
-        }
-    }
-    if (std::rename(temp.c_str(), path.c_str()) != 0) {
-        error = path + ": cannot write";
-        TFitxUtils::Borra_Archivo(temp.c_str());
-        return false;
-    }
-    return true;
+    return SaveFileWhole(path, out.str(), error);
 }
 
 void TConfig::Crea_Carpetas(bool create)

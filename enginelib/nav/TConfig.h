@@ -7,8 +7,7 @@
 
 // The library's configuration: typed settings by role, each with its default, kept
 // in "enginelib.cfg" in the application-data folder as "key=value" lines (UTF-8).
-// A file that does not read whole leaves every setting at its default: a setting
-// is never half-loaded.
+// A line that does not read leaves that one setting at its default.
 class TConfig {
     // First: the settings below add themselves to it as they are built.
     std::vector<TvarConfig*> variables_;
@@ -26,11 +25,14 @@ public:
     const std::vector<TvarConfig*>& Variables() const { return variables_; }
     TvarConfig* Find(const char* key) const;
 
-    // Reads path; on a missing file keeps the defaults and answers true. On a file
-    // that does not read, every setting goes back to its default, error names the
-    // file and the line, and the answer is false. Unknown keys are skipped.
+    // Reads path; on a missing file keeps the defaults and answers true. A line
+    // that does not read leaves its setting at the default and the others as read:
+    // error names the file and the first such line, and the answer is false. A
+    // file too large to be a settings file leaves every default. Unknown keys are
+    // skipped.
     bool Load(const std::string& path, std::string& error);
-    // The settings whose values differ from their defaults, and the recent lists.
+    // The settings whose values differ from their defaults, and the recent lists,
+    // written whole or not at all; false with error naming the file.
     bool Save(const std::string& path, std::string& error) const;
     void ResetAll();
     // Creates the data folders the settings name (screenshots, font copies).

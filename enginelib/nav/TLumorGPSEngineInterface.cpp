@@ -104,7 +104,9 @@ void TLumorGPSEngineInterface::Inicializa0()
         config = new TConfig(dataFolder);
     std::string error;
     if (!dataFolder.empty() && !config->Load(dataFolder + "/" + TConfig::FileName(), error))
-        Log((error + "; the default settings are used").c_str(), true);
+        NoteSettingsProblem(error + "; " +
+                            (error.find(": line ") != std::string::npos ? "that setting keeps its default"
+                                                                         : "the default settings are used"));
     // Texts are needed before the rest of the library starts.
     const std::string problems = languages.Load(libraryFolder + "/lang");
     for (size_t start = 0, end; (end = problems.find('\n', start)) != std::string::npos; start = end + 1)
@@ -121,8 +123,23 @@ bool TLumorGPSEngineInterface::SaveConfig()
     TFitxUtils::Crea_Carpeta(dataFolder.c_str());
     if (config->Save(dataFolder + "/" + TConfig::FileName(), error))
         return true;
-    Log(error.c_str(), true);
+    NoteSettingsProblem(error + "; the settings of this run are lost");
     return false;
+}
+
+void TLumorGPSEngineInterface::NoteSettingsProblem(const std::string& text)
+{
+    Log(text.c_str(), true);
+    if (!settingsNotice_.empty())
+        settingsNotice_ += "\n";
+    settingsNotice_ += text;
+}
+
+std::string TLumorGPSEngineInterface::TakeSettingsNotice()
+{
+    std::string notice;
+    notice.swap(settingsNotice_);
+    return notice;
 }
 
 void TLumorGPSEngineInterface::Inicializa2_hWnd(void* w, void* instance, void* window2)

@@ -108,8 +108,13 @@ public:
     const char* GetVersionAppDll() const { return build.version.c_str(); }
 
     void Log(const char* line, bool flush);
-    // Writes the settings file now; false with the reason logged.
+    // Writes the settings file now; false with the reason logged and noted.
     bool SaveConfig();
+    // What the user should hear about the settings: lines of the file that did not
+    // read, a save that failed, a value the program refused. Each is logged when
+    // noted; taking the notice empties it, so it is told once.
+    void NoteSettingsProblem(const std::string& text);
+    std::string TakeSettingsNotice();
     void RegistraGPS2(const char* text, int level);
 
     // ---- language ----
@@ -415,4 +420,5 @@ private:
     std::wstring keyboard_, mapKeyboard_;
     DString currentFile_;
     double screenTime_ = -1;  // simulated time of the last Actu_Pantalla
+    std::string settingsNotice_;
 };

@@ -7,6 +7,7 @@
 
 #include "enginelib/base/CodePage.h"
 #include "enginelib/base/LibraryLog.h"
+#include "enginelib/base/SaveWhole.h"
 #include "enginelib/base/TFitxUtils.h"
 
 namespace {
@@ -164,21 +165,10 @@ bool TVectorComandas::GuardaXML(std::string* error) const
     const size_t slash = file_.find_last_of('/');
     if (slash != std::string::npos)
         TFitxUtils::Crea_Carpeta(file_.substr(0, slash).c_str());
-    const std::string temp = file_ + ".new";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out << ToXml();
-        if (!out.flush()) {
-            if (error)
-                *error = file_ + ": cannot write";
-            return false;
-        }
-    }
-    if (std::rename(temp.c_str(), file_.c_str()) != 0) {
-        TFitxUtils::Borra_Archivo(temp.c_str());
-        if (error)
-            *error = file_ + ": cannot write";
-        return false;
-    }
-    return true;
+    std::string why;
+    if (SaveFileWhole(file_, ToXml(), why))
+        return true;
+    if (error)
+        *error = why;
+    return false;
 }

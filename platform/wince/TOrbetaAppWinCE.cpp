@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "enginelib/base/CodePage.h"
+#include "enginelib/base/SaveWhole.h"
 #include "enginelib/draw/TSystemFonts.h"
 #include "enginelib/nav/TConfig.h"
 #include "platform/wince/TPDAUIEngineWinCE.h"
@@ -49,6 +50,27 @@ public:
     bool terminated = false;
 };
 
+// A fixed window side above this is no screen the program draws for: its drawing
+// buffers would take gigabytes, or could not be made and the window would stay
+// blank.
+constexpr int kMaxFixedSide = 4096;
+
+// A fixed window side from the settings (0: the window's own). A value out of
+// bounds is told to the user and put back to the default, so that it is not
+// written back to the settings file.
+int FixedSide(TLumorGPSEngineInterface& engine, TintConfig& setting)
+{
+    const int side = setting;
+    if (side >= 0 && side <= kMaxFixedSide)
+        return side;
+    const std::string file =
+        engine.dataFolder.empty() ? TConfig::FileName() : engine.dataFolder + "/" + TConfig::FileName();
+    engine.NoteSettingsProblem(file + ": " + setting.Key() + " " + std::to_string(side) + " is outside 0 to " +
+                               std::to_string(kMaxFixedSide) + "; the window's own size is used");
+    setting.Reset();
+    return 0;
+}
+
 std::string Narrow(const char16_t* text)
 {
     std::string out;
@@ -83,7 +105,8 @@ bool TOrbetaAppWinCE::Init()
     TSystemFonts::SetInstance(systemFonts);
     TConfig* cfg = engine.config;
     const int mode = cfg ? (int)cfg->screenMode : 2;
-    const int fixedW = cfg ? (int)cfg->fixedWidth : 0, fixedH = cfg ? (int)cfg->fixedHeight : 0;
+    const int fixedW = cfg ? FixedSide(engine, cfg->fixedWidth) : 0;
+    const int fixedH = cfg ? FixedSide(engine, cfg->fixedHeight) : 0;
     const int fixedL = cfg ? (int)cfg->fixedLeft : -1, fixedT = cfg ? (int)cfg->fixedTop : -1;
 
     const bool compiling = HasSubstring(commandLine, "/compileskins");
@@ -131,14 +154,17 @@ bool TOrbetaAppWinCE::CompileSkin()
     const std::string skin = host->skinSettings.skinName.c_str();
     const fs::path source = skins / skin;
     const fs::path target = skins / (skin + ".cskin");
+    // Written aside and put in place whole: a run stopped midway leaves the
+    // compiled skin that was there before, never part of a new one.
+    const fs::path staged = skins / ("." + skin + ".cskin.new");
     compileReport.clear();
     if (!fs::is_directory(source, ec)) {
         compileReport = "compileskins: " + source.string() + ": the skin folder is missing\n";
         return false;
     }
-    fs::remove_all(target, ec);
-    if (!fs::create_directories(target, ec)) {
-        compileReport = "compileskins: " + target.string() + ": " + ec.message() + "\n";
+    fs::remove_all(staged, ec);  // what a stopped run left
+    if (!fs::create_directories(staged, ec)) {
+        compileReport = "compileskins: " + staged.string() + ": " + ec.message() + "\n";
         return false;
     }
     const uint8_t landscape = host->skinSettings.landscape;
@@ -150,7 +176,7 @@ bool TOrbetaAppWinCE::CompileSkin()
         if (!entry.is_regular_file(ec))
             continue;
         if (!IsPageFile(file)) {
-            fs::copy_file(file, target / file.filename(), fs::copy_options::overwrite_existing, ec);
+            fs::copy_file(file, staged / file.filename(), fs::copy_options::overwrite_existing, ec);
             if (ec) {
                 compileReport += "compileskins: " + file.string() + ": " + ec.message() + "\n";
                 ok = false;
@@ -165,7 +191,7 @@ bool TOrbetaAppWinCE::CompileSkin()
         host->quit = 0;
         TPDAUIEngineElementPage page(host);
         page.LoadPage(host, nullptr, nullptr, name.c_str());
-        const fs::path out = target / (name + ".cpage");
+        const fs::path out = staged / (name + ".cpage");
         if (host->terminated) {
             compileReport += "compileskins: " + file.string() + ": " +
                              (host->lastMessage.empty() ? std::string("the page does not load") : host->lastMessage) +
@@ -186,11 +212,16 @@ bool TOrbetaAppWinCE::CompileSkin()
         compileReport += "compileskins: " + source.string() + ": " + ec.message() + "\n";
         ok = false;
     }
+    std::string error;
+    if (ok && !(SyncFolderTree(staged.string(), error) && ReplaceFolderWhole(staged.string(), target.string(), error))) {
+        compileReport += "compileskins: " + error + "\n";
+        ok = false;
+    }
     if (ok)
         compileReport = "compileskins: " + std::to_string(pages) + " compiled pages and " + std::to_string(files) +
                         " other files written to " + target.string() + " (scale 1.0)\n";
     else
-        fs::remove_all(target, ec);
+        fs::remove_all(staged, ec);  // the compiled skin there before stays
     return ok;
 }
 

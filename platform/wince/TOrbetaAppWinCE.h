@@ -14,8 +14,10 @@ public:
     void PlatformHook() override {}
 
     // "/compileskins": writes every page of the loaded skin as a compiled page
-    // into "<skin>.cskin" beside it, with the skin's other files. false names the
-    // file and the reason in compileReport.
+    // into "<skin>.cskin" beside it, with the skin's other files. The new
+    // compiled skin is made in ".<skin>.cskin.new" and takes the old one's place
+    // whole; false keeps the old one and names the file and the reason in
+    // compileReport.
     bool CompileSkin();
 
     // The process's exit code: 0, or 1 when compiling failed.

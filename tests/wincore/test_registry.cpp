@@ -2,7 +2,9 @@
 
 #include <cstring>
 #include <fstream>
+#include <sstream>
 
+#include "support/LimitedChild.h"
 #include "support/TestPaths.h"
 #include "wincore/WinApi.h"
 #include "wincore/WinRegistry.h"
@@ -93,6 +95,59 @@ TEST_F(Registry, AFileKeepsTheRegistryBetweenRuns)
     size = 99;
     EXPECT_EQ(RegQueryValueExW(key, u"Empty", nullptr, &type, nullptr, &size), ERROR_SUCCESS);
     EXPECT_EQ(size, 0u);
+    RegCloseKey(key);
+}
+
+std::string FileText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+// A flush that cannot write the whole registry (a full disk, here a file-size
+// limit) answers failure and leaves the file it would have replaced as it was;
+// one that just fits writes it whole.
+TEST_F(Registry, AFlushThatCannotWriteKeepsTheOldFileAndSaysSo)
+{
+    testpaths::TempDir dir;
+    const std::string file = dir / "registry.txt";
+    ASSERT_TRUE(WinRegistrySetFile(file));
+    HKEY key;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Hardware\\Devicemap\\Touch", 0, nullptr, 0, KEY_ALL_ACCESS,
+                              nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    const DWORD one = 1;
+    RegSetValueExW(key, u"Calibrated", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), 4);
+    ASSERT_EQ(RegFlushKey(key), ERROR_SUCCESS);
+    const std::string before = FileText(file);
+    ASSERT_FALSE(before.empty());
+
+    // What the next flush writes: the old content and one more value, small
+    // enough that a buffered writer would hold it until the file is closed.
+    const std::vector<uint8_t> points(100, 0x5A);
+    TWinRegistryStore grown;
+    grown.Parse(before);
+    grown.SetValue("HKLM\\Hardware\\Devicemap\\Touch", "CalibrationData", REG_BINARY, points.data(), points.size());
+    const std::string after = grown.Serialize();
+    ASSERT_LT(after.size(), 1000u);
+
+    struct Case {
+        size_t limit;
+        bool saved;
+    } cases[] = {{0, false}, {after.size() - 1, false}, {after.size(), true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.limit);
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << before;
+        const int answer = testpaths::RunWithFileSizeLimit(c.limit, [&] {
+            RegSetValueExW(key, u"CalibrationData", 0, REG_BINARY, points.data(), DWORD(points.size()));
+            return RegFlushKey(key) == ERROR_SUCCESS ? 1 : 0;
+        });
+        EXPECT_EQ(c.saved ? 1 : 0, answer);
+        EXPECT_EQ(c.saved ? after : before, FileText(file));
+        EXPECT_FALSE(std::ifstream(file + ".new").good());
+    }
     RegCloseKey(key);
 }
 

@@ -193,6 +193,21 @@ bool TPDAUIEngineSkinSettings::LoadSkinFrom(TPDAUIEngine& engine, DString& name,
         errorText << path << "' program will close.";
         return false;
     }
+    if (found == SkinFile::Damaged && name.Contains(kCompiled)) {
+        // A compiled skin that does not read gives way to the skin it was
+        // compiled from, when that one reads; the message names the damaged file.
+        DString plain = WithoutCompiled(name), plainText;
+        TPDAUIEngineXml plainRoot;
+        if (ReadSkinFile(Join(folder, plain, kSkinFile), plainText, plainRoot) == SkinFile::Loaded) {
+            DString message("The compiled skin file '");
+            message << path << "' is damaged; the skin '" << plain << "' is used.";
+            engine.MessageBox(message.c_str(), applicationName.c_str());
+            const bool ok = LoadSkinFrom(engine, plain, t1, t2, option, errorText, fallback);
+            if (ok)
+                name = plain;
+            return ok;
+        }
+    }
     if (found == SkinFile::Damaged) {
         DamagedSkinMessage(path, errorText);
         return false;

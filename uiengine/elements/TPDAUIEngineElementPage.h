@@ -138,9 +138,13 @@ public:
     int transitionAlpha = 0;
 
 protected:
-    // Reads a compiled page record (mark and tag included). A record that ends
-    // early, or without its trailer, is reported; the page keeps what was read.
-    void LoadCompiledPage(TPDAUIEngineElement* parent, TFicheroITV& stream);
+    // Reads a compiled page record (mark and tag included); false when it ends
+    // early or without its trailer. The page keeps what was read.
+    bool LoadCompiledPage(TPDAUIEngineElement* parent, TFicheroITV& stream);
+    // What OnLoad does before and after the tree is read: the per-load state
+    // reset and the skin snapshot, then flex and the engine's OnPageLoaded.
+    void BeginLoad(TPDAUIEngine* engine);
+    void EndLoad();
 
     // Stops the timers of the page and of its tree and unlinks the tree's
     // elements from the page, so that elements deleted after the page's own
@@ -149,10 +153,14 @@ protected:
     void UnlinkTree();
 
 private:
-    // LoadPage's two forms: the compiled page (false when there is none), and
-    // the XML page, whose absence ends the program after a message.
-    bool LoadCompiledForm(TPDAUIEngine* engine, TPDAUIEngineElement* parent, const char* name);
-    void LoadXmlForm(TPDAUIEngine* engine, TPDAUIEngineElement* parent, const char* name);
+    // LoadPage's two forms. The compiled page: none, read whole, or damaged (a
+    // message names the file; the page is read as far as it goes, and not yet
+    // reported loaded). The XML page: false when there is none, which ends the
+    // program after a message when it is required; one that stands in for a
+    // damaged compiled page first drops what that left.
+    enum class CompiledForm { None, Whole, Damaged };
+    CompiledForm LoadCompiledForm(TPDAUIEngine* engine, TPDAUIEngineElement* parent, const char* name);
+    bool LoadXmlForm(TPDAUIEngine* engine, TPDAUIEngineElement* parent, const char* name, bool required);
 
     // The moves behind FocusNext and FocusPrevious; force passes avoidChangeFocus
     // (Tab moves the focus even where the arrows may not).

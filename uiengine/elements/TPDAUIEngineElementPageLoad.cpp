@@ -61,6 +61,18 @@ void TPDAUIEngineElementPage::OnLoad(TPDAUIEngine* e, TPDAUIEngineElementPage*,
                                      TPDAUIEngineElement* par, TPDAUIEngineXml* xmlNode,
                                      TFicheroITV* stream)
 {
+    BeginLoad(e);
+    if (stream) {
+        if (!LoadCompiledPage(par, *stream) && engine)
+            engine->MessageBox(kTrailerMessage, kCaption);
+    } else {
+        TPDAUIEngineElementBox::OnLoad(e, this, par, xmlNode, nullptr);
+    }
+    EndLoad();
+}
+
+void TPDAUIEngineElementPage::BeginLoad(TPDAUIEngine* e)
+{
     layout = LayoutVertical;
     engine = e;
     resources.SetOwner(e);
@@ -83,16 +95,16 @@ void TPDAUIEngineElementPage::OnLoad(TPDAUIEngine* e, TPDAUIEngineElementPage*,
         themeAtLoad = s.theme1Name;
         uiScaleAtLoad = s.uiScale;
     }
-    if (stream)
-        LoadCompiledPage(par, *stream);
-    else
-        TPDAUIEngineElementBox::OnLoad(e, this, par, xmlNode, nullptr);
+}
+
+void TPDAUIEngineElementPage::EndLoad()
+{
     flex = 1;
     if (engine)
         engine->OnPageLoaded(this);
 }
 
-void TPDAUIEngineElementPage::LoadCompiledPage(TPDAUIEngineElement* par, TFicheroITV& s)
+bool TPDAUIEngineElementPage::LoadCompiledPage(TPDAUIEngineElement* par, TFicheroITV& s)
 {
     char mark = 0;
     DString recordTag;
@@ -113,8 +125,7 @@ void TPDAUIEngineElementPage::LoadCompiledPage(TPDAUIEngineElement* par, TFicher
     // full: a child cut off is taken out by the box reader.
     char trailer = ' ';
     s >> trailer;
-    if ((s.Error() || trailer != kTrailer) && engine)
-        engine->MessageBox(kTrailerMessage, kCaption);
+    return !s.Error() && trailer == kTrailer;
 }
 
 void TPDAUIEngineElementPage::LoadPage(TPDAUIEngine* e, void*, TPDAUIEngineElement* par,
@@ -124,14 +135,26 @@ void TPDAUIEngineElementPage::LoadPage(TPDAUIEngine* e, void*, TPDAUIEngineEleme
     pageName.A_Minusculas();
     resources.SetOwner(e);
     TLookupScope lookups(resources);
-    if (e && !LoadCompiledForm(e, par, name))
-        LoadXmlForm(e, par, name);
+    switch (e ? LoadCompiledForm(e, par, name) : CompiledForm::None) {
+    case CompiledForm::None:
+        LoadXmlForm(e, par, name, true);
+        break;
+    case CompiledForm::Whole:
+        break;
+    case CompiledForm::Damaged:
+        // Its XML page, when the skin has one, stands in for it; else the page
+        // keeps what was read.
+        if (!LoadXmlForm(e, par, name, false))
+            EndLoad();
+        break;
+    }
     TranslateLabel();
     AdjustFont();
 }
 
-bool TPDAUIEngineElementPage::LoadCompiledForm(TPDAUIEngine* e, TPDAUIEngineElement* par,
-                                               const char* name)
+TPDAUIEngineElementPage::CompiledForm TPDAUIEngineElementPage::LoadCompiledForm(TPDAUIEngine* e,
+                                                                                TPDAUIEngineElement* par,
+                                                                                const char* name)
 {
     DString compiledName(name);
     std::shared_ptr<const TWholeFile> file;
@@ -140,20 +163,29 @@ bool TPDAUIEngineElementPage::LoadCompiledForm(TPDAUIEngine* e, TPDAUIEngineElem
         file = resources.ReadCompiledPageKept(compiledName);
     }
     if (!file)
-        return false;
+        return CompiledForm::None;
     loadedFile = name;
     // A short read is a record that ends early: the page reports it as such.
     TFicheroITVdatos memory(file->data.get(), ITV_MODO_LECTURA, file->length);
-    TPDAUIEngineElementPage::OnLoad(e, this, par, nullptr, &memory);
+    BeginLoad(e);
+    const bool whole = LoadCompiledPage(par, memory);
     memory.Cierra();
-    return true;
+    if (whole) {
+        EndLoad();
+        return CompiledForm::Whole;
+    }
+    // Named, so that the damaged file can be found and put right.
+    DString message(kTrailerMessage);
+    message << "\n" << compiledName;
+    e->MessageBox(message.c_str(), kCaption);
+    return CompiledForm::Damaged;
 }
 
-void TPDAUIEngineElementPage::LoadXmlForm(TPDAUIEngine* e, TPDAUIEngineElement* par, const char* name)
+bool TPDAUIEngineElementPage::LoadXmlForm(TPDAUIEngine* e, TPDAUIEngineElement* par, const char* name,
+                                          bool required)
 {
     DString fileName(name);
     fileName << ".xml";
-    loadedFile = fileName;
     DString found(fileName);
     DString text;
     bool opened = false;
@@ -162,6 +194,9 @@ void TPDAUIEngineElementPage::LoadXmlForm(TPDAUIEngine* e, TPDAUIEngineElement* 
         opened = resources.ReadSkinTextFile(text, found, "rb");
     }
     if (text.IsEmpty()) {
+        if (!required)
+            return false;
+        loadedFile = fileName;
         DString message("Error loading ");
         message << fileName << ": ";
         if (opened)
@@ -170,8 +205,12 @@ void TPDAUIEngineElementPage::LoadXmlForm(TPDAUIEngine* e, TPDAUIEngineElement* 
             message << kNotFound;
         e->MessageBox(message.c_str(), kCaption);
         e->Terminate();
-        return;
+        return false;
     }
+    loadedFile = fileName;
+    // What a damaged compiled form left goes before the XML form is built.
+    if (!required)
+        Detach();
     TPDAUIEngineXml root;
     root.Parse(text.str());
     VectorP<TPDAUIEngineXml> controls(10, 10, false);
@@ -194,6 +233,7 @@ void TPDAUIEngineElementPage::LoadXmlForm(TPDAUIEngine* e, TPDAUIEngineElement* 
     }
     e->skinSettings.styleSheet.ApplyToXml(&root);
     TPDAUIEngineElementPage::OnLoad(e, this, par, &root, nullptr);
+    return true;
 }
 
 void TPDAUIEngineElementPage::Save(TFicheroITV& s)

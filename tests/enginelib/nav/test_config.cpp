@@ -1,5 +1,5 @@
 // The library's settings: every setting's type and default, the settings file's
-// round trip, and files that do not read falling back whole to the defaults.
+// round trip, lines that do not read, and saves that fail.
 #include "enginelib/nav/TConfig.h"
 #include "enginelib/nav/TLumorGPSEngineInterface.h"
 
@@ -7,12 +7,14 @@
 
 #include <cmath>
 #include <cstring>
+#include <cstdio>
 #include <fstream>
 #include <iomanip>
 #include <limits>
 #include <set>
 
 #include "nav_fixture.h"
+#include "support/LimitedChild.h"
 
 namespace {
 
@@ -172,7 +174,10 @@ TEST(Config, FloatSettingsComeBackExactly)
     }
 }
 
-TEST(Config, AFileThatDoesNotReadLeavesEveryDefault)
+// A line that does not read leaves its setting alone and is named with the
+// file; every other line is read. Only a file that cannot be ours leaves every
+// default.
+TEST(Config, ALineThatDoesNotReadKeepsTheOtherSettings)
 {
     testpaths::TempDir dir;
     const std::string file = dir / "enginelib.cfg";
@@ -180,12 +185,15 @@ TEST(Config, AFileThatDoesNotReadLeavesEveryDefault)
         const char* text;
         const char* error;  // empty: loads
     } cases[] = {
-        {"volume=10\nscreenMode=x\n", ": line 2: \"x\" is not a int for screenMode"},
-        {"volume=10\nnonsense\n", ": line 2 is not a setting"},
-        {"volume=99999999999\n", ": line 1: \"99999999999\" is not a int for volume"},
-        {"volume=10\nuiScale=nan\n", ": line 2: \"nan\" is not a float for uiScale"},
-        {"onRoad=maybe\n", ": line 1: \"maybe\" is not a bool for onRoad"},
-        {"volume=10\nsettingOfANewerVersion=1\n# comment\r\n\n", ""},
+        {"volume=10\nscreenMode=x\nbacklight=50\n", ": line 2: \"x\" is not a int for screenMode"},
+        {"nonsense\nvolume=10\nbacklight=50\n", ": line 1 is not a setting"},
+        {"volume=10\nbacklight=50\nscreenMode=99999999999\n", ": line 3: \"99999999999\" is not a int for screenMode"},
+        {"volume=10\nuiScale=nan\nbacklight=50\n", ": line 2: \"nan\" is not a float for uiScale"},
+        {"onRoad=maybe\nvolume=10\nbacklight=50\n", ": line 1: \"maybe\" is not a bool for onRoad"},
+        {"volume=10\n=5\nscreenMode=y\nbacklight=50\n", ": line 2 is not a setting (and 1 more line that did not read)"},
+        {"volume=10\n=5\nscreenMode=y\nbacklight=50\nx\n",
+         ": line 2 is not a setting (and 2 more lines that did not read)"},
+        {"volume=10\nsettingOfANewerVersion=1\n# comment\r\n\nbacklight=50\n", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -193,21 +201,21 @@ TEST(Config, AFileThatDoesNotReadLeavesEveryDefault)
         TConfig config;
         config.screenMode = 5;  // a load starts from the defaults
         std::string error;
-        const bool ok = config.Load(file, error);
-        EXPECT_EQ(c.error[0] == 0, ok);
-        if (ok) {
-            EXPECT_EQ(10, config.volume.GetValor());
-        } else {
-            EXPECT_EQ(file + c.error, error);
-            EXPECT_EQ(70, config.volume.GetValor());  // the line before the fault is not kept
-        }
+        EXPECT_EQ(c.error[0] == 0, config.Load(file, error));
+        EXPECT_EQ(c.error[0] ? file + c.error : std::string(), error);
+        EXPECT_EQ(10, config.volume.GetValor());
+        EXPECT_EQ(50, config.backlight.GetValor());
         EXPECT_EQ(2, config.screenMode.GetValor());
+        EXPECT_FLOAT_EQ(1.0f, config.uiScale.GetValor());
+        EXPECT_TRUE(config.onRoad);
+        EXPECT_FALSE(config.IsModified());
     }
-    Write(file, std::string(2 << 20, 'x'));
+    Write(file, "volume=10\n" + std::string(2 << 20, 'x'));
     TConfig config;
     std::string error;
     EXPECT_FALSE(config.Load(file, error));
     EXPECT_EQ(file + ": too large for a settings file", error);
+    EXPECT_EQ(70, config.volume.GetValor());
 }
 
 TEST(Config, RecentListsKeepTheNewestFirstWithoutDuplicates)
@@ -225,24 +233,63 @@ TEST(Config, RecentListsKeepTheNewestFirstWithoutDuplicates)
     EXPECT_EQ(3, files.Count());
 }
 
+// A line that does not read is noted once, for the program to tell, with the
+// file and the line; the settings read beside it stay, and the next save drops it.
 TEST(Config, TheFacadeReadsTheSettingsAtStartAndWritesThemAtClose)
 {
     testpaths::TempDir dir;
     Write(dir / "enginelib.cfg", "volume=12\nbacklight=oops\n");
+    const std::string noted = dir / "enginelib.cfg: line 2: \"oops\" is not a int for backlight; that setting keeps its default";
     {
         TLumorGPSEngineInterface f;
         navtest::InMemory(f, dir.path());
         f.Inicializa0();
         ASSERT_NE(nullptr, f.config);
-        EXPECT_EQ(70, f.config->volume.GetValor());
+        EXPECT_EQ(12, f.config->volume.GetValor());
+        EXPECT_EQ(80, f.config->backlight.GetValor());
         ASSERT_EQ(1u, f.recorder.log.size());
-        EXPECT_EQ(dir / "enginelib.cfg: line 2: \"oops\" is not a int for backlight; the default settings are used",
-                  f.recorder.log[0]);
+        EXPECT_EQ(noted, f.recorder.log[0]);
+        EXPECT_EQ(noted, f.TakeSettingsNotice());
+        EXPECT_EQ("", f.TakeSettingsNotice());
         f.config->volume = 40;
         f.Close(1);
+        EXPECT_EQ("", f.TakeSettingsNotice());
     }
     EXPECT_EQ("volume=40\n", ReadAll(dir / "enginelib.cfg"));
     EXPECT_NE(std::string::npos, ReadAll(dir / "enginelib.log").find("is not a int for backlight"));
+}
+
+// A save that cannot be written (a full disk, here a file-size limit, where the
+// log cannot be written either) keeps the file it would have replaced and is
+// noted for the program to tell. One that just fits is written whole.
+TEST(Config, AFailedSaveKeepsTheFileAndIsNoted)
+{
+    testpaths::TempDir dir;
+    const std::string file = dir / "enginelib.cfg";
+    const std::string saved = "volume=40\n";
+    struct Case {
+        size_t limit;
+        bool fits;
+    } cases[] = {{0, false}, {saved.size() - 1, false}, {saved.size(), true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.limit);
+        Write(file, "volume=12\n");
+        std::remove((dir / "enginelib.log").c_str());
+        const int answer = testpaths::RunWithFileSizeLimit(c.limit, [&] {
+            TLumorGPSEngineInterface f;
+            navtest::InMemory(f, dir.path());
+            f.Inicializa0();
+            f.config->volume = 40;
+            f.Close(1);
+            const std::string notice = f.TakeSettingsNotice();
+            if (notice.empty())
+                return 1;
+            return notice == file + ": cannot be saved (File too large); the settings of this run are lost" ? 2 : 3;
+        });
+        EXPECT_EQ(c.fits ? 1 : 2, answer);
+        EXPECT_EQ(c.fits ? saved : "volume=12\n", ReadAll(file));
+        EXPECT_FALSE(std::ifstream(file + ".new").good());
+    }
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -142,6 +143,32 @@ TEST_F(AppWinCETest, CompileFailureNamesTheFileAndWritesNoSkin)
     EXPECT_FALSE(fs::exists(fs::path(Program()) / "symbols/skins/default.cskin"));
 }
 
+// A compile that fails leaves the compiled skin made before as it was, and
+// nothing of its own beside it.
+TEST_F(AppWinCETest, CompileFailureKeepsTheCompiledSkinThereBefore)
+{
+    const fs::path skins = fs::path(Program()) / "symbols/skins";
+    {
+        App first(Program(), "/compileskins");
+        first.Init();
+        ASSERT_EQ(0, first.exitCode) << first.compileReport;
+    }
+    std::map<std::string, std::uintmax_t> before;
+    for (const auto& e : fs::directory_iterator(skins / "default.cskin"))
+        before[e.path().filename().string()] = e.file_size();
+    ASSERT_FALSE(before.empty());
+    std::ofstream(skins / "default/pageBroken.xml") << "";
+    App app(Program(), "/compileskins");
+    EXPECT_FALSE(app.Init());
+    EXPECT_EQ(1, app.exitCode);
+    EXPECT_NE(std::string::npos, app.compileReport.find("pageBroken.xml")) << app.compileReport;
+    std::map<std::string, std::uintmax_t> after;
+    for (const auto& e : fs::directory_iterator(skins / "default.cskin"))
+        after[e.path().filename().string()] = e.file_size();
+    EXPECT_EQ(before, after);
+    EXPECT_FALSE(fs::exists(skins / ".default.cskin.new"));
+}
+
 TEST_F(AppWinCETest, EngineIsMadeFromTheSettingsAndWritesItsSizeBack)
 {
     App app(Program(), "/inchversion");
@@ -181,6 +208,80 @@ TEST_F(AppWinCETest, TheWindowComesBackWhereTheLastRunLeftIt)
                   (std::vector<LONG>{r.left, r.top, r.right, r.bottom}));
         EXPECT_EQ(480, (int)app.engine.config->screenWidth);
         EXPECT_EQ(320, (int)app.engine.config->screenHeight);
+    }
+}
+
+// The message boxes that speak of the settings file.
+int SettingsBoxes(THeadlessBackend& backend)
+{
+    int n = 0;
+    for (const auto& box : backend.MessageBoxes())
+        n += box.text.find("enginelib.cfg") != std::string::npos;
+    return n;
+}
+
+// What the settings file holds that cannot be used is told once, in one message
+// box naming the file and the line, at start; the other settings are kept, and
+// the save at shut-down drops what was refused. A fixed window side beyond the
+// bound is refused the same way, so the window keeps its own size.
+TEST_F(AppWinCETest, SettingsThatCannotBeUsedAreToldOnceAndNotWrittenBack)
+{
+    const fs::path data = fs::path(dir.path()) / "appdata";
+    const fs::path file = data / "enginelib.cfg";
+    struct Case {
+        const char* line;       // the window setting in the file
+        int width, height;      // the host's fixed sizes
+        const char* refused;    // what the message says of it; empty: nothing
+    } cases[] = {
+        {"fixedWidth=0", 0, 0, ""},
+        {"fixedWidth=640", 640, 0, ""},
+        {"fixedWidth=4096", 4096, 0, ""},
+        {"fixedWidth=4097", 0, 0, "fixedWidth 4097 is outside 0 to 4096"},
+        {"fixedWidth=-1", 0, 0, "fixedWidth -1 is outside 0 to 4096"},
+        {"fixedWidth=2147483647", 0, 0, "fixedWidth 2147483647 is outside 0 to 4096"},
+        {"fixedHeight=100000", 0, 0, "fixedHeight 100000 is outside 0 to 4096"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        fs::create_directories(data);
+        std::ofstream(file) << c.line << "\nvolume=12\nbacklight=oops\n";
+        auto made = std::make_unique<THeadlessBackend>(800, 480);
+        THeadlessBackend* b = made.get();
+        b->SetTimeLimit(300);
+        WinUseBackend(std::move(made));
+        {
+            App app(Program(), "");
+            app.engine.dataFolder = data.string();
+            app.Init();
+            ASSERT_NE(nullptr, app.uiEngine);
+            EXPECT_EQ(c.width, app.uiEngine->fixedScreenWidth);
+            EXPECT_EQ(c.height, app.uiEngine->fixedScreenHeight);
+            EXPECT_EQ(c.width ? c.width : 800, app.uiEngine->ScreenWidth());
+            EXPECT_EQ(12, (int)app.engine.config->volume);
+            ASSERT_EQ(1, SettingsBoxes(*b));
+            std::string told;
+            for (const auto& box : b->MessageBoxes())
+                if (box.text.find("enginelib.cfg") != std::string::npos)
+                    told = box.text;
+            EXPECT_NE(std::string::npos, told.find(file.string() + ": line 3: \"oops\" is not a int for backlight"))
+                << told;
+            if (*c.refused)
+                EXPECT_NE(std::string::npos, told.find(file.string() + ": " + c.refused)) << told;
+            else
+                EXPECT_EQ(std::string::npos, told.find("fixed")) << told;
+        }
+        // Told once: the shut-down had nothing more to say.
+        EXPECT_EQ(1, SettingsBoxes(*b));
+        std::ifstream in(file);
+        const std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_NE(std::string::npos, saved.find("volume=12\n")) << saved;
+        EXPECT_EQ(std::string::npos, saved.find("backlight")) << saved;
+        EXPECT_NE(std::string::npos, saved.find("screenWidth=" + std::to_string(c.width ? c.width : 800) + "\n"))
+            << saved;
+        if (c.width)
+            EXPECT_NE(std::string::npos, saved.find(std::string(c.line) + "\n")) << saved;
+        else
+            EXPECT_EQ(std::string::npos, saved.find("fixed")) << saved;
     }
 }
 

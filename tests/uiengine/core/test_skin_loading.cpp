@@ -221,6 +221,48 @@ TEST(SkinLoadingDamaged, TheDamagedFileIsNamed)
     }
 }
 
+// A compiled skin whose "skin.xml" is damaged gives way to the skin it was
+// compiled from, with a message naming the damaged file; without that skin the
+// load stops as for any damaged file.
+TEST(SkinLoadingDamaged, ACompiledSkinGivesWayToItsSourceNamingTheDamagedFile)
+{
+    const std::string broken = "<skin version=\"440\">\n</skni>";
+    struct Case {
+        const char* what;
+        bool source;  // the plain folder reads
+        const char* asked;
+    } cases[] = {
+        {"asked compiled", true, "night.cskin"},
+        {"asked compiled, no source", false, "night.cskin"},
+        {"source missing, compiled twin found", false, "night"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testpaths::TempDir dir;
+        SkinEngine engine;
+        engine.skinsFolder = dir.path().c_str();
+        WriteText(dir / "night.cskin/skin.xml", broken);
+        WriteText(dir / "default/skin.xml", SkinXml(440));
+        if (c.source)
+            WriteText(dir / "night/skin.xml", SkinXml(440, "<fontName value=\"Night\"/>"));
+        DString name(c.asked), error;
+        const bool loaded = engine.skinSettings.LoadSkin(engine, name, "", "", "", error);
+        const std::string damaged = dir.path() + "\\night.cskin\\skin.xml";
+        EXPECT_EQ(c.source, loaded) << error.c_str();
+        if (c.source) {
+            EXPECT_STREQ("night", name.c_str());
+            EXPECT_EQ(0, engine.skinSettings.compiledSkin);
+            EXPECT_STREQ("Night", engine.skinSettings.fontName.c_str());
+            ASSERT_EQ(1u, engine.messageBoxes.size());
+            EXPECT_NE(std::string::npos, engine.messageBoxes[0].text.find("'" + damaged + "'"))
+                << engine.messageBoxes[0].text;
+        } else {
+            EXPECT_EQ("Invalid Skin, unable to read '" + damaged + "' program will close.", error.c_str());
+            EXPECT_TRUE(engine.messageBoxes.empty());
+        }
+    }
+}
+
 TEST_F(SkinLoadingTest, VersionCheckOffOrNoRequiredVersionTakesAnyVersion)
 {
     Skin("night", 12);

@@ -3,6 +3,8 @@
 #include "test_page_load_fixture.h"
 
 #include <chrono>
+#include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <set>
 
@@ -46,6 +48,13 @@ public:
         if (la != lb || moreA != moreB)
             return ::testing::AssertionFailure() << "line " << line << "\n  " << la << "\n  " << lb;
     }
+}
+
+// What a damaged compiled page of the fixture skin in skins reports: the
+// trailer text and the file.
+std::string DamagedPage(const std::string& skins, const std::string& page)
+{
+    return "Error opening page, last byte must be '_'.\n" + skins + "\\fixture\\" + page + ".cpage";
 }
 
 } // namespace
@@ -299,7 +308,7 @@ TEST(PageLoadFailure, TruncatedCompiledPageKeepsWhatWasReadInFull)
         engine.loaded.clear();
         page.OnLoad(&engine, nullptr, nullptr, nullptr, nullptr);
         ASSERT_EQ(1u, engine.messageBoxes.size()) << cut;
-        ASSERT_EQ("Error opening page, last byte must be '_'.", engine.messageBoxes[0].text) << cut;
+        ASSERT_EQ(DamagedPage(fixture.skin.skins(), "pageCompact"), engine.messageBoxes[0].text) << cut;
         ASSERT_EQ(std::vector<TPDAUIEngineElementPage*>{&page}, engine.loaded) << cut;
         ASSERT_EQ(page.loadedFile, "pageCompact") << cut;
     }
@@ -414,7 +423,7 @@ TEST(PageLoadFailure, HostileCompiledPagesAreReportedAndKeptAsRead)
         EXPECT_EQ(0, r.terminateCalls);
         if (c.reported) {
             ASSERT_EQ(1u, r.boxes.size());
-            EXPECT_EQ("Error opening page, last byte must be '_'.", r.boxes[0].text);
+            EXPECT_EQ(DamagedPage(empty.skin.skins(), "pageMade"), r.boxes[0].text);
         } else {
             EXPECT_TRUE(r.boxes.empty());
         }
@@ -444,7 +453,7 @@ TEST(PageLoadFailure, NestingIsBounded)
     MadePage tooDeep(300);
     EXPECT_EQ(0, tooDeep.Load(tooDeep.bytes, &boxes));
     ASSERT_EQ(1u, boxes.size());
-    EXPECT_EQ("Error opening page, last byte must be '_'.", boxes[0].text);
+    EXPECT_EQ(DamagedPage(tooDeep.skin.skins(), "pageMade"), boxes[0].text);
 }
 
 // The bound is exact: one box deeper than the deepest that loads fails the
@@ -464,24 +473,83 @@ TEST(PageLoadFailure, NestingBoundIsExact)
     }
 }
 
-// A damaged compiled page is still the page: the XML page beside it is never
-// read, and the engine hears of one loaded page, not of a discarded one too.
-TEST(PageLoadFailure, DamagedCompiledPageIsNotReplacedByXml)
+// A damaged compiled page is named in its message, and its XML page stands in
+// for it: the page is the XML page's alone, and the engine hears of one load.
+// Without an XML page the page keeps what was read. A whole record is no damage.
+TEST(PageLoadFailure, DamagedCompiledPageIsNamedAndGivesWayToItsXml)
 {
     CompiledFixture fixture;
     ASSERT_TRUE(fixture.compiled);
-    WriteBytes(fixture.skin / "pageFixture.cpage", fixture.bytes, fixture.bytes.size() - 1);
-    WriteText(fixture.skin / "pageFixture.xml", "<page id=\"fromXml\"/>");
-    LoadWatchEngine engine(fixture.skin.skins());
-    SkinPage page(&engine, "pageFixture");
-    page.OnLoad(&engine, nullptr, nullptr, nullptr, nullptr);
-    ASSERT_EQ(1u, engine.messageBoxes.size());
-    EXPECT_EQ("Error opening page, last byte must be '_'.", engine.messageBoxes[0].text);
-    EXPECT_EQ(0, engine.terminateCalls);
-    EXPECT_EQ(page.loadedFile, "pageFixture");
-    EXPECT_EQ(page.id, "pageFixture");
-    EXPECT_NE(nullptr, page.FindElement("ucClock", false));
-    EXPECT_EQ(std::vector<TPDAUIEngineElementPage*>{&page}, engine.loaded);
+    const size_t whole = fixture.bytes.size();
+    struct Case {
+        size_t length;
+        bool xml;
+        const char* id;  // the page's id afterwards
+    } cases[] = {
+        {0, true, "fromXml"},         {1, true, "fromXml"},          {whole / 2, true, "fromXml"},
+        {whole - 1, true, "fromXml"}, {whole, true, "pageFixture"},  {whole - 1, false, "pageFixture"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.length << (c.xml ? " with XML" : " alone"));
+        WriteBytes(fixture.skin / "pageFixture.cpage", fixture.bytes, c.length);
+        if (c.xml)
+            WriteText(fixture.skin / "pageFixture.xml", "<page id=\"fromXml\"><box id=\"boxOnly\"/></page>");
+        else
+            std::remove((fixture.skin / "pageFixture.xml").c_str());
+        LoadWatchEngine engine(fixture.skin.skins());
+        SkinPage page(&engine, "pageFixture");
+        page.OnLoad(&engine, nullptr, nullptr, nullptr, nullptr);
+        const bool damaged = c.length < whole;
+        ASSERT_EQ(damaged ? 1u : 0u, engine.messageBoxes.size());
+        if (damaged) {
+            EXPECT_EQ(DamagedPage(fixture.skin.skins(), "pageFixture"), engine.messageBoxes[0].text);
+            EXPECT_EQ("Open page", engine.messageBoxes[0].caption);
+        }
+        EXPECT_EQ(0, engine.terminateCalls);
+        EXPECT_EQ(page.id, c.id);
+        EXPECT_EQ(std::vector<TPDAUIEngineElementPage*>{&page}, engine.loaded);
+        if (std::string(c.id) == "fromXml") {
+            EXPECT_EQ(page.loadedFile, "pageFixture.xml");
+            ASSERT_EQ(1, page.children.Count());
+            EXPECT_EQ(page.children[0]->id, "boxOnly");
+            EXPECT_EQ(&page, page.children[0]->GetPage());
+        } else {
+            EXPECT_EQ(page.loadedFile, "pageFixture");
+            EXPECT_NE(nullptr, page.FindElement("ucClock", false));  // all that was read stays
+        }
+    }
+}
+
+// Pages that compiles killed midway left torn (kept from the compile-kill run:
+// a page cut where the writer's buffer had gone to the disk, or not begun) are
+// named, and their XML page loads in their place as it loads alone.
+TEST(PageLoadFailure, TornPagesOfAStoppedCompileGiveWayToTheirXml)
+{
+    namespace fs = std::filesystem;
+    int seen = 0;
+    for (const auto& torn : fs::directory_iterator(testpaths::Fixture("torn"))) {
+        const std::string file = torn.path().filename().string();
+        const std::string name = file.substr(0, file.find("-torn-"));
+        SCOPED_TRACE(file);
+        ++seen;
+        TempSkin skin(true);
+        FixtureEngine alone(skin.skins());
+        SkinPage reference(&alone, name.c_str());
+        reference.OnLoad(&alone, nullptr, nullptr, nullptr, nullptr);
+        ASSERT_TRUE(alone.messageBoxes.empty());
+
+        fs::copy_file(torn.path(), skin / (name + ".cpage"));
+        LoadWatchEngine engine(skin.skins());
+        SkinPage page(&engine, name.c_str());
+        page.OnLoad(&engine, nullptr, nullptr, nullptr, nullptr);
+        ASSERT_EQ(1u, engine.messageBoxes.size());
+        EXPECT_EQ(DamagedPage(skin.skins(), name), engine.messageBoxes[0].text);
+        EXPECT_EQ(0, engine.terminateCalls);
+        EXPECT_EQ(std::vector<TPDAUIEngineElementPage*>{&page}, engine.loaded);
+        EXPECT_EQ(page.loadedFile, (name + ".xml").c_str());
+        EXPECT_EQ(ChildDumps(reference), ChildDumps(page));
+    }
+    EXPECT_GE(seen, 2);
 }
 
 // ---- Lookups ---------------------------------------------------------------------------------
