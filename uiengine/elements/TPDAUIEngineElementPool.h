@@ -6,8 +6,8 @@
 // 1.5 KB each) made and dropped together; handed back to the C library, a
 // closed page's memory goes back to the system and the next page faults every
 // page of it in again. Freed blocks are kept here per size and handed out again
-// instead, carved from large pages where the system has them. Sanitizer builds
-// use the plain heap, so that their checks see every block.
+// instead, carved from heap slabs. Sanitizer builds use the plain heap, so
+// that their checks see every block.
 class TPDAUIEngineElementPool {
 public:
     // A block of at least size bytes, aligned for any element; throws
