@@ -98,9 +98,6 @@ void* AllocateShared(size_t cls, size_t bytes)
     std::lock_guard<std::mutex> lock(pool.mutex);
     if (FreeBlock* block = pool.freeLists[cls]) {
         pool.freeLists[cls] = block->next;
-        // The next element of a page being built comes from there.
-        if (block->next)
-            TPDAUIEngineElementPool::PrefetchForWrite(block->next, bytes);
         return block;
     }
     if ((size_t)(pool.end - pool.next) < bytes) {
@@ -133,8 +130,6 @@ void* TPDAUIEngineElementPool::Allocate(size_t size)
     if (FreeBlock* block = mine.lists[cls]) {
         mine.lists[cls] = block->next;
         --mine.counts[cls];
-        if (block->next)
-            PrefetchForWrite(block->next, bytes);
         return block;
     }
     return AllocateShared(cls, bytes);
