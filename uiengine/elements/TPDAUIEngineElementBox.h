@@ -133,11 +133,6 @@ public:
     // SetBounds, GetMinimumHeight or GetMinimumWidth) runs; this forgets them
     // all, for a change made during a pass that a minimum size depends on.
     static void ForgetMinimumSizes() { ++t_layoutPass_; }
-    // Asks for the memory a walk over the tree reads of the element ahead of
-    // use: its first bytes and, for a box, the bytes of the box part (the
-    // child list, the mode, the scale, the remembered minimum sizes and the
-    // scroll bar come first in it). A hint only, harmless for any element.
-    static void PrefetchLinks(const TPDAUIEngineElement* element, size_t firstBytes, size_t boxBytes);
 
 private:
     // The number of the layout pass this thread is in: remembered minimum sizes
@@ -164,8 +159,7 @@ public:
     // ---- members, in declaration order ----
 
     // What a walk over the tree and a layout pass read of every box comes
-    // first, the child list at the very start (see PrefetchLinks), then what
-    // a measure reads.
+    // first, the child list at the very start, then what a measure reads.
     VectorP<TPDAUIEngineElement> children{0, 10, true};  // owning; leaves allocate nothing
     int layout = LayoutVertical;
     // When not 0, the UI scale in force while this box loads, lays out and

@@ -11,7 +11,6 @@
 #include "uiengine/core/TPDAUIEngineSaturate.h"
 #include "uiengine/core/TPDAUIEngineSkinSettings.h"
 #include "uiengine/elements/TPDAUIEngineElementBox.h"
-#include "uiengine/elements/TPDAUIEngineElementPool.h"
 
 namespace {
 
@@ -100,16 +99,6 @@ bool RightToLeft(const TPDAUIEngineElementBox* box)
     return s && s->rightToLeft;
 }
 
-// The children are measured and placed one after the other; on a page bigger
-// than the cache each would be waited for in turn. The first two lines of an
-// element hold what every measure and placement reads, a box's child list,
-// mode and remembered sizes follow its element part.
-void PrefetchChildren(const VectorP<Element>& children)
-{
-    for (int i = 0; i < children.Count(); ++i)
-        TPDAUIEngineElementBox::PrefetchLinks(children[i], 128, 160);
-}
-
 // Cells of the Table layout: a skin may give 0 (or fewer), which counts as 1.
 long long Cells(int n) { return n > 0 ? n : 1; }
 
@@ -154,7 +143,6 @@ void TPDAUIEngineElementBox::LayoutChildren()
     TLayoutPass pass;
     TBoxScaleScope scope(this);
     layoutPending = 0;
-    PrefetchChildren(children);
     const TPDAUIEngineElementBox* outer = t_placing;
     t_placing = this;
     switch (layout) {
@@ -871,7 +859,6 @@ int TPDAUIEngineElementBox::GetMinimumWidth(int availableHeight)
 
 int TPDAUIEngineElementBox::ContentMinimumHeight(int available, bool& dependent)
 {
-    PrefetchChildren(children);
     const Frame f = FrameOf(this);
     const long long w = available;
     const int count = children.Count();
@@ -980,7 +967,6 @@ int TPDAUIEngineElementBox::ContentMinimumHeight(int available, bool& dependent)
 
 int TPDAUIEngineElementBox::ContentMinimumWidth(int available, bool& dependent)
 {
-    PrefetchChildren(children);
     const int count = children.Count();
     long long content = 0;
     const long long pI = padding.inner;

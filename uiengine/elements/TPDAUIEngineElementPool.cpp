@@ -4,10 +4,6 @@
 #include <mutex>
 #include <new>
 
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
-
 #if defined(__SANITIZE_ADDRESS__)
 #define ORBETA_ELEMENT_PLAIN_HEAP 1
 #elif defined(__has_feature)
@@ -24,7 +20,6 @@ const size_t kGrain = 64;                       // sizes are kept in steps of th
 const size_t kLargestPooled = 8 * 1024;         // bigger objects use the heap
 const size_t kClasses = kLargestPooled / kGrain;
 const size_t kSlabBytes = 60 * 1024;            // below malloc's mmap threshold
-const size_t kLargePage = 2 * 1024 * 1024;
 
 struct FreeBlock {
     FreeBlock* next;
@@ -44,32 +39,6 @@ Pool& ThePool()
     // Never destroyed: elements in static storage may go after it would.
     static Pool* pool = new Pool();
     return *pool;
-}
-
-// A fresh region to carve. Where the system can, one large page: a page of
-// thousands of elements then costs the processor a handful of address
-// translations instead of thousands, which is what a layout pass over it
-// waits on once it is bigger than the cache. Otherwise a heap slab.
-char* NewRegion(size_t& bytes)
-{
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-    const size_t span = 2 * kLargePage;
-    void* raw = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (raw != MAP_FAILED) {
-        const uintptr_t at = (uintptr_t)raw;
-        const uintptr_t start = (at + kLargePage - 1) & ~(uintptr_t)(kLargePage - 1);
-        const size_t head = start - at;
-        if (head)
-            munmap(raw, head);
-        if (span - head - kLargePage)
-            munmap((void*)(start + kLargePage), span - head - kLargePage);
-        madvise((void*)start, kLargePage, MADV_HUGEPAGE);
-        bytes = kLargePage;
-        return (char*)start;
-    }
-#endif
-    bytes = kSlabBytes;
-    return static_cast<char*>(::operator new(kSlabBytes));
 }
 
 size_t ClassOf(size_t size) { return size == 0 ? 0 : (size - 1) / kGrain; }
@@ -129,9 +98,6 @@ void* AllocateShared(size_t cls, size_t bytes)
     std::lock_guard<std::mutex> lock(pool.mutex);
     if (FreeBlock* block = pool.freeLists[cls]) {
         pool.freeLists[cls] = block->next;
-        // The next element of a page being built comes from there.
-        if (block->next)
-            TPDAUIEngineElementPool::PrefetchForWrite(block->next, bytes);
         return block;
     }
     if ((size_t)(pool.end - pool.next) < bytes) {
@@ -144,9 +110,8 @@ void* AllocateShared(size_t cls, size_t bytes)
             pool.freeLists[fit] = spare;
             pool.next += (fit + 1) * kGrain;
         }
-        size_t region = 0;
-        pool.next = NewRegion(region);
-        pool.end = pool.next + region;
+        pool.next = static_cast<char*>(::operator new(kSlabBytes));
+        pool.end = pool.next + kSlabBytes;
     }
     void* block = pool.next;
     pool.next += bytes;
@@ -165,8 +130,6 @@ void* TPDAUIEngineElementPool::Allocate(size_t size)
     if (FreeBlock* block = mine.lists[cls]) {
         mine.lists[cls] = block->next;
         --mine.counts[cls];
-        if (block->next)
-            PrefetchForWrite(block->next, bytes);
         return block;
     }
     return AllocateShared(cls, bytes);

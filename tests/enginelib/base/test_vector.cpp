@@ -403,11 +403,10 @@ TEST_F(VectorTest, AllocationChecksGoToTheHook)
     EXPECT_EQ(g_ptrChecks.size(), 1u);
 }
 
-// Pointer arrays are reused once freed: a reused array too small for its
-// vector, or one handed out twice, shows up as wrong items. Vectors of every
-// size grow a step at a time side by side, some die and others take their
-// arrays; some are filled on one thread and dropped on another.
-TEST_F(VectorTest, ReusedArraysKeepEveryItemAtEverySize)
+// An array copied short when it grows, or shared by two vectors, shows up as
+// wrong items. Vectors of every size grow a step at a time side by side while
+// others die; some are filled on one thread and dropped on another.
+TEST_F(VectorTest, VectorsKeepEveryItemAtEverySize)
 {
     static int slots[1024];
     const int sizes[] = {1, 7, 8, 9, 16, 17, 255, 256, 257, 600};
@@ -431,7 +430,7 @@ TEST_F(VectorTest, ReusedArraysKeepEveryItemAtEverySize)
             fill(*a, n, n);
             fill(*b, n + 1, n + 3);
             kept.push_back(std::move(a));
-            b.reset();  // its arrays go back while a's neighbours live
+            b.reset();  // its arrays are freed while a's neighbours live
             auto c = std::make_unique<VectorP<int>>(n, 1, false);
             fill(*c, n, n + 5);
             kept.push_back(std::move(c));
@@ -457,6 +456,19 @@ TEST_F(VectorTest, ReusedArraysKeepEveryItemAtEverySize)
     EXPECT_TRUE(holds(made, 300, 1));
     EXPECT_TRUE(g_codes.empty());
     EXPECT_TRUE(g_ptrChecks.empty());
+}
+
+// An array for no items is still a distinct one that can be given back.
+TEST_F(VectorTest, ArraysForNoItemsAreDistinctAndFreed)
+{
+    int** a = VectorArrayAllocator<int>::Allocate(0);
+    int** b = VectorArrayAllocator<int>::Allocate(0);
+    ASSERT_NE(nullptr, a);
+    ASSERT_NE(nullptr, b);
+    EXPECT_NE(a, b);
+    VectorArrayAllocator<int>::Free(a);
+    VectorArrayAllocator<int>::Free(b);
+    VectorArrayAllocator<int>::Free(nullptr);
 }
 
 TEST(VectorHandlers, DefaultsReportAndReturn)

@@ -76,45 +76,6 @@ TEST(ElementPool, BlocksStayWholeAcrossManyRegions)
     }
 }
 
-// Asking for memory ahead is a hint: any address, live or not, and nothing
-// it reaches changes.
-TEST(ElementPool, PrefetchHintsChangeNothing)
-{
-    TPDAUIEngineElementPool::Prefetch(nullptr, 4096);
-    TPDAUIEngineElementPool::PrefetchForWrite(nullptr, 4096);
-    TPDAUIEngineElementPool::Prefetch(reinterpret_cast<const void*>(uintptr_t(0x10)), 1 << 16);
-
-    auto* block = static_cast<unsigned char*>(TPDAUIEngineElementPool::Allocate(1000));
-    std::memset(block, 0x5a, 1000);
-    TPDAUIEngineElementPool::Prefetch(block, 1000);
-    TPDAUIEngineElementPool::PrefetchForWrite(block, 1000);
-    size_t wrong = 0;
-    for (int i = 0; i < 1000; ++i)
-        wrong += block[i] != 0x5a;
-    EXPECT_EQ(0u, wrong);
-    TPDAUIEngineElementPool::Free(block, 1000);
-    TPDAUIEngineElementPool::Prefetch(block, 1000);  // freed: still only a hint
-
-    // A box and a leaf, on the heap and on the stack: a walk's hints read
-    // past a leaf's end harmlessly and leave both as they were.
-    std::unique_ptr<TPDAUIEngineElementBox> box(new TPDAUIEngineElementBox());
-    box->AddChild(new TPDAUIEngineElementBox(), nullptr, nullptr);
-    TPDAUIEngineElementBox onStack;
-    struct Leaf : TPDAUIEngineElement {
-        void Paint(IDC*, int, int) override {}
-    };
-    std::unique_ptr<Leaf> leaf(new Leaf());
-    leaf->minimumWidth = 17;
-    for (const TPDAUIEngineElement* e : {(const TPDAUIEngineElement*)box.get(),
-                                         (const TPDAUIEngineElement*)&onStack,
-                                         (const TPDAUIEngineElement*)leaf.get(),
-                                         (const TPDAUIEngineElement*)box->children[0]})
-        TPDAUIEngineElementBox::PrefetchLinks(e, 128, 160);
-    EXPECT_EQ(1, box->children.Count());
-    EXPECT_EQ(box.get(), box->children[0]->parent);
-    EXPECT_EQ(17, leaf->minimumWidth);
-}
-
 TEST(ElementPool, FreedBlocksServeTheirOwnSizeOnly)
 {
     std::set<void*> small, large;
