@@ -28,6 +28,10 @@ public:
     // OnLoad; nothing when there is none.
     virtual void LoadCompiled(TPDAUIEngine* engine, TPDAUIEngineElementPage* page,
                               TPDAUIEngineElement* parent, const char* name);
+    // A repeater that is a child of this control had an entry pressed: the
+    // entry's index, the press's y in the scrolled content and in the paint
+    // origin's terms. Nothing here; a control that shows a history answers it.
+    virtual void ItemPressed(int index, int contentY, int screenY);
 
     // ---- members ----
 
