@@ -12,7 +12,7 @@ public:
                 TPDAUIEngineXml* xmlNode, TFicheroITV* stream) override;
     // Swallows "loquesea2"; every other command goes on as any element's.
     void OnCommand(TPDAUIEngineCommand& command) override;
-    // A press on an entry of the history; the chat does nothing with it yet.
+    // A press on an entry of the history; the chat takes no action on it.
     void ItemPressed(int index, int contentY, int screenY) override;
 
     TOrbetaAppServices* app;

@@ -81,9 +81,10 @@ private:
     // other every view. The engine's setting; without an engine, every view.
     int KeyboardType() const;
     bool Landscape() const;
-    // Which character codes allowedCharacters lets through, by itself or by
-    // its upper-case form; empty when it is "*" (everything).
+    // The character codes allowedCharacters holds, by code; empty when it is
+    // "*" (everything).
     std::vector<bool> AllowedCodes() const;
+    // A key's code is allowed when it, or its upper-case form, is among codes.
     static bool Allowed(const std::vector<bool>& codes, int code);
 
     VectorP<TPDAUIEngineElement> retired_{10, 10, true};
