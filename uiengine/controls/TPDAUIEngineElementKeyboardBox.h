@@ -24,7 +24,7 @@ class TPDAUIEngineElementKeyboardBox : public TPDAUIEngineElementBox {
 public:
     // Keys of one view beyond this many are not built: no screen shows more, and
     // a damaged layout text must not make a key per byte of it.
-    static const int kMaxKeysPerView = 256;
+    static constexpr int kMaxKeysPerView = 256;
 
     TPDAUIEngineElementKeyboardBox();
     ~TPDAUIEngineElementKeyboardBox() override;
