@@ -22,3 +22,5 @@ void TUserControlFriendChat::OnCommand(TPDAUIEngineCommand& command)
         return;
     TPDAUIEngineElement::OnCommand(command);
 }
+
+void TUserControlFriendChat::ItemPressed(int, int, int) {}

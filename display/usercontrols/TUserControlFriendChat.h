@@ -12,6 +12,8 @@ public:
                 TPDAUIEngineXml* xmlNode, TFicheroITV* stream) override;
     // Swallows "loquesea2"; every other command goes on as any element's.
     void OnCommand(TPDAUIEngineCommand& command) override;
+    // A press on an entry of the history; the chat takes no action on it.
+    void ItemPressed(int index, int contentY, int screenY) override;
 
     TOrbetaAppServices* app;
     TPDAUIEngineElement* rptRepeater = nullptr;

@@ -477,7 +477,14 @@ const wchar_t* TLumorGPSEngineInterface::Wide(const std::string& text, std::wstr
     return out.c_str();
 }
 
-const wchar_t* TLumorGPSEngineInterface::GetCountryKeyboard() { return Wide(languages.Table().keyboard, keyboard_); }
+const wchar_t* TLumorGPSEngineInterface::GetCountryKeyboard()
+{
+    // A language without a keyboard of its own, or none loaded, types on the
+    // library's own: QWERTY letters, the phone pad and the symbols.
+    static const wchar_t kOwn[] = L"@QWERTYUIOP ASDFGHJKL ZXCVBNM|#7894561230-+|!0123456789-.,;=?\u00BF!\"()\\/%$#@_+";
+    const std::string& keyboard = languages.Table().keyboard;
+    return keyboard.empty() ? kOwn : Wide(keyboard, keyboard_);
+}
 
 const wchar_t* TLumorGPSEngineInterface::GetCountryMapKeyboard()
 {

@@ -199,4 +199,35 @@ TEST(SpeedControls, FriendChatSwallowsOnlyItsOwnCommand)
     EXPECT_EQ(host.page->got, (std::vector<std::string>{"loquesea", "chatOpen"}));
 }
 
+// The chat as the application makes it, noting the entries pressed.
+class RecordingChat : public TUserControlFriendChat {
+public:
+    using TUserControlFriendChat::TUserControlFriendChat;
+    void ItemPressed(int index, int contentY, int screenY) override
+    {
+        pressed.push_back(index);
+        TUserControlFriendChat::ItemPressed(index, contentY, screenY);
+    }
+    std::vector<int> pressed;
+};
+
+TPDAUIEngineElement* MakeRecordingChat(void* user, const char* tag)
+{
+    if (std::string(tag) == "usercontrol/usercontrolFriendChat")
+        return new RecordingChat(static_cast<TOrbetaApp*>(user));
+    return TUserControlFactory::FuncCreateUserControlElementByNameCallBack(user, tag);
+}
+
+TEST(SpeedControls, FriendChatHearsTapsOnItsHistory)
+{
+    Host host("<usercontrol type=\"usercontrolFriendChat\" id=\"c\" flex=\"1\"/>",
+              [](displaytest::DisplayApp& app) { app.ui->callbacks.userControlFactory = &MakeRecordingChat; });
+    auto* c = host.Find<RecordingChat>("c");
+    ASSERT_TRUE(c && c->rpiRepeaterItem);
+    host.Paint();
+    const TRectIG r = c->rpiRepeaterItem->GetScreenRect();
+    host.app.ui->Tap((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    EXPECT_EQ(std::vector<int>{0}, c->pressed);
+}
+
 } // namespace

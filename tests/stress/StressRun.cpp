@@ -33,6 +33,7 @@ const StressRun::Page StressRun::kPages[] = {
     {"pageCompact"},
     {"pageTwoClocks"},
     {"pageImages"},          // image boxes, strips and the picture viewer
+    {"pageStressScrollText"},  // a scrolling page of text boxes, spaced boxes that overflow, the chat
 };
 const int StressRun::kPageCount = sizeof kPages / sizeof kPages[0];
 
@@ -69,6 +70,9 @@ public:
         AddFont((fonts + "DejaVuSans.ttf").c_str());
         AddFont((fonts + "DejaVuSans-Bold.ttf").c_str());
         callbacks.userControlFactory = &MakeUserControl;
+        // Keyboards type on a country layout as the library gives it: a letter
+        // view of no known kind, the phone pad to rewrite, an empty view.
+        keyboardLayouts = "@QWERTZUIOP\xDC ASDFGHJKL\xD6\xC4 YXCVBNM|#0123456789||!0123456789-.,;=?!\"()\\/%$#@_+\xDF";
     }
     ~Engine() override { TSystemFonts::SetInstance(previousFonts_); }
 

@@ -1,8 +1,9 @@
 #include "uiengine/controls/TPDAUIEngineElementKeyboardBox.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
-#include <cctype>
 #include <cstring>
 
 #include "enginelib/base/TFicheroITV.h"
@@ -15,11 +16,24 @@ namespace {
 
 bool IsTrue(const char* value) { return CDString(value) == "true"; }
 
-bool Has(const DString& view, const char* word) { return view.Contains(word); }
+// Views are short: their characters are looked at as UTF-16.
+std::u16string Chars(const CDString& text) { return CodePage::ToUtf16(text.c_str(), text.Length(), text.GetCodepage()); }
 
-bool IsRowLayout(const DString& view) { return Has(view, "QWERTY") || Has(view, "AZERTY"); }
+bool Has(const std::u16string& view, const char* word)
+{
+    const std::u16string w(word, word + std::strlen(word));
+    return view.find(w) != std::u16string::npos;
+}
 
-int Lower(int code) { return code < 128 ? std::tolower(code) : code; }
+bool IsRowLayout(const std::u16string& view) { return Has(view, "QWERTY") || Has(view, "AZERTY"); }
+
+// One character in the code page of like.
+DString Character(unsigned int code, const CDString& like)
+{
+    DString out("", 0, like.GetCodepage());
+    out.Lee_Unicode(code);
+    return out;
+}
 
 // The key's character code, kept in its command ("key" and the code).
 int KeyCode(TPDAUIEngineElement* key)
@@ -29,10 +43,6 @@ int KeyCode(TPDAUIEngineElement* key)
 }
 
 } // namespace
-
-const char* const TPDAUIEngineElementKeyboardBox::kDefaultViews =
-    "@ABCDEFGHIJKLMNOPQRSTUVWXYZ|@QWERTYUIOP ASDFGHJKL ZXCVBNM|@AZERTYUIOP QSDFGHJKLM WXCVBN|#7894561230-+|"
-    "!0123456789-.,;=?\xBF!\"()\\/%$#@_+";
 
 TPDAUIEngineElementKeyboardBox::TPDAUIEngineElementKeyboardBox()
 {
@@ -129,11 +139,15 @@ void TPDAUIEngineElementKeyboardBox::OnLoad(TPDAUIEngine* e, TPDAUIEngineElement
     }
     // Children a skin gave the box are replaced by the keys.
     RemoveAllChildren();
-    if (!engine || engine->skinCompiling)
+    if (!engine)
         return;
-    if (views.IsEmpty())
-        SetViews(kDefaultViews);
-    landscape = engine->ScreenWidth() >= engine->skinSettings.screenHeight;
+    // The small square screens of that model have room for a short keyboard only.
+    const TPDAUIEngineSkinSettings& settings = engine->skinSettings;
+    if (settings.screenWidth == 240 && settings.screenHeight == 240 && settings.skinName.Contains("moravel"))
+        minimumHeight = maximumHeight = 80;
+    if (engine->skinCompiling)
+        return;
+    SetViews(engine->keyboardLayouts);
 
     const float scale = GetUIScale();
     for (int s = 0; s < 5; ++s) {
@@ -203,36 +217,43 @@ void TPDAUIEngineElementKeyboardBox::OnLoad(TPDAUIEngine* e, TPDAUIEngineElement
 
 // ---- views ----
 
-void TPDAUIEngineElementKeyboardBox::SetViews(const char* text)
+int TPDAUIEngineElementKeyboardBox::KeyboardType() const { return engine ? engine->skinSettings.keyboardType : -1; }
+
+bool TPDAUIEngineElementKeyboardBox::Landscape() const { return !engine || engine->skinSettings.landscape; }
+
+void TPDAUIEngineElementKeyboardBox::SetViews(const CDString& text)
 {
     views.RemoveAll();
-    const CDString all(text ? text : "");
-    int start = 0;
-    for (int i = 0; i <= all.Length(); ++i) {
-        if (i == all.Length() || all[i] == '|') {
-            DString view(all.c_str() + start, i - start, all.GetCodepage());
-            if (view == "#0123456789")
-                view = "#7894561230-+";
-            // An empty segment would be a view without a marker.
-            if (!view.IsEmpty())
-                views.Add(new DString(view));
-            start = i + 1;
-        }
-    }
-    for (int i = views.Count() - 1; i >= 0; --i) {
-        const DString& v = *views[i];
-        if (v[0] != '@')
+    // Split as UTF-16, so a '|' byte inside a double-byte character splits nothing.
+    const std::u16string all = Chars(text);
+    const int type = KeyboardType();
+    size_t start = 0;
+    while (start <= all.size()) {
+        size_t end = all.find(u'|', start);
+        if (end == std::u16string::npos)
+            end = all.size();
+        const std::u16string view = all.substr(start, end - start);
+        start = end + 1;
+        // An empty segment would be a view without a marker.
+        if (view.empty())
             continue;
-        const bool abc = Has(v, "ABCDEF"), qwerty = Has(v, "QWERTY"), azerty = Has(v, "AZERTY");
-        bool drop = false;
-        if (keyboardType == 0)
-            drop = (qwerty || azerty) && !abc;
-        else if (keyboardType == 1)
-            drop = abc || (azerty && !qwerty);
-        else if (keyboardType == 2)
-            drop = abc || qwerty;
-        if (drop)
-            views.Remove(i);
+        if (view[0] == u'@') {
+            const bool abc = Has(view, "ABCDEF"), qwerty = Has(view, "QWERTY"), azerty = Has(view, "AZERTY");
+            bool drop = false;
+            if (type == 0)
+                drop = (qwerty || azerty) && !abc;
+            else if (type == 1)
+                drop = abc || (azerty && !qwerty);
+            else if (type == 2)
+                drop = abc || qwerty;
+            if (drop)
+                continue;
+        }
+        auto* kept = new DString("", 0, text.GetCodepage());
+        kept->Lee_Unicode(view.data(), (int)view.size());
+        if (*kept == "#0123456789")
+            *kept = "#7894561230-+";
+        views.Add(kept);
     }
     currentView = std::max(0, std::min(currentView, views.Count() - 1));
 }
@@ -306,16 +327,25 @@ void TPDAUIEngineElementKeyboardBox::ToggleNumbersView()
     Invalidate();
 }
 
-bool TPDAUIEngineElementKeyboardBox::Allowed(int code) const
+std::vector<bool> TPDAUIEngineElementKeyboardBox::AllowedCodes() const
 {
+    std::vector<bool> codes;
     if (allowedCharacters == "*")
+        return codes;
+    codes.assign(0x10000, false);
+    for (char16_t c : Chars(allowedCharacters))
+        codes[c] = true;
+    return codes;
+}
+
+bool TPDAUIEngineElementKeyboardBox::Allowed(const std::vector<bool>& codes, int code)
+{
+    if (codes.empty())
         return true;
-    for (int i = 0; i < allowedCharacters.Length(); ++i) {
-        const int c = (unsigned char)allowedCharacters[i];
-        if (c == code || c == (code < 128 ? std::toupper(code) : code))
-            return true;
-    }
-    return false;
+    if (code < 0)
+        return false;
+    const unsigned int upper = CodePage::ToUpper((unsigned int)code);
+    return (code < 0x10000 && codes[code]) || (upper < 0x10000 && codes[upper]);
 }
 
 void TPDAUIEngineElementKeyboardBox::RetireKeys()
@@ -349,9 +379,12 @@ void TPDAUIEngineElementKeyboardBox::BuildView(int index)
     currentView = index;
     RetireKeys();
     const DString& view = *views[index];
-    const char marker = view[0];
+    const std::u16string chars = Chars(view);
+    const char16_t marker = chars.empty() ? 0 : chars[0];
+    const int keyCount = std::max(0, std::min((int)chars.size() - 1, kMaxKeysPerView));
     const bool capitals = !capitalKey || capitalKey->pressed;
-    const bool rows = marker == '@' && IsRowLayout(view);
+    const bool rows = marker == u'@' && IsRowLayout(chars);
+    const std::vector<bool> allowed = AllowedCodes();
 
     TPDAUIEngineElementBox* row[3] = {nullptr, nullptr, nullptr};
     int rowLength[3] = {0, 0, 0};
@@ -367,24 +400,22 @@ void TPDAUIEngineElementKeyboardBox::BuildView(int index)
             keysBox->AddChild(row[i], nullptr, nullptr);
         }
     }
-    for (int i = 1; i < view.Length(); ++i) {
-        const int c = (unsigned char)view[i];
-        if (c == ' ') {
+    for (int i = 1; i <= keyCount; ++i) {
+        const unsigned int c = chars[i];
+        if (c == u' ') {
             if (rows)
                 r = std::min(r + 1, 2);
             else
                 keysBox->AddChild(new TPDAUIEngineElementLabel(), nullptr, nullptr);
             continue;
         }
-        const int code = marker == '@' && !capitals ? Lower(c) : c;
+        const unsigned int code = marker == u'@' && !capitals ? CodePage::ToLower(c) : c;
         auto* key = new TPDAUIEngineElementButton();
         key->CopyFrom(&templateKey);
-        DString label;
-        label.Lee_Unicode((unsigned int)code);
-        key->label = label;
+        key->label = Character(code, view);
         key->onCommand = "";
-        key->onCommand << "key" << code;
-        key->enabled = Allowed(code);
+        key->onCommand << "key" << (int)code;
+        key->enabled = Allowed(allowed, (int)code);
         if (rows) {
             row[r]->AddChild(key, nullptr, nullptr);
             ++rowLength[r];
@@ -396,11 +427,13 @@ void TPDAUIEngineElementKeyboardBox::BuildView(int index)
     if (changeViewKey) {
         changeViewKey->visible = views.Count() > 1;
         const DString& next = *views[(index + 1) % views.Count()];
-        DString label;
-        if (next[0] == '@') {
-            for (int i = 1; i < next.Length() && i <= 3; ++i)
-                label << (char)Lower((unsigned char)next[i]);
-        } else if (next[0] == '#') {
+        const std::u16string nextChars = Chars(next);
+        DString label("", 0, next.GetCodepage());
+        const char16_t nextMarker = nextChars.empty() ? 0 : nextChars[0];
+        if (nextMarker == u'@') {
+            for (size_t i = 1; i < nextChars.size() && i <= 3; ++i)
+                label << Character(CodePage::ToLower(nextChars[i]), next);
+        } else if (nextMarker == u'#') {
             label = "123 ";
         } else {
             label = "!#@";
@@ -409,7 +442,7 @@ void TPDAUIEngineElementKeyboardBox::BuildView(int index)
     }
 
     if (capitalKey)
-        capitalKey->visible = marker == '@';
+        capitalKey->visible = marker == u'@';
     if (rows) {
         const int longest = std::max(rowLength[0], std::max(rowLength[1], rowLength[2]));
         for (TPDAUIEngineElementBox* b : row)
@@ -418,19 +451,20 @@ void TPDAUIEngineElementKeyboardBox::BuildView(int index)
         keysBox->layoutRows = 3;
         return;
     }
+    const bool landscape = Landscape();
     int columns = 10, rowsCount = 3;
-    if (marker == '#') {
+    if (marker == u'#') {
         columns = 3;
         rowsCount = 4;
-    } else if (marker == '!') {
+    } else if (marker == u'!') {
         columns = landscape ? 9 : 8;
         rowsCount = 4;
     } else if (!landscape) {
         columns = 7;
         rowsCount = 4;
     }
-    // Every key gets a cell.
-    while (columns * rowsCount < view.Length() - 1) {
+    // Every key and gap gets a cell.
+    while (columns * rowsCount < keyCount) {
         ++columns;
         ++rowsCount;
     }
@@ -459,8 +493,9 @@ void TPDAUIEngineElementKeyboardBox::SetAllowedCharacters(const char* text)
     allowedCharacters = text ? text : "";
     VectorP<TPDAUIEngineElement> keys(10, 10, false);
     CollectKeys(keys);
+    const std::vector<bool> allowed = AllowedCodes();
     for (int i = 0; i < keys.Count(); ++i)
-        keys[i]->enabled = Allowed(KeyCode(keys[i]));
+        keys[i]->enabled = Allowed(allowed, KeyCode(keys[i]));
     if (spaceKey)
         spaceKey->enabled = allowedCharacters.Contains(" ") || allowedCharacters.Contains("_") ||
                             allowedCharacters.Contains("*");

@@ -1,4 +1,6 @@
 #pragma once
+#include <vector>
+
 #include "enginelib/base/DString.h"
 #include "enginelib/base/Vector.h"
 #include "uiengine/controls/TPDAUIEngineElementButton.h"
@@ -14,10 +16,15 @@
 //
 // Keys taken out by a rebuild are kept until no command is running, so a key
 // whose own command rebuilds the keyboard is not deleted under its feet.
+//
+// The views come from the engine's keyboard layouts (the library's country
+// keyboard once it is running); the engine's keyboard type picks the letter
+// layouts kept. Keys are characters of the text's code page, read as UTF-16.
 class TPDAUIEngineElementKeyboardBox : public TPDAUIEngineElementBox {
 public:
-    // The views used when nobody sets others, joined by "|".
-    static const char* const kDefaultViews;
+    // Keys of one view beyond this many are not built: no screen shows more, and
+    // a damaged layout text must not make a key per byte of it.
+    static constexpr int kMaxKeysPerView = 256;
 
     TPDAUIEngineElementKeyboardBox();
     ~TPDAUIEngineElementKeyboardBox() override;
@@ -30,7 +37,8 @@ public:
     void OnCommand(TPDAUIEngineCommand& command) override;
     void Save(TFicheroITV& stream) override;
 
-    void SetViews(const char* text);
+    // Views separated by "|", in the text's code page.
+    void SetViews(const CDString& text);
     void BuildView(int index);
     void ShowLetterView();
     void ShowNumbersView();
@@ -48,10 +56,6 @@ public:
     char viewMarker = '@';
     int currentView = 0;
     bool showCapitalLettersAsDefault = true;
-    // Letter layouts kept by SetViews: 0 alphabetical, 1 QWERTY, 2 AZERTY,
-    // anything else keeps every view.
-    int keyboardType = -1;
-    bool landscape = true;
 
     TPDAUIEngineElementBox* keysBox = nullptr;
     TPDAUIEngineElementBox* specialKeysBox = nullptr;
@@ -73,7 +77,15 @@ private:
     void MoveFocusOffDisabledKey();
     void FreeRetired();
     int LastView(char marker) const;
-    bool Allowed(int code) const;
+    // Letter layouts SetViews keeps: 0 alphabetical, 1 QWERTY, 2 AZERTY, any
+    // other every view. The engine's setting; without an engine, every view.
+    int KeyboardType() const;
+    bool Landscape() const;
+    // The character codes allowedCharacters holds, by code; empty when it is
+    // "*" (everything).
+    std::vector<bool> AllowedCodes() const;
+    // A key's code is allowed when it, or its upper-case form, is among codes.
+    static bool Allowed(const std::vector<bool>& codes, int code);
 
     VectorP<TPDAUIEngineElement> retired_{10, 10, true};
     int commandDepth_ = 0;

@@ -239,10 +239,13 @@ void TPDAUIEngineElementMenuItem::Paint(IDC* dc, int x, int y)
     if (!enabled) {
         style = ink = StateDisabled;
     } else if (inToolBar) {
-        if (subOpen || checked)
+        // A held button keeps its normal ink even when it is checked.
+        if (subOpen)
             style = StatePressed, ink = StatePressed;
         else if (pressed)
             style = StatePressed, ink = StateNormal;
+        else if (checked)
+            style = StatePressed, ink = StatePressed;
         else if (hover)
             style = ink = StateHover;
     } else {

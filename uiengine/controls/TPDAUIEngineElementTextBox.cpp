@@ -495,9 +495,16 @@ void TPDAUIEngineElementTextBox::OnMouseMove(int x, int y, int flags, unsigned c
         FireCursorChanged();
         Invalidate();
     }
-    (void)y;
-    (void)a;
-    (void)b;
+    // The drag also scrolls the page, as a drag anywhere else on it does; the
+    // bar took the press in the page's coordinates, its top then at the
+    // engine's scroll origin.
+    TPDAUIEngineElementPage* p = parent ? parent->GetPage() : nullptr;
+    TPDAUIEngineScrollBarBase* bar = p ? p->GetScrollBar() : nullptr;
+    if (bar && engine) {
+        const TRectIG self = GetScreenRect(), frame = p->GetScreenRect();
+        bar->OnMouseMove(ClampInt((long long)self.left + x - frame.left),
+                         ClampInt((long long)self.top + y - engine->scrollOriginY), flags, handled, a, b);
+    }
 }
 
 void TPDAUIEngineElementTextBox::OnMouseUp(int x, int y, int kind, unsigned char*)

@@ -232,6 +232,10 @@ private:
     // The layout steps of the mode; children whose rectangle was set meanwhile
     // then lay out their own children.
     void LayoutChildren();
+    // A child whose size a spaced layout is about to set directly: when it is a
+    // box still waiting to lay out its own children, it does so now, at the
+    // size it was placed with; the direct change does not reach them.
+    static void SettleBeforeDirectResize(TPDAUIEngineElement* child);
     // For its life a layout pass is open (passes nest; the outermost one counts).
     class TLayoutPass {
     public:

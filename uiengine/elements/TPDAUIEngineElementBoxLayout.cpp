@@ -197,6 +197,13 @@ void TPDAUIEngineElementBox::LayoutChildren()
             static_cast<TPDAUIEngineElementBox*>(children[i])->LayoutChildren();
 }
 
+void TPDAUIEngineElementBox::SettleBeforeDirectResize(TPDAUIEngineElement* child)
+{
+    // Only a box placed during this layout waits (see SetBounds).
+    if (child->layoutPending)
+        static_cast<TPDAUIEngineElementBox*>(child)->LayoutChildren();
+}
+
 // ---- Vertical, VerticalInverted, VerticalSpaced ----
 
 void TPDAUIEngineElementBox::LayoutVerticalFamily()
@@ -330,6 +337,7 @@ void TPDAUIEngineElementBox::LayoutVerticalFamily()
             end = (long long)c->top + c->height + m.b;
             MoveY(c, -undo);
             if (cell != 0.0f) {
+                SettleBeforeDirectResize(c);
                 c->height = FitLength(cell - (float)m.t - (float)m.b);
                 ForgetMinimumSizes();  // set directly: a Flow box inside measures by it
             }
@@ -435,6 +443,7 @@ void TPDAUIEngineElementBox::LayoutHorizontalFamily()
             if (cell != 0.0f) {
                 if (pos == -1.0f)
                     pos = (float)f.pL;
+                SettleBeforeDirectResize(c);
                 c->width = FitLength(cell - (float)m.r - (float)m.l);
                 c->left = Sat::Truncate((float)m.l + pos);
                 pos += cell;

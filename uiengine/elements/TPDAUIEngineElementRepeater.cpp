@@ -3,6 +3,7 @@
 #include <climits>
 
 #include "enginelib/base/TFicheroITV.h"
+#include "uiengine/elements/TPDAUIEngineElementUserControl.h"
 
 namespace {
 int Clamp(long long v) { return v < INT_MIN ? INT_MIN : (v > INT_MAX ? INT_MAX : (int)v); }
@@ -122,9 +123,10 @@ void TPDAUIEngineElementRepeater::OnMouseDown(int x, int y, int kind, int a, int
     const int focused = FocusedChild();
     if (focused >= 0)
         selectedIndex = focused;
-    if (itemPressed && GetSelectedIndex() >= 0) {
+    auto* owner = dynamic_cast<TPDAUIEngineElementUserControl*>(parent);
+    if (owner && GetSelectedIndex() >= 0) {
         const int scroll = scrollBar ? scrollBar->position : 0;
-        itemPressed(itemPressedOwner, selectedIndex, Clamp((long long)y + paintOriginY - scroll),
-                    Clamp((long long)y + paintOriginY));
+        owner->ItemPressed(selectedIndex, Clamp((long long)y + paintOriginY - scroll),
+                           Clamp((long long)y + paintOriginY));
     }
 }

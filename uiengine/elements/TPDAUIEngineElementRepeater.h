@@ -33,7 +33,8 @@ public:
     void OnLoad(TPDAUIEngine* engine, TPDAUIEngineElementPage* page, TPDAUIEngineElement* parent,
                 TPDAUIEngineXml* xmlNode, TFicheroITV* stream) override;
     void Paint(IDC* dc, int x, int y) override;
-    // Selects the focused entry; the press goes no further.
+    // Selects the focused entry and tells a user control holding the repeater
+    // (the chat history) which entry was pressed; the press goes no further.
     void OnMouseDown(int x, int y, int kind, int a, int b) override;
     void CopyFrom(TPDAUIEngineElement* other) override;
     void Save(TFicheroITV& stream) override;
@@ -45,10 +46,6 @@ public:
 
     int selectedIndex = -1;
     int paintOriginY = 0;
-    // For the control that owns the repeater (a chat history): called on a press
-    // with the selected entry, the press's y in the scrolled content, and on the screen.
-    void (*itemPressed)(void* owner, int index, int contentY, int screenY) = nullptr;
-    void* itemPressedOwner = nullptr;
 
 private:
     int FocusedChild();

@@ -183,3 +183,5 @@ void TPDAUIEngineElementUserControl::Save(TFicheroITV& stream)
     TPDAUIEngineElementBox::Save(stream);
     stream << (expanded != 0);
 }
+
+void TPDAUIEngineElementUserControl::ItemPressed(int, int, int) {}

@@ -28,6 +28,11 @@ public:
     // OnLoad; nothing when there is none.
     virtual void LoadCompiled(TPDAUIEngine* engine, TPDAUIEngineElementPage* page,
                               TPDAUIEngineElement* parent, const char* name);
+    // A repeater that is a child of this control had an entry pressed: the
+    // entry's index and the press's y plus the repeater's paint origin, first
+    // less the scroll position, then as it is. Nothing here; a control that
+    // shows a history answers it.
+    virtual void ItemPressed(int index, int contentY, int screenY);
 
     // ---- members ----
 

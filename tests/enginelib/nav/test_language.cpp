@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "nav_fixture.h"
@@ -144,6 +145,38 @@ TEST(LanguageTables, ATableThatDoesNotReadIsLeftOut)
     EXPECT_STREQ("{E7}", text.c_str());
     EXPECT_EQ(2u, f.recorder.log.size());
     EXPECT_STREQ("", f.NomCurtIdioma2().c_str());
+}
+
+// The keyboard views the library gives: the language's own, else its own
+// QWERTY set, never nothing (the on-screen keyboard would have no keys).
+TEST(LanguageTables, EveryLanguageHasKeyboardViews)
+{
+    const std::wstring own = L"@QWERTYUIOP ASDFGHJKL ZXCVBNM|#7894561230-+|!0123456789-.,;=?\u00BF!\"()\\/%$#@_+";
+    testpaths::TempDir dir;
+    std::filesystem::create_directories(dir / "lib/lang");
+    std::ofstream(dir / "lib/lang/en.lng") << "@name=Plain\n@short=en\nE7=Distance\n";
+    std::ofstream(dir / "lib/lang/de.lng") << "@name=Typed\n@short=de\n@keyboard=@ABC|#12\n";
+    struct Case {
+        const char* folder;
+        const char* language;
+        std::wstring views;
+    } cases[] = {
+        {"missing", "", own},     // no language files at all
+        {"lib", "Plain", own},    // a language without keyboard views
+        {"lib", "Typed", L"@ABC|#12"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.folder) + " " + c.language);
+        TLumorGPSEngineInterface f;
+        f.dataFolder.clear();
+        f.libraryFolder = dir / c.folder;
+        f.Inicializa0();
+        for (int i = 0; i < f.GetIdioma_Count(); ++i)
+            if (f.GetIdioma_Name(i) == c.language)
+                f.CambiaIdioma(i);
+        EXPECT_STREQ(c.language, f.GetIdioma_Name(f.config->languageId.GetValor()).c_str());
+        EXPECT_EQ(c.views, std::wstring(f.GetCountryKeyboard()));
+    }
 }
 
 } // namespace

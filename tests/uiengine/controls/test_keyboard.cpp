@@ -15,6 +15,9 @@ using namespace controls;
 using Keyboard = TPDAUIEngineElementKeyboardBox;
 using Button = TPDAUIEngineElementButton;
 
+// Text of a code page.
+DString In(const char* text, int codepage) { return DString(text, (int)std::strlen(text), codepage); }
+
 class KeyboardTest : public ControlTest {
 protected:
     Keyboard* Make(const std::string& attributes = "")
@@ -50,6 +53,7 @@ protected:
 
 TEST_F(KeyboardTest, EachViewBuildsItsGrid)
 {
+    engine.skinSettings.keyboardType = 7;  // every view kept
     struct Case {
         const char* view;
         bool landscape;
@@ -70,8 +74,8 @@ TEST_F(KeyboardTest, EachViewBuildsItsGrid)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.view);
         page.RemoveAllChildren();
+        engine.skinSettings.landscape = c.landscape;
         Keyboard* k = Make();
-        k->landscape = c.landscape;
         k->SetViews(c.view);
         k->BuildView(0);
         EXPECT_EQ(c.columns, k->keysBox->layoutColumns);
@@ -87,31 +91,180 @@ TEST_F(KeyboardTest, EachViewBuildsItsGrid)
     }
 }
 
-TEST_F(KeyboardTest, DefaultViewsAndKeyboardTypes)
+// The keyboard takes its views from the engine's layouts text (the library's
+// country keyboard) and keeps the letter layouts of the engine's keyboard type.
+TEST_F(KeyboardTest, EngineLayoutsFilteredByTheKeyboardType)
 {
     struct Case {
         int type;
         std::vector<std::string> views;
     } cases[] = {
-        {-1, {"@ABC", "@QWE", "@AZE", "#789", "!012"}},
+        {7, {"@ABC", "@QWE", "@AZE", "#789", "!012"}},  // an unknown type keeps every view
         {0, {"@ABC", "#789", "!012"}},
         {1, {"@QWE", "#789", "!012"}},
         {2, {"@AZE", "#789", "!012"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
-        Keyboard k;
-        k.keyboardType = c.type;
-        k.SetViews(Keyboard::kDefaultViews);
+        engine.skinSettings.keyboardType = c.type;
+        page.RemoveAllChildren();
+        Keyboard* k = Make();
         std::vector<std::string> got;
-        for (int i = 0; i < k.views.Count(); ++i)
-            got.push_back(std::string(k.views[i]->c_str(), 4));
+        for (int i = 0; i < k->views.Count(); ++i)
+            got.push_back(std::string(k->views[i]->c_str(), 4));
         EXPECT_EQ(c.views, got);
     }
+    // Letter views with none of the three words stay whatever the type.
+    engine.skinSettings.keyboardType = 1;
+    engine.keyboardLayouts = "@QWERTZUIOP ASDFGHJKL YXCVBNM|@ABCDEF|@AZERTY|#0123456789";
+    page.RemoveAllChildren();
+    Keyboard* k = Make();
+    ASSERT_EQ(2, k->views.Count());
+    EXPECT_STREQ("@QWERTZUIOP ASDFGHJKL YXCVBNM", k->views[0]->c_str());
+    EXPECT_STREQ("#7894561230-+", k->views[1]->c_str());
+    EXPECT_EQ("QWERTZUIOPASDFGHJKLYXCVBNM", Labels(k));
+    EXPECT_EQ(10, k->keysBox->layoutColumns);  // not a row layout: a grid
+}
+
+// Keyboard type 1 over the default layouts: the change-view key names the view
+// that comes next.
+TEST_F(KeyboardTest, ChangeViewLabelsWithTheDefaultLayouts)
+{
+    engine.skinSettings.keyboardType = 1;
+    Keyboard* k = Make();
+    ASSERT_EQ(3, k->views.Count());
+    const char* labels[] = {"123 ", "!#@", "qwe"};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        k->BuildView(i);
+        EXPECT_STREQ(labels[i], k->changeViewKey->label.c_str());
+        EXPECT_TRUE(k->changeViewKey->visible);
+    }
+    k->SetViews("@ABC");
+    k->BuildView(0);
+    EXPECT_FALSE(k->changeViewKey->visible);
+}
+
+// Keys are characters of the layout text's code page, not its bytes.
+TEST_F(KeyboardTest, KeysAreCharactersOfTheLayoutsCodePage)
+{
+    struct Case {
+        const char* name;
+        DString layouts;
+        std::vector<std::string> labels;  // with capitals off
+        std::vector<int> codes;
+        std::string changeLabel;          // naming the next view
+    } cases[] = {
+        {"UTF-8 letters", In("@\xC3\x84\xC3\x96\xC3\x9C|#12", CodePage::Utf8),
+         {"\xC3\xA4", "\xC3\xB6", "\xC3\xBC"}, {228, 246, 252}, "123 "},
+        {"Western letters", In("@\xC4\xD6\xDC|#12", CodePage::Western),
+         {"\xE4", "\xF6", "\xFC"}, {228, 246, 252}, "123 "},
+        {"Cyrillic letters", In("@\xC0\xC1\xC2\xC3|@\xC4\xC5", CodePage::Cyrillic),
+         {"\xE0", "\xE1", "\xE2", "\xE3"}, {0x430, 0x431, 0x432, 0x433}, "\xE4\xE5"},
+    };
+    engine.skinSettings.keyboardType = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine.keyboardLayouts = c.layouts;
+        page.RemoveAllChildren();
+        Keyboard* k = AddXml<Keyboard>(&page, "<keyboardbox width=\"800\" height=\"280\" "
+                                              "showCapitalLettersAsDefault=\"false\"/>");
+        k->BuildView(0);
+        std::vector<std::string> labels;
+        std::vector<int> codes;
+        for (Button* b : Keys(k)) {
+            labels.push_back(b->label.c_str());
+            codes.push_back(std::atoi(b->onCommand.c_str() + 3));
+        }
+        EXPECT_EQ(c.labels, labels);
+        EXPECT_EQ(c.codes, codes);
+        EXPECT_EQ(c.changeLabel, k->changeViewKey->label.c_str());
+    }
+}
+
+TEST_F(KeyboardTest, SplitsViewsInTheTextsCodePage)
+{
+    // In Shift-JIS the second byte of this katakana is the '|' byte.
     Keyboard k;
+    k.SetViews(CDString("@\x83\x7C" "A|#1", 7, 932));
+    ASSERT_EQ(2, k.views.Count());
+    EXPECT_EQ(4, k.views[0]->Length());
+    EXPECT_STREQ("#1", k.views[1]->c_str());
     k.SetViews("@AB|#0123456789");
     ASSERT_EQ(2, k.views.Count());
     EXPECT_STREQ("#7894561230-+", k.views[1]->c_str());
+}
+
+// The square 240 x 240 screens of one model get a keyboard 80 pixels high.
+TEST_F(KeyboardTest, ShortKeyboardOnTheSquareScreenOfMoravelSkins)
+{
+    struct Case {
+        int width, height;
+        const char* skin;
+        int minimum, maximum;
+    } cases[] = {
+        {240, 240, "moravel", 80, 80},
+        {240, 240, "skin_moravel_blue", 80, 80},
+        {240, 240, "default", 120, 200},
+        {240, 241, "moravel", 120, 200},
+        {241, 240, "moravel", 120, 200},
+        {239, 240, "moravel", 120, 200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.skin) + " " + std::to_string(c.width) + "x" + std::to_string(c.height));
+        engine.skinSettings.screenWidth = c.width;
+        engine.skinSettings.screenHeight = c.height;
+        engine.skinSettings.skinName = c.skin;
+        page.RemoveAllChildren();
+        Keyboard* k = AddXml<Keyboard>(&page, "<keyboardbox minimumHeight=\"120\" maximumHeight=\"200\"/>");
+        EXPECT_EQ(c.minimum, k->minimumHeight);
+        EXPECT_EQ(c.maximum, k->maximumHeight);
+        EXPECT_EQ(c.minimum, k->GetMinimumHeight(240));
+    }
+    engine.skinSettings.skinName = "default";
+}
+
+// Layout texts the library gives, damaged or odd, build keyboards without
+// running past their cells.
+TEST_F(KeyboardTest, OddLayoutTextsBuildSafely)
+{
+    const std::string many(Keyboard::kMaxKeysPerView + 40, 'K');
+    struct Case {
+        const char* name;
+        DString layouts;
+        int views;
+        int keys;  // of the first view
+    } cases[] = {
+        {"empty", DString(""), 0, 0},
+        {"only bars", DString("|||"), 0, 0},
+        {"marker only", DString("@"), 1, 0},
+        {"gaps only", DString("@     "), 1, 0},
+        {"rows of gaps", DString("@QWERTY    A    B"), 1, 8},
+        {"broken UTF-8", In("@\xC3|\xFF\xFE|#\xE2\x82", CodePage::Utf8), 3, 1},
+        {"unknown marker", DString("$abc"), 1, 3},
+        {"too many keys", DString(("@" + many).c_str()), 1, Keyboard::kMaxKeysPerView},
+    };
+    engine.skinSettings.keyboardType = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine.keyboardLayouts = c.layouts;
+        page.RemoveAllChildren();
+        Keyboard* k = Make();
+        EXPECT_EQ(c.views, k->views.Count());
+        k->BuildView(0);
+        EXPECT_EQ(c.keys, (int)Keys(k).size());
+        for (int v = 0; v < k->views.Count() + 1; ++v) {
+            TPDAUIEngineCommand change(k->changeViewKey, "changeview");
+            k->OnCommand(change);
+            TPDAUIEngineCommand capital(k->capitalKey, "capital");
+            k->OnCommand(capital);
+            if (k->keysBox->layoutColumns != 1) {  // a grid: every key and gap has a cell
+                EXPECT_LE(k->keysBox->children.Count(), k->keysBox->layoutColumns * k->keysBox->layoutRows);
+            }
+        }
+        Layout();
+        engine.Frame();
+    }
 }
 
 TEST_F(KeyboardTest, AllowedCharactersDisableOtherKeys)
@@ -278,6 +431,7 @@ TEST_F(KeyboardTest, LetterViewOfLanguage14PrefersTheExtraAlphabet)
         {14, "@QWERTY|#12|@AZERTY", 2},  // no extra alphabet: the last letter view
         {14, "#12|!?", 0},               // no letter view: stays where it is
     };
+    engine.skinSettings.keyboardType = 7;  // every view kept
     for (const Case& c : cases) {
         SCOPED_TRACE(c.views);
         engine.skinSettings.languageId = c.language;
@@ -336,7 +490,7 @@ TEST_F(KeyboardTest, DemoPageKeysEditTheTextBox)
             }
         ADD_FAILURE() << "no key " << label;
     };
-    k->SetViews(Keyboard::kDefaultViews);
+    k->SetViews(TPDAUIEngine::DefaultKeyboardLayouts());
     k->BuildView(0);
     for (const char* l : {"H", "I", "X"})
         Tap(l);
@@ -345,8 +499,7 @@ TEST_F(KeyboardTest, DemoPageKeysEditTheTextBox)
     k->spaceKey->Click();
     k->spaceKey->ReleaseClick();
     TPDAUIEngineCommand numbers(k->changeViewKey, "changeview");
-    for (int i = 0; i < 3; ++i)
-        k->OnCommand(numbers);  // to the digits view
+    k->OnCommand(numbers);  // QWERTY, then the digits view
     Tap("4");
     Tap("2");
     EXPECT_STREQ("HI 42", box->value.c_str());

@@ -208,6 +208,66 @@ TEST_F(MenuItemTest, CompiledRecordRoundTrips)
 namespace controls {
 namespace {
 
+// Which state's style and text colour an item paints with, in and out of a
+// tool bar: in a tool bar a held item keeps its normal ink even when checked.
+TEST_F(MenuItemTest, StyleAndInkFollowTheState)
+{
+    enum { N = TPDAUIEngineElement::StateNormal, P = TPDAUIEngineElement::StatePressed,
+           D = TPDAUIEngineElement::StateDisabled, F = TPDAUIEngineElement::StateFocus,
+           H = TPDAUIEngineElement::StateHover };
+    struct Case {
+        const char* name;
+        bool inToolBar, subOpen, pressed, checked, hover, focused, enabled;
+        int style, ink;
+    } cases[] = {
+        {"bar: held and checked", true, false, true, true, false, false, true, P, N},
+        {"bar: held", true, false, true, false, false, false, true, P, N},
+        {"bar: checked", true, false, false, true, true, false, true, P, P},
+        {"bar: sub-menu open, held", true, true, true, false, false, false, true, P, P},
+        {"bar: hover", true, false, false, false, true, false, true, H, H},
+        {"bar: nothing", true, false, false, false, false, false, true, N, N},
+        {"bar: disabled and checked", true, false, true, true, false, false, false, D, D},
+        {"menu: held and checked", false, false, true, true, false, false, true, P, P},
+        {"menu: checked", false, false, false, true, false, true, true, P, P},
+        {"menu: focused", false, false, false, false, true, true, true, F, F},
+        {"menu: hover", false, false, false, false, true, false, true, H, H},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        page.CloseAllPopups();
+        page.RemoveAllChildren();
+        menu = nullptr, open = nullptr, sub = nullptr;
+        Item* item = Add<Item>(
+            "<menuitem left=\"10\" top=\"300\" width=\"120\" height=\"40\" label=\"Item\" "
+            "background=\"#101010\" backgroundPressed=\"#203040\" backgroundDisabled=\"#404040\" "
+            "backgroundFocus=\"#605040\" backgroundHover=\"#306030\" foreground=\"#A00000\" "
+            "foregroundPressed=\"#00A000\" foregroundDisabled=\"#A0A000\" foregroundFocus=\"#00A0A0\" "
+            "foregroundHover=\"#0000A0\"><menu><menuitem label=\"Sub\"/></menu></menuitem>");
+        item->font.name = "Fixed";
+        item->font.CreateStockFont(nullptr);
+        Layout();
+        Menu* child = dynamic_cast<Menu*>(item->children[0]);
+        ASSERT_TRUE(child);
+        item->inToolBar = c.inToolBar;
+        item->checked = c.checked;
+        item->enabled = c.enabled;
+        if (c.focused)
+            page.SetFocus(item, true);
+        if (c.subOpen)
+            page.PushPopup(child);
+        item->pressed = c.pressed;
+        item->hover = c.hover;
+        engine.fixed->draws.clear();
+        engine.Frame();
+        EXPECT_TRUE(Near(item->backgrounds[c.style].colour, engine.PixelAt(20, 310)));
+        ASSERT_FALSE(engine.fixed->draws.empty());
+        const FixedFont::Draw& label = engine.fixed->draws.front();
+        EXPECT_EQ("Item", label.text);
+        EXPECT_EQ((uint32_t)item->foregrounds[c.ink], (uint32_t)label.colour);
+        page.ClosePopup(child);
+    }
+}
+
 TEST_F(MenuItemTest, GoldenMenuWithItsSubMenuOpen)
 {
     page.backgrounds.Edit(TPDAUIEngineElement::StateNormal).Parse("#8090A0", nullptr);

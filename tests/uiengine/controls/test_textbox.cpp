@@ -8,6 +8,7 @@
 #include "enginelib/base/TFicheroITV.h"
 #include "uiengine/controls/RegisterTextBoxAndKeyboard.h"
 #include "uiengine/controls/TPDAUIEngineElementTextBox.h"
+#include "uiengine/elements/TPDAUIEngineElementFactory.h"
 
 namespace {
 using namespace controls;
@@ -186,6 +187,70 @@ TEST_F(TextBoxTest, OutOfRangeCaretAndAnchorAreSafe)
             EXPECT_LE(box->value.Length(), 4);
             EXPECT_NE(std::string(box->value.c_str()).find('z'), std::string::npos);
         }
+    }
+}
+
+// A page laid out "VerticalScroll" from its XML, so that it has its kinetic bar.
+class ScrollingPage : public RecordingPage {
+public:
+    ScrollingPage(TPDAUIEngine* e, const std::string& xml) : RecordingPage(e), xml_(xml) {}
+    void OnLoad(TPDAUIEngine* e, TPDAUIEngineElementPage*, TPDAUIEngineElement* par, TPDAUIEngineXml*,
+                TFicheroITV*) override
+    {
+        TPDAUIEngineXml root;
+        EXPECT_TRUE(root.Parse(&xml_[0]));
+        TPDAUIEngineElementPage::OnLoad(e, this, par, &root, nullptr);
+    }
+
+private:
+    std::string xml_;
+};
+
+// A drag that starts in a text box scrolls the page it is on, whether or not
+// the box is being edited; while it is, the drag also selects.
+TEST_F(TextBoxTest, ADragStartingInATextBoxScrollsItsPage)
+{
+    RegisterTextBoxAndKeyboardElements(&TPDAUIEngineElementFactory::RegisterTag);
+    std::string xml = "<page layout=\"VerticalScroll\" scrollmode=\"iscroll\">";
+    for (int i = 0; i < 6; ++i)
+        xml += "<textbox id=\"txt" + std::to_string(i) + "\" value=\"Some text to drag\" minimumHeight=\"100\"/>";
+    xml += "</page>";
+    struct Case {
+        const char* name;
+        bool edited;
+    } cases[] = {{"not being edited", false}, {"being edited", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScrollingPage scrolling(&engine, xml);
+        engine.OpenPage(&scrolling);
+        TPDAUIEngineScrollBarBase* bar = scrolling.GetScrollBar();
+        ASSERT_TRUE(bar);
+        ASSERT_EQ(4, bar->mode);  // kinetic: the content follows the finger
+        auto* box = dynamic_cast<TextBox*>(scrolling.FindElement("txt2", false));
+        ASSERT_TRUE(box);
+        for (int i = 0; i < scrolling.children.Count(); ++i) {
+            auto* t = dynamic_cast<TextBox*>(scrolling.children[i]);
+            t->font.name = "Fixed";
+            t->font.size = 10;
+            t->font.CreateStockFont(nullptr);
+        }
+        engine.Frame();
+        ASSERT_EQ(200, box->top);  // 200 to 300 down the page
+        if (c.edited) {
+            engine.Tap(60, 250);
+            engine.Advance(600);
+            ASSERT_TRUE(box->modified);
+        }
+        ASSERT_EQ(0, bar->position);
+        engine.Press(60, 250);
+        engine.Move(70, 230);  // past the 15 pixels that start a drag
+        engine.Move(80, 200);
+        engine.Move(90, 150);
+        EXPECT_EQ(80, bar->position);
+        EXPECT_EQ(c.edited, box->selectionAnchor >= 0);
+        engine.Release(90, 150);
+        engine.pages.RemoveAllEqual(&scrolling);
+        scrolling.RemoveAllChildren();
     }
 }
 

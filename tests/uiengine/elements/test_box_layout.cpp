@@ -251,6 +251,47 @@ TEST_F(BoxLayoutTest, HorizontalSpaced)
     });
 }
 
+// The spaced modes size overflowing cells directly: a box in a cell keeps the
+// layout of its own children at the size it was placed with, so a Stack's
+// child stays at the Stack's minimum width (60) in a 50-wide cell.
+TEST_F(BoxLayoutTest, SpacedCellsSetDirectlyLeaveTheirChildrenAlone)
+{
+    // A box of the layout holding three Stack cells of the minimum size given,
+    // each with one box inside.
+    auto Three = [](const std::string& box, const std::string& minimum) {
+        const std::string cell = "<box layout=\"Stack\" " + minimum + "><box/></box>";
+        return "<box " + box + ">" + cell + cell + cell + "</box>";
+    };
+    struct Case {
+        const char* name;
+        std::string xml;
+        int width, height;
+        std::vector<Rect> cells;
+        Rect inner;  // the child of every cell
+    } cases[] = {
+        {"HorizontalSpaced", Three(R"(layout="HorizontalSpaced")", R"(minimumWidth="60")"), 150, 30,
+         {{0, 0, 50, 30}, {50, 0, 50, 30}, {100, 0, 50, 30}}, {0, 0, 60, 30}},
+        {"HorizontalInvertedSpaced", Three(R"(layout="HorizontalInvertedSpaced")", R"(minimumWidth="60")"), 150, 30,
+         {{100, 0, 50, 30}, {50, 0, 50, 30}, {0, 0, 50, 30}}, {0, 0, 60, 30}},
+        {"VerticalSpaced", Three(R"(layout="VerticalSpaced" align="Stretch")", R"(minimumHeight="60")"), 30, 150,
+         {{0, 0, 30, 50}, {0, 50, 30, 50}, {0, 100, 30, 50}}, {0, 0, 30, 60}},
+        {"a cell with room is laid out at its size", Three(R"(layout="HorizontalSpaced")", R"(minimumWidth="40")"),
+         150, 30, {{0, 0, 40, 30}, {55, 0, 40, 30}, {110, 0, 40, 30}}, {0, 0, 40, 30}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto box = LoadBox(&engine_, c.xml);
+        for (int pass = 0; pass < 2; ++pass) {  // laying out again changes nothing
+            box->SetBounds(0, 0, c.width, c.height);
+            EXPECT_EQ(c.cells, ChildRects(box.get()));
+            for (int i = 0; i < box->children.Count(); ++i) {
+                auto* cell = static_cast<TPDAUIEngineElementBox*>(box->children[i]);
+                EXPECT_EQ(std::vector<Rect>{c.inner}, ChildRects(cell)) << "cell " << i;
+            }
+        }
+    }
+}
+
 TEST_F(BoxLayoutTest, Flow)
 {
     const char* kids = R"(<box minimumWidth="40" minimumHeight="10"/><box minimumWidth="40" minimumHeight="20"/>)"

@@ -1,12 +1,15 @@
 // The repeater: its selection following the focus, the range rules of its index,
-// entries measured and drawn by their owner, and the press hook.
+// entries measured and drawn by their owner, and presses told to the user
+// control that holds it.
 #include <memory>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "support/TestEngine.h"
 #include "uiengine/elements/TPDAUIEngineElementPage.h"
 #include "uiengine/elements/TPDAUIEngineElementRepeater.h"
+#include "uiengine/elements/TPDAUIEngineElementUserControl.h"
 
 namespace {
 using Repeater = TPDAUIEngineElementRepeater;
@@ -84,12 +87,61 @@ TEST_F(RepeaterTest, EntriesMeasuredAndDrawnByTheirOwner)
     };
     engine.Frame();
     EXPECT_EQ(1, drawn);
-    // The press hook gets the selected entry.
-    static int pressedIndex = -2;
-    repeater->itemPressed = [](void*, int index, int, int) { pressedIndex = index; };
-    page.SetFocus(At(2), true);
-    repeater->OnMouseDown(5, 100, 0, 0, 0);
-    EXPECT_EQ(2, pressedIndex);
+}
+
+// A user control that records the entries its repeater reports pressed.
+class PressedRecorder : public TPDAUIEngineElementUserControl {
+public:
+    PressedRecorder() { expanded = 1; }  // no definition file to load
+    void ItemPressed(int index, int contentY, int screenY) override { calls.push_back({index, contentY, screenY}); }
+    std::vector<std::vector<int>> calls;
+};
+
+// Presses on a repeater reach the user control that holds it directly (the
+// chat history) with the focused entry and the press's y with and without the
+// scroll position; other presses reach nobody.
+TEST_F(RepeaterTest, PressesReachTheUserControlHoldingTheRepeater)
+{
+    struct Case {
+        const char* name;
+        bool directChild;   // else inside a box inside the control
+        int focused;        // entry focused before the press, -1 none
+        int scroll;
+        std::vector<std::vector<int>> calls;
+    } cases[] = {
+        {"focused entry", true, 2, 0, {{2, 100 + 10, 100 + 10}}},
+        {"scrolled", true, 5, 30, {{5, 100 + 10 - 30, 100 + 10}}},
+        {"nothing selected", true, -1, 0, {}},
+        {"not the repeater's parent", false, 2, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        page.RemoveAllChildren();
+        auto* owner = new PressedRecorder();
+        owner->layout = TPDAUIEngineElementBox::LayoutVertical;
+        page.AddChild(owner, nullptr, nullptr);
+        TPDAUIEngineElementBox* holder = owner;
+        if (!c.directChild) {
+            holder = new TPDAUIEngineElementBox();
+            owner->AddChild(holder, nullptr, nullptr);
+        }
+        auto* r = new Repeater();
+        holder->AddChild(r, nullptr, nullptr);
+        for (int i = 0; i < 8; ++i) {
+            auto* item = new Item();
+            item->minimumHeight = 40;
+            r->AddChild(item, nullptr, nullptr);
+        }
+        owner->SetBounds(0, 10, 300, 200);
+        engine.Frame();  // the repeater's paint origin: the control's top
+        ASSERT_EQ(10, r->paintOriginY);
+        if (c.focused >= 0)
+            page.SetFocus(r->children[c.focused], true);
+        ASSERT_TRUE(r->scrollBar);
+        r->scrollBar->position = c.scroll;
+        r->OnMouseDown(5, 100, 0, 0, 0);
+        EXPECT_EQ(c.calls, owner->calls);
+    }
 }
 
 } // namespace
