@@ -335,6 +335,7 @@ void TPDAUIEngineFontRendererCFONT::Layout(Height* height, const TPDAUIEngineSty
     const bool wordBreak = (flags & kWordBreak) != 0;
     outHeight = px;
     int lineTop = 0, x = 0, breakX = 0, lastBreak = -1, lineIndex = 0, lineStart = 0;
+    int widthAbove = 0;  // the width of the lines above this one
     bool breakReplaces = true;  // the break character is a blank the line feed takes over
     bool multiLine = false;
     int history[6] = {0, 0, 0, 0, 0, 0};
@@ -358,6 +359,7 @@ void TPDAUIEngineFontRendererCFONT::Layout(Height* height, const TPDAUIEngineSty
                 lineTop += px;
                 if (i < text.Length() - 2)
                     outHeight = lineTop + px;
+                widthAbove = width;
                 x = 0;
                 breakX = 0;
                 lastBreak = -1;
@@ -396,6 +398,7 @@ void TPDAUIEngineFontRendererCFONT::Layout(Height* height, const TPDAUIEngineSty
             lineTop += px;
             outHeight = lineTop + px;
             ++lineIndex;
+            widthAbove = width;
             x = 0;
             breakX = 0;
             lastBreak = -1;
@@ -429,13 +432,15 @@ void TPDAUIEngineFontRendererCFONT::Layout(Height* height, const TPDAUIEngineSty
                 text[j] = rtl ? u'\n' : u' ';
             for (int j = cut; j <= cut + 2 && j < length; ++j)
                 text[j] = u'.';
-            if (rtl) {
-                x = fitted - font.paddingEllipsis;
+            // The line ends with the dots it shows: near the end of the text
+            // fewer than three fit in it.
+            int dots = e;
+            if (length - cut < 3)
+                GetTextExtent(dots, eh, font, CDString("...", length - cut, CodePage::Default()), 999, 0);
+            x = fitted - font.paddingEllipsis - e + dots;
+            if (rtl)
                 multiLine = true;
-            } else {
-                x = maxWidth;
-            }
-            width = std::max(width, x);
+            width = std::max(widthAbove, x);
             break;
         } else {
             x += adv;

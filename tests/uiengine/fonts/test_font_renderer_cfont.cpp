@@ -401,11 +401,12 @@ TEST_F(CfontTest, LayoutWrapsEllipsesAndKeepsVisibleCharacters)
         {u"abZcd", kWordBreak, 17, -1, "abZ\ncd", 15, 20},   // and so does the Z
         {u"ab cd ef", kWordBreak, 15, 2, "ab\ncd ef", 23, 20},
         {u"ab", kWordBreak, 15, -1, "ab", 10, 10},
-        // One overlong word: dots within maxWidth, the rest blanks.
-        {u"abcdefghij", kEllipsis, 22, -1, "abc...    ", 22, 10},
+        // One overlong word: dots within maxWidth, the rest blanks; the text
+        // is as wide as what it shows.
+        {u"abcdefghij", kEllipsis, 22, -1, "abc...    ", 21, 10},
         // Dots never run past the text.
-        {u"abcde", kEllipsis, 12, -1, "a... ", 12, 10},
-        {u"ab", kEllipsis, 8, -1, "..", 8, 10},
+        {u"abcde", kEllipsis, 12, -1, "a... ", 11, 10},
+        {u"ab", kEllipsis, 8, -1, "..", 4, 10},
         // A glyph wider than the line stays on its own line; no endless wrapping.
         {u"a b c", kWordBreak, 3, -1, "a\nb\nc", 8, 30},
     };
@@ -415,6 +416,43 @@ TEST_F(CfontTest, LayoutWrapsEllipsesAndKeepsVisibleCharacters)
             << Narrow(DUString(c.text)) << " in " << c.maxWidth;
         EXPECT_EQ(w, c.width) << Narrow(DUString(c.text));
         EXPECT_EQ(h, c.height) << Narrow(DUString(c.text));
+    }
+}
+
+// A text cut by the ellipsis measures to the end of its dots, whatever the
+// limit, the padding kept after them or the lines above.
+TEST_F(CfontTest, AnEllipsisMeasuresWhatItShows)
+{
+    auto r = Load();
+    // Letters advance 5, dots 2: "..." is 6 wide.
+    const struct {
+        const char* text;
+        int flags, maxWidth, padding;
+        int width;
+    } cases[] = {
+        {"abcdefghij", kEllipsis, 22, 0, 15 + 6},  // "abc..."
+        {"abcdefghij", kEllipsis, 22, 3, 10 + 6},  // "ab...": room for the padding
+        {"abcdefghij", kEllipsis, 42, 10, 25 + 6},
+        {"abcdefghij", kEllipsis, 27, 0, 20 + 6},  // 26 is just below the limit
+        {"ab", kEllipsis, 8, 0, 4},                // only two dots fit in the text
+        // A wider line above stays the width.
+        {"abcdefgh\nabcdefghij", kWordBreak | kEllipsis, 42, 10, 40},
+        {"abc\nabcdefghij", kWordBreak | kEllipsis, 42, 10, 25 + 6},
+    };
+    for (const auto& c : cases) {
+        TPDAUIEngineStyleFont f = Font(10);
+        f.paddingEllipsis = int16_t(c.padding);
+        int w = 0, h = 0;
+        r->GetTextExtent(w, h, f, c.text, c.maxWidth, c.flags);
+        EXPECT_EQ(w, c.width) << c.text << " in " << c.maxWidth << " padding " << c.padding;
+    }
+
+    // Right-aligned, the dots end at the rectangle's right as any line does.
+    for (const char* text : {"a", "abcdefghij"}) {
+        Canvas canvas;
+        TRectIG rect(0, 0, 22, 20);
+        r->DrawText(&canvas.dc, Font(10), TColorIG(0, 0, 0), nullptr, text, rect, kRight | kEllipsis, -1);
+        EXPECT_EQ(canvas.InkBox().right, rect.right) << text;
     }
 }
 

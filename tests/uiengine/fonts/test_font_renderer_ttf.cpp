@@ -505,10 +505,43 @@ TEST_F(TTFTest, TheEllipsisCutsBackUntilTheDotsFitAndNeverWritesPastTheText)
                                                             : l.text.rfind('\n', at) + 1));
         EXPECT_LT(Width(before.c_str()) + dots, limit);
         EXPECT_GT(Width((before + "aa").c_str()) + dots, limit - Advance('a'));
-        EXPECT_GE(l.extent.cx, limit);
+        // The line is as wide as what it shows, its dots included.
+        EXPECT_EQ(l.widths.back(), Width(before.c_str()) + dots);
+        EXPECT_EQ(l.extent.cx, *std::max_element(l.widths.begin(), l.widths.end()));
         if (c.maxLines > 0) {
             EXPECT_EQ((int)l.heights.size(), c.maxLines);
         }
+    }
+}
+
+// Measured, a text cut by the ellipsis is as wide as it is drawn; right-aligned
+// its dots end at the box's right as any line does.
+TEST_F(TTFTest, AnEllipsisMeasuresAndAlignsByWhatItShows)
+{
+    const CDString text("aaa aaa aaa aaa aaa");
+    for (int padding : {0, 8}) {
+        SCOPED_TRACE(padding);
+        TPDAUIEngineStyleFont f = font;
+        f.paddingEllipsis = int16_t(padding);
+        TRectIG r(10, 0, 70, 20);
+        auto image = Draw([&](IDC& dc) {
+            EXPECT_EQ(manager.DrawText(&dc, f, TColorIG(0, 0, 0), nullptr, text, r, 0x40000, -1), 1);
+        }, 80, 20);
+        const std::vector<int> ink = InkColumns(*image, 0, 20);
+        ASSERT_FALSE(ink.empty());
+        int w = 0, h = 0;
+        manager.GetTextExtent(w, h, f, text, 60, 0x40000);
+        EXPECT_LE(w, 60 - padding);
+        EXPECT_NEAR(10 + w, ink.back() + 1, 1);  // a dot's ink ends about its advance
+
+        auto right = Draw([&](IDC& dc) {
+            manager.DrawText(&dc, f, TColorIG(0, 0, 0), nullptr, text, r, 0x40002, -1);
+        }, 80, 20);
+        const std::vector<int> shifted = InkColumns(*right, 0, 20);
+        ASSERT_FALSE(shifted.empty());
+        EXPECT_EQ(shifted.back() - ink.back(), 60 - w);
+        EXPECT_GE(shifted.back(), 70 - 2);
+        EXPECT_LT(shifted.back(), 70);
     }
 }
 
