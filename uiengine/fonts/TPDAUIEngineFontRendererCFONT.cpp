@@ -50,17 +50,6 @@ bool IsBreak(char16_t c)
     }
 }
 
-// The 8-bit text as the renderer draws it: simplified on a copy, so the
-// caller's text keeps its accents.
-DUString DrawingText(const TPDAUIEngineStyleFont& font, const CDString& text)
-{
-    if (!font.simplifyCharacters)
-        return DUString(text);
-    DString copy(text);
-    copy.SimplificaAcentosEnyesEtc();
-    return DUString(copy);
-}
-
 // Coverage of each grey of a glyph image (0 full ink) at an opacity: the
 // faintest edges are dropped and light ones thinned, so small text stays crisp.
 void FillCoverageMap(int opacity, uint8_t* map)
@@ -478,7 +467,7 @@ void TPDAUIEngineFontRendererCFONT::GetTextExtent(int& width, int& height,
     height = 0;
     if (TooSmall(font))
         return;
-    DUString wide(text.c_str());
+    DUString wide = TextToLayOut(font, text);
     Layout(FindHeight(font.size), font, wide, flags, maxWidth, nullptr, -1, width, height);
     if (font.orientation == 90 || font.orientation == -90)
         std::swap(width, height);
@@ -490,7 +479,7 @@ int TPDAUIEngineFontRendererCFONT::FitFontSize(const TPDAUIEngineStyleFont& font
 {
     if (heights.IsEmpty())
         return font.size;
-    const DUString original = DrawingText(font, text);
+    const DUString original = TextToLayOut(font, text);
     TPDAUIEngineStyleFont probe = font;
     for (int i = 0; i < heights.Count(); ++i) {
         probe.size = heights[i]->px;
@@ -590,7 +579,7 @@ int TPDAUIEngineFontRendererCFONT::DrawText(IDC* dc, const TPDAUIEngineStyleFont
     if (!height)
         return 0;
     const int px = height->px;
-    DUString wide = DrawingText(font, text);
+    DUString wide = TextToLayOut(font, text);
     std::vector<int> lines;
     int laidWidth = 0, laidHeight = 0;
     Layout(height, font, wide, flags, rect.Width(), &lines, maxLines, laidWidth, laidHeight);

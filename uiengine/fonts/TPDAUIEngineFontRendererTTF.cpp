@@ -334,7 +334,7 @@ void TPDAUIEngineFontRendererTTF::GetTextExtent(int& width, int& height,
     width = height = 0;
     if (!valid || TooSmall(font.size))
         return;
-    DUString u(text.c_str());
+    DUString u = TextToLayOut(font, text);
     TPDAUIEngineStyleFont f = WorkingCopy(font, u);
     TCachedSize* size = nullptr;
     TSizeIG extent;
@@ -351,7 +351,7 @@ int TPDAUIEngineFontRendererTTF::GetLinesHeight(const TPDAUIEngineStyleFont& fon
 {
     if (!valid || (lineCount <= 0 && lineCount != -1))
         return 0;
-    DUString u(text.c_str());
+    DUString u = TextToLayOut(font, text);
     TPDAUIEngineStyleFont f = WorkingCopy(font, u);
     TCachedSize* size = nullptr;
     TSizeIG extent;
@@ -372,7 +372,7 @@ int TPDAUIEngineFontRendererTTF::FitFontSize(const TPDAUIEngineStyleFont& font,
 {
     if (!valid)
         return font.size;
-    const DUString original(text);
+    const DUString original = TextToLayOut(font, text);
     int candidate = 100, previous = 0;
     bool first = true;
     while (candidate != previous) {
@@ -779,12 +779,7 @@ int TPDAUIEngineFontRendererTTF::DrawText(IDC* dc, const TPDAUIEngineStyleFont& 
     if (!valid || TooSmall(font.size))
         return 0;
     // Simplified characters are drawn; the caller's text stays as it is.
-    DString simplified;
-    if (font.simplifyCharacters) {
-        simplified = DString(text);
-        simplified.SimplificaAcentosEnyesEtc();
-    }
-    const DUString original(font.simplifyCharacters ? CDString(simplified) : text);
+    const DUString original = TextToLayOut(font, text);
     const TPDAUIEngineStyleFont start = WorkingCopy(font, original);
     DUString u = original;
     TPDAUIEngineStyleFont f = start;

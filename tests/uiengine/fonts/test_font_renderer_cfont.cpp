@@ -493,6 +493,35 @@ TEST_F(CfontTest, LongTextsWrapAtEveryLine)
     EXPECT_EQ(h, 10 * 6667);
 }
 
+// Measuring reads a text as drawing does: in its own code page, simplified
+// when the descriptor asks for it.
+TEST_F(CfontTest, MeasuringReadsTheTextAsDrawingDoes)
+{
+    auto r = Load();
+    // Every letter is 5 wide and drawn from column 1 with 4 columns of ink.
+    const struct {
+        DString text;
+        bool simplify;
+        int width;
+    } cases[] = {
+        {DString("\xc3\xa9\xc3\xa9", 4, 65001), false, 10},  // two letters, not "\xc3\xa9\xc3\xa9" in 1252
+        {DString("\xe9\xe9", 2, 1252), false, 10},
+        {DString("\xc3\x9f", 2, 65001), true, 10},              // "ss"
+        {DString("\xdf", 1, 1252), true, 10},
+    };
+    for (const auto& c : cases) {
+        TPDAUIEngineStyleFont f = Font(10);
+        f.simplifyCharacters = c.simplify;
+        int w = 0, h = 0;
+        r->GetTextExtent(w, h, f, c.text, 0, 0);
+        EXPECT_EQ(w, c.width) << c.text.c_str();
+        Canvas canvas;
+        TRectIG rect(0, 0, 100, 20);
+        r->DrawText(&canvas.dc, f, TColorIG(0, 0, 0), nullptr, c.text, rect, 0, -1);
+        EXPECT_EQ(canvas.InkBox().right, w) << c.text.c_str();
+    }
+}
+
 // ---- drawing ----
 
 TEST_F(CfontTest, DrawsAtThePenWithPlacementFlags)

@@ -596,6 +596,41 @@ TEST_F(TTFTest, RightToLeftEllipsisTurnsTheRestIntoEmptyLines)
     EXPECT_TRUE(InkColumns(*image, 15, 60).empty());
 }
 
+// Measuring reads a text as drawing does: in its own code page, simplified
+// when the descriptor asks for it.
+TEST_F(TTFTest, MeasuringReadsTheTextAsDrawingDoes)
+{
+    const struct {
+        DString text;
+        bool simplify;
+        const char* drawnAs;  // in the default code page
+    } cases[] = {
+        {DString("\xc3\xa9\xc3\xa9", 4, 65001), false, "\xe9\xe9"},  // not "\xc3\xa9\xc3\xa9" in 1252
+        {DString("\xe9\xe9", 2, 1252), false, "\xe9\xe9"},
+        {DString("\xc3\x9f", 2, 65001), true, "ss"},
+        {DString("\xdf", 1, 1252), true, "ss"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.drawnAs);
+        TPDAUIEngineStyleFont f = font;
+        f.simplifyCharacters = c.simplify;
+        const int width = Width(c.drawnAs);
+        int w = 0, h = 0;
+        manager.GetTextExtent(w, h, f, c.text, -1, 0);
+        EXPECT_EQ(w, width);
+        // Laid out in its own width the text is one line.
+        EXPECT_EQ(manager.GetLinesHeight(f, c.text, -1, width + 1), 13);
+        TRectIG r(0, 0, 60, 20);
+        auto drawn = Draw([&](IDC& dc) {
+            manager.DrawText(&dc, f, TColorIG(0, 0, 0), nullptr, c.text, r, 0, -1);
+        }, 60, 20);
+        auto expected = Draw([&](IDC& dc) {
+            manager.DrawText(&dc, font, TColorIG(0, 0, 0), nullptr, CDString(c.drawnAs), r, 0, -1);
+        }, 60, 20);
+        EXPECT_EQ(InkColumns(*drawn, 0, 20), InkColumns(*expected, 0, 20));
+    }
+}
+
 // Every escape of the rich-text language, with the layout it gives: width,
 // line heights and where the pen is afterwards.
 TEST_F(TTFTest, RichTextEscapesLayOut)
