@@ -79,6 +79,40 @@ int Coverage(const FT_Bitmap& b, int x, int y)
     }
 }
 
+const int kFirstPixelSize = 9, kLastPixelSize = 110;
+
+// Whether the face's line at pixel size j (its size metrics' height) is at
+// least size tall; a size FreeType refuses ends the search there too.
+bool LineReaches(FT_Face face, int j, int size)
+{
+    return FT_Set_Pixel_Sizes(face, 0, (FT_UInt)j) != 0 || Pixels(face->size->metrics.height) >= size;
+}
+
+// The first pixel size from 9 on whose line reaches size, or 110; the face is
+// left at it. Only the size metrics are asked for, never a glyph: the line of
+// a scalable face grows with its pixel size, so halving finds it in a few
+// steps; a face of fixed strikes is walked up to its first refused size.
+int ChoosePixelSize(FT_Face face, int size)
+{
+    int j = kFirstPixelSize;
+    if (!FT_IS_SCALABLE(face)) {
+        while (j < kLastPixelSize && !LineReaches(face, j, size))
+            ++j;
+    } else if (!LineReaches(face, j, size)) {
+        int below = j, above = kLastPixelSize;  // below does not reach; above does, or is the last
+        while (above - below > 1) {
+            const int mid = below + (above - below) / 2;
+            if (LineReaches(face, mid, size))
+                above = mid;
+            else
+                below = mid;
+        }
+        j = above;
+    }
+    FT_Set_Pixel_Sizes(face, 0, (FT_UInt)j);
+    return j;
+}
+
 } // namespace
 
 // ---- caches ---------------------------------------------------------------------------
@@ -233,20 +267,7 @@ TPDAUIEngineFontRendererTTF::TCachedSize* TPDAUIEngineFontRendererTTF::GetCached
     entry->requestedSize = size;
     entry->slot = slot;
     FT_Face face = faces[slot];
-    // The probe renders a capital A: fonts with few glyphs may have no index 65.
-    FT_UInt probe = FT_Get_Char_Index(face, 'A');
-    if (probe == 0)
-        probe = 65;
-    int j = 9;
-    for (;; ++j) {
-        if (FT_Set_Pixel_Sizes(face, 0, (FT_UInt)j) != 0)
-            break;
-        if (FT_Load_Glyph(face, probe, FT_LOAD_RENDER | FT_LOAD_NO_BITMAP) != 0)
-            break;
-        if (Pixels(face->size->metrics.height) >= size || j >= 110)
-            break;
-    }
-    entry->pixelSize = j;
+    entry->pixelSize = ChoosePixelSize(face, size);
     entry->ascender = Pixels(face->size->metrics.ascender);
     entry->descender = Pixels(face->size->metrics.descender);
     entry->underlinePosition = face->underline_position / 64;

@@ -293,6 +293,41 @@ TEST_F(TTFTest, SizesProbeThePixelSizeAndKeepTheirMetrics)
     EXPECT_EQ(ttf->sizeCaches[TTF::SlotBold].Count(), 1);
 }
 
+// A new size takes its pixel size from the face's size metrics alone, as
+// walking the pixel sizes one by one from 9 finds it: the first whose line is
+// at least the size, else 110. No glyph is rendered for it.
+TEST(TTFSizes, PixelSizesComeFromTheSizeMetricsAlone)
+{
+    const std::string files[] = {SkinFont("DejaVuSans.ttf"), SkinFont("DejaVuSans-Bold.ttf")};
+    TTF r(files[0].c_str(), "");
+    ASSERT_TRUE(r.valid);
+    FT_Library library;
+    ASSERT_EQ(FT_Init_FreeType(&library), 0);
+    for (int slot : {TTF::SlotRegular, TTF::SlotBold}) {
+        FT_Face face;
+        ASSERT_EQ(FT_New_Face(library, files[slot].c_str(), 0, &face), 0);
+        // Sizes past the largest line (128 at pixel size 110) are included.
+        for (int size = 1; size <= 140; ++size) {
+            int j = 9;
+            while (j < 110) {
+                FT_Set_Pixel_Sizes(face, 0, j);
+                if (face->size->metrics.height / 64 >= size)
+                    break;
+                ++j;
+            }
+            FT_Set_Pixel_Sizes(face, 0, j);
+            const TTF::TCachedSize* s = r.GetCachedSize(slot, size);
+            ASSERT_TRUE(s);
+            EXPECT_EQ(s->pixelSize, j) << "slot " << slot << " size " << size;
+            EXPECT_EQ(s->ascender, face->size->metrics.ascender / 64);
+            EXPECT_EQ(s->descender, face->size->metrics.descender / 64);
+        }
+        EXPECT_EQ(r.faces[slot]->glyph->format, FT_GLYPH_FORMAT_NONE) << "slot " << slot;
+        FT_Done_Face(face);
+    }
+    FT_Done_FreeType(library);
+}
+
 TEST_F(TTFTest, GlyphsAreRenderedOnceIntoGreyBitmapsWithAWhiteBorder)
 {
     TTF::TCachedSize* s12 = ttf->GetCachedSize(TTF::SlotRegular, 12);
