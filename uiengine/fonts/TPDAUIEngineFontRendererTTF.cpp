@@ -81,11 +81,22 @@ int Coverage(const FT_Bitmap& b, int x, int y)
 
 const int kFirstPixelSize = 9, kLastPixelSize = 110;
 
+// Sets the face to pixel size j. A face already at it is left alone: setting
+// it again would make FreeType set the size up anew (hinting program
+// included) at the next glyph it renders.
+bool SetPixelSize(FT_Face face, int j)
+{
+    const FT_Size_Metrics& m = face->size->metrics;
+    if (m.x_ppem == j && m.y_ppem == j)
+        return true;
+    return FT_Set_Pixel_Sizes(face, 0, (FT_UInt)j) == 0;
+}
+
 // Whether the face's line at pixel size j (its size metrics' height) is at
 // least size tall; a size FreeType refuses ends the search there too.
 bool LineReaches(FT_Face face, int j, int size)
 {
-    return FT_Set_Pixel_Sizes(face, 0, (FT_UInt)j) != 0 || Pixels(face->size->metrics.height) >= size;
+    return !SetPixelSize(face, j) || Pixels(face->size->metrics.height) >= size;
 }
 
 // The first pixel size from 9 on whose line reaches size, or 110; the face is
@@ -109,7 +120,7 @@ int ChoosePixelSize(FT_Face face, int size)
         }
         j = above;
     }
-    FT_Set_Pixel_Sizes(face, 0, (FT_UInt)j);
+    SetPixelSize(face, j);
     return j;
 }
 
@@ -294,7 +305,7 @@ TPDAUIEngineFontRendererTTF::TCachedChar* TPDAUIEngineFontRendererTTF::GetCached
         return nullptr;
     g->code = code;
     FT_Face face = faces[size.slot];
-    if (face && FT_Set_Pixel_Sizes(face, 0, (FT_UInt)size.pixelSize) == 0 &&
+    if (face && SetPixelSize(face, size.pixelSize) &&
         FT_Load_Char(face, code, FT_LOAD_RENDER) == 0) {
         const FT_GlyphSlot slot = face->glyph;
         const FT_Bitmap& b = slot->bitmap;
