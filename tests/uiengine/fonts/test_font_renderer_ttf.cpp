@@ -483,6 +483,31 @@ TEST_F(TTFTest, BlankCountsLeaveOutTheBlankALineBreaksAt)
     EXPECT_EQ(hyphen.blanks, (std::vector<int>{1, 0}));
 }
 
+// A visible break character stays at the end of the line it ends, so the
+// line's width takes it in: right-aligned, its ink ends at the box's right
+// like any other line's.
+TEST_F(TTFTest, AVisibleBreakCharacterCountsInItsLineWidth)
+{
+    for (const char* text : {"aaaa-aaaa", "aaaa:aaaa", "aaaa+aaaa"}) {
+        SCOPED_TRACE(text);
+        const std::string first = std::string(text).substr(0, 5);
+        const int limit = Width(first.c_str()) + 2;
+        TRectIG r(10, 0, 10 + limit, 30);
+        auto image = Draw([&](IDC& dc) {
+            manager.DrawText(&dc, font, TColorIG(0, 0, 0), nullptr, CDString(text), r, 0x12, -1);
+        }, limit + 20, 30);
+        auto alone = Draw([&](IDC& dc) {
+            TRectIG one(10, 0, 10 + limit, 30);
+            manager.DrawText(&dc, font, TColorIG(0, 0, 0), nullptr, CDString(first.c_str()), one, 0x12, -1);
+        }, limit + 20, 30);
+        EXPECT_EQ(InkColumns(*image, 0, 13), InkColumns(*alone, 0, 13));
+        int w = 0, h = 0;
+        manager.GetTextExtent(w, h, font, CDString(text), limit, 0x10);
+        EXPECT_EQ(h, 26);
+        EXPECT_EQ(w, Width(first.c_str()));
+    }
+}
+
 TEST_F(TTFTest, AGlyphWiderThanTheLineStaysOnItInsteadOfCascading)
 {
     for (int limit : {1, 3}) {
