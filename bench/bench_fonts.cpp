@@ -1,9 +1,16 @@
 // Text on an 800 x 480 RGB565 frame: a screen of 40 lines of 60 characters.
 // The TrueType renderer with warm glyph caches, beside FreeType rendering the
 // same glyphs directly and blending their coverage into the same frame.
+//
+// Then the first use of font sizes: a rich-text label of many sizes shown on
+// a renderer that has seen none of them, and the pixel-size choice for a run
+// of new sizes; each beside the probe that rendered a glyph at every pixel
+// size it tried, run on the same faces.
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <ft2build.h>
@@ -149,5 +156,145 @@ static void BM_Fonts_FreeTypeDirectScreen(benchmark::State& state)
         benchmark::Counter(double(kLines * kColumns), benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_Fonts_FreeTypeDirectScreen)->Unit(benchmark::kMicrosecond);
+
+namespace {
+
+// The pixel size the way it was chosen before: from 9 on, the probe glyph
+// rendered at every pixel size until the size metrics' line reaches the size.
+int RenderingProbe(FT_Face face, int size)
+{
+    FT_UInt probe = FT_Get_Char_Index(face, 'A');
+    if (probe == 0)
+        probe = 65;
+    int j = 9;
+    for (;; ++j) {
+        if (FT_Set_Pixel_Sizes(face, 0, (FT_UInt)j) != 0)
+            break;
+        if (FT_Load_Glyph(face, probe, FT_LOAD_RENDER | FT_LOAD_NO_BITMAP) != 0)
+            break;
+        if (face->size->metrics.height / 64 >= size || j >= 110)
+            break;
+    }
+    return j;
+}
+
+// A rich-text label of about bytes bytes: words in 150 sizes from 10 to 159,
+// some bold, some italic, with line breaks.
+std::string RichLabel(size_t bytes)
+{
+    static const char* const kWords[] = {"Harbour", "Road", "turn", "left", "ring", "fuel",
+                                         "station", "speed", "limit", "km/h", "bridge", "exit"};
+    std::string text = "\\lumorrichtext;";
+    for (int k = 0; text.size() < bytes; ++k) {
+        text += "\\fontsize:" + std::to_string(10 + (k * 7) % 150) + ";";
+        if (k % 3 == 0)
+            text += "\\b;";
+        if (k % 5 == 0)
+            text += "\\i;";
+        text += kWords[k % 12];
+        text += ' ';
+        text += kWords[(k * 5 + 3) % 12];
+        text += ' ';
+        if (k % 3 == 0)
+            text += "\\-b;";
+        if (k % 5 == 0)
+            text += "\\-i;";
+        if (k % 11 == 0)
+            text += "\\n;";
+    }
+    return text;
+}
+
+// The label's first showing: measured in its width, then drawn, by a font
+// manager that has just loaded the font. With probe set, every size the label
+// uses is first chosen as before, on the same faces.
+void ShowLabelCold(benchmark::State& state, bool probe)
+{
+    const std::string label = RichLabel(size_t(state.range(0)) * 1024);
+    const DString text(label.c_str());
+    TRectIG box(0, 0, 460, 100000);
+    // The face slots and sizes the label asks for.
+    std::vector<std::pair<int, int>> sizes;
+    {
+        TPDAUIEngineFontRendererTTF r(FontPath().c_str(), "/tmp");
+        TPDAUIEngineStyleFont font;
+        int w = 0, h = 0;
+        r.GetTextExtent(w, h, font, text, box.Width(), 0x10);
+        for (int slot = 0; slot < TPDAUIEngineFontRendererTTF::SlotCount; ++slot)
+            for (int k = 0; k < r.sizeCaches[slot].Count(); ++k)
+                sizes.emplace_back(slot, r.sizeCaches[slot][k]->requestedSize);
+    }
+    Frame frame;
+    IDC dc;
+    dc.BeginPaintDib(&frame.dib);
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::unique_ptr<TPDAUIEngineFontManager> manager(new TPDAUIEngineFontManager);
+        if (!manager->AddFont(FontPath().c_str(), "/tmp")) {
+            state.SkipWithError("no font");
+            break;
+        }
+        TPDAUIEngineStyleFont font;
+        font.name = manager->Get(0)->family;
+        font.size = kSize;
+        auto* renderer = static_cast<TPDAUIEngineFontRendererTTF*>(manager->Get(0));
+        state.ResumeTiming();
+        if (probe)
+            for (const auto& s : sizes)
+                benchmark::DoNotOptimize(RenderingProbe(renderer->faces[s.first], s.second));
+        int w = 0, h = 0;
+        manager->GetTextExtent(w, h, font, text, box.Width(), 0x10);
+        TRectIG r(4, 0, 4 + box.Width(), kH);
+        manager->DrawText(&dc, font, kInk, nullptr, text, r, 0x10, -1);
+        benchmark::DoNotOptimize(frame.dib.Row(0));
+        state.PauseTiming();
+        manager.reset();
+        state.ResumeTiming();
+    }
+    dc.EndPaintDib();
+    state.counters["sizes"] = double(sizes.size());
+    state.counters["bytes"] = double(label.size());
+}
+
+} // namespace
+
+static void BM_Fonts_RichTextLabelCold(benchmark::State& state) { ShowLabelCold(state, false); }
+BENCHMARK(BM_Fonts_RichTextLabelCold)->Arg(6)->Arg(12)->Arg(24)->Unit(benchmark::kMillisecond);
+
+static void BM_Fonts_RichTextLabelCold_RenderingProbe(benchmark::State& state)
+{
+    ShowLabelCold(state, true);
+}
+BENCHMARK(BM_Fonts_RichTextLabelCold_RenderingProbe)
+    ->Arg(6)->Arg(24)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// Pixel sizes for the sizes 10 .. 10 + n - 1, on a renderer that has none yet.
+static void BM_Fonts_NewSizes(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::unique_ptr<TPDAUIEngineFontRendererTTF> r(
+            new TPDAUIEngineFontRendererTTF(FontPath().c_str(), "/tmp"));
+        state.ResumeTiming();
+        for (int size = 10; size < 10 + n; ++size)
+            benchmark::DoNotOptimize(r->GetCachedSize(TPDAUIEngineFontRendererTTF::SlotRegular, size));
+        state.PauseTiming();
+        r.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_Fonts_NewSizes)->Arg(10)->Arg(90)->Unit(benchmark::kMicrosecond);
+
+static void BM_Fonts_NewSizes_RenderingProbe(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    TPDAUIEngineFontRendererTTF r(FontPath().c_str(), "/tmp");
+    FT_Face face = r.faces[TPDAUIEngineFontRendererTTF::SlotRegular];
+    for (auto _ : state)
+        for (int size = 10; size < 10 + n; ++size)
+            benchmark::DoNotOptimize(RenderingProbe(face, size));
+}
+BENCHMARK(BM_Fonts_NewSizes_RenderingProbe)->Arg(10)->Arg(90)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -260,3 +260,13 @@ int TPDAUIEngineFontManager::TFontRenderer::MeasureIntoRect(const TPDAUIEngineSt
     rect.bottom = rect.top + h;
     return 1;
 }
+
+DUString TPDAUIEngineFontManager::TFontRenderer::TextToLayOut(const TPDAUIEngineStyleFont& font,
+                                                             const CDString& text)
+{
+    if (!font.simplifyCharacters)
+        return DUString(text);
+    DString copy(text);
+    copy.SimplificaAcentosEnyesEtc();
+    return DUString(copy);
+}

@@ -1,5 +1,6 @@
 #pragma once
 #include "enginelib/base/DString.h"
+#include "enginelib/base/DUString.h"
 #include "enginelib/base/Vector.h"
 #include "enginelib/draw/Geometry.h"
 #include "enginelib/draw/TColorIG.h"
@@ -54,6 +55,10 @@ public:
         // The measure-only answer of DrawText: rect grows from its top-left to the
         // extent of the text laid out in its width.
         int MeasureIntoRect(const TPDAUIEngineStyleFont& font, const CDString& text, TRectIG& rect, int flags);
+        // The UTF-16 text that is laid out, for measuring and drawing alike: read
+        // in the text's own code page, its characters simplified on a copy when
+        // the descriptor asks for it.
+        static DUString TextToLayOut(const TPDAUIEngineStyleFont& font, const CDString& text);
 
     public:
 

@@ -50,17 +50,6 @@ bool IsBreak(char16_t c)
     }
 }
 
-// The 8-bit text as the renderer draws it: simplified on a copy, so the
-// caller's text keeps its accents.
-DUString DrawingText(const TPDAUIEngineStyleFont& font, const CDString& text)
-{
-    if (!font.simplifyCharacters)
-        return DUString(text);
-    DString copy(text);
-    copy.SimplificaAcentosEnyesEtc();
-    return DUString(copy);
-}
-
 // Coverage of each grey of a glyph image (0 full ink) at an opacity: the
 // faintest edges are dropped and light ones thinned, so small text stays crisp.
 void FillCoverageMap(int opacity, uint8_t* map)
@@ -335,6 +324,7 @@ void TPDAUIEngineFontRendererCFONT::Layout(Height* height, const TPDAUIEngineSty
     const bool wordBreak = (flags & kWordBreak) != 0;
     outHeight = px;
     int lineTop = 0, x = 0, breakX = 0, lastBreak = -1, lineIndex = 0, lineStart = 0;
+    int widthAbove = 0;  // the width of the lines above this one
     bool breakReplaces = true;  // the break character is a blank the line feed takes over
     bool multiLine = false;
     int history[6] = {0, 0, 0, 0, 0, 0};
@@ -358,6 +348,7 @@ void TPDAUIEngineFontRendererCFONT::Layout(Height* height, const TPDAUIEngineSty
                 lineTop += px;
                 if (i < text.Length() - 2)
                     outHeight = lineTop + px;
+                widthAbove = width;
                 x = 0;
                 breakX = 0;
                 lastBreak = -1;
@@ -396,6 +387,7 @@ void TPDAUIEngineFontRendererCFONT::Layout(Height* height, const TPDAUIEngineSty
             lineTop += px;
             outHeight = lineTop + px;
             ++lineIndex;
+            widthAbove = width;
             x = 0;
             breakX = 0;
             lastBreak = -1;
@@ -429,13 +421,15 @@ void TPDAUIEngineFontRendererCFONT::Layout(Height* height, const TPDAUIEngineSty
                 text[j] = rtl ? u'\n' : u' ';
             for (int j = cut; j <= cut + 2 && j < length; ++j)
                 text[j] = u'.';
-            if (rtl) {
-                x = fitted - font.paddingEllipsis;
+            // The line ends with the dots it shows: near the end of the text
+            // fewer than three fit in it.
+            int dots = e;
+            if (length - cut < 3)
+                GetTextExtent(dots, eh, font, CDString("...", length - cut, CodePage::Default()), 999, 0);
+            x = fitted - font.paddingEllipsis - e + dots;
+            if (rtl)
                 multiLine = true;
-            } else {
-                x = maxWidth;
-            }
-            width = std::max(width, x);
+            width = std::max(widthAbove, x);
             break;
         } else {
             x += adv;
@@ -473,7 +467,7 @@ void TPDAUIEngineFontRendererCFONT::GetTextExtent(int& width, int& height,
     height = 0;
     if (TooSmall(font))
         return;
-    DUString wide(text.c_str());
+    DUString wide = TextToLayOut(font, text);
     Layout(FindHeight(font.size), font, wide, flags, maxWidth, nullptr, -1, width, height);
     if (font.orientation == 90 || font.orientation == -90)
         std::swap(width, height);
@@ -485,7 +479,7 @@ int TPDAUIEngineFontRendererCFONT::FitFontSize(const TPDAUIEngineStyleFont& font
 {
     if (heights.IsEmpty())
         return font.size;
-    const DUString original = DrawingText(font, text);
+    const DUString original = TextToLayOut(font, text);
     TPDAUIEngineStyleFont probe = font;
     for (int i = 0; i < heights.Count(); ++i) {
         probe.size = heights[i]->px;
@@ -585,7 +579,7 @@ int TPDAUIEngineFontRendererCFONT::DrawText(IDC* dc, const TPDAUIEngineStyleFont
     if (!height)
         return 0;
     const int px = height->px;
-    DUString wide = DrawingText(font, text);
+    DUString wide = TextToLayOut(font, text);
     std::vector<int> lines;
     int laidWidth = 0, laidHeight = 0;
     Layout(height, font, wide, flags, rect.Width(), &lines, maxLines, laidWidth, laidHeight);

@@ -100,7 +100,8 @@ void TPDAUIEngineFontRendererGDI::GetTextExtent(int& width, int& height,
     }
     TSystemFonts* system = TSystemFonts::Instance();
     if (system) {
-        const DUString wide(text.c_str());
+        // Read as DrawText reads it, so that both agree.
+        const DUString wide(text);
         TRectIG r(0, 0, maxWidth < 1 ? 99999 : maxWidth, 99999);
         if (!measureDC)
             measureDC = new IDC();

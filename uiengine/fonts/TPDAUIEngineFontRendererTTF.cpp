@@ -79,6 +79,51 @@ int Coverage(const FT_Bitmap& b, int x, int y)
     }
 }
 
+const int kFirstPixelSize = 9, kLastPixelSize = 110;
+
+// Sets the face to pixel size j. A face already at it is left alone: setting
+// it again would make FreeType set the size up anew (hinting program
+// included) at the next glyph it renders.
+bool SetPixelSize(FT_Face face, int j)
+{
+    const FT_Size_Metrics& m = face->size->metrics;
+    if (m.x_ppem == j && m.y_ppem == j)
+        return true;
+    return FT_Set_Pixel_Sizes(face, 0, (FT_UInt)j) == 0;
+}
+
+// Whether the face's line at pixel size j (its size metrics' height) is at
+// least size tall; a size FreeType refuses ends the search there too.
+bool LineReaches(FT_Face face, int j, int size)
+{
+    return !SetPixelSize(face, j) || Pixels(face->size->metrics.height) >= size;
+}
+
+// The first pixel size from 9 on whose line reaches size, or 110; the face is
+// left at it. Only the size metrics are asked for, never a glyph: the line of
+// a scalable face grows with its pixel size, so halving finds it in a few
+// steps; a face of fixed strikes is walked up to its first refused size.
+int ChoosePixelSize(FT_Face face, int size)
+{
+    int j = kFirstPixelSize;
+    if (!FT_IS_SCALABLE(face)) {
+        while (j < kLastPixelSize && !LineReaches(face, j, size))
+            ++j;
+    } else if (!LineReaches(face, j, size)) {
+        int below = j, above = kLastPixelSize;  // below does not reach; above does, or is the last
+        while (above - below > 1) {
+            const int mid = below + (above - below) / 2;
+            if (LineReaches(face, mid, size))
+                above = mid;
+            else
+                below = mid;
+        }
+        j = above;
+    }
+    SetPixelSize(face, j);
+    return j;
+}
+
 } // namespace
 
 // ---- caches ---------------------------------------------------------------------------
@@ -233,20 +278,7 @@ TPDAUIEngineFontRendererTTF::TCachedSize* TPDAUIEngineFontRendererTTF::GetCached
     entry->requestedSize = size;
     entry->slot = slot;
     FT_Face face = faces[slot];
-    // The probe renders a capital A: fonts with few glyphs may have no index 65.
-    FT_UInt probe = FT_Get_Char_Index(face, 'A');
-    if (probe == 0)
-        probe = 65;
-    int j = 9;
-    for (;; ++j) {
-        if (FT_Set_Pixel_Sizes(face, 0, (FT_UInt)j) != 0)
-            break;
-        if (FT_Load_Glyph(face, probe, FT_LOAD_RENDER | FT_LOAD_NO_BITMAP) != 0)
-            break;
-        if (Pixels(face->size->metrics.height) >= size || j >= 110)
-            break;
-    }
-    entry->pixelSize = j;
+    entry->pixelSize = ChoosePixelSize(face, size);
     entry->ascender = Pixels(face->size->metrics.ascender);
     entry->descender = Pixels(face->size->metrics.descender);
     entry->underlinePosition = face->underline_position / 64;
@@ -273,7 +305,7 @@ TPDAUIEngineFontRendererTTF::TCachedChar* TPDAUIEngineFontRendererTTF::GetCached
         return nullptr;
     g->code = code;
     FT_Face face = faces[size.slot];
-    if (face && FT_Set_Pixel_Sizes(face, 0, (FT_UInt)size.pixelSize) == 0 &&
+    if (face && SetPixelSize(face, size.pixelSize) &&
         FT_Load_Char(face, code, FT_LOAD_RENDER) == 0) {
         const FT_GlyphSlot slot = face->glyph;
         const FT_Bitmap& b = slot->bitmap;
@@ -334,7 +366,7 @@ void TPDAUIEngineFontRendererTTF::GetTextExtent(int& width, int& height,
     width = height = 0;
     if (!valid || TooSmall(font.size))
         return;
-    DUString u(text.c_str());
+    DUString u = TextToLayOut(font, text);
     TPDAUIEngineStyleFont f = WorkingCopy(font, u);
     TCachedSize* size = nullptr;
     TSizeIG extent;
@@ -351,7 +383,7 @@ int TPDAUIEngineFontRendererTTF::GetLinesHeight(const TPDAUIEngineStyleFont& fon
 {
     if (!valid || (lineCount <= 0 && lineCount != -1))
         return 0;
-    DUString u(text.c_str());
+    DUString u = TextToLayOut(font, text);
     TPDAUIEngineStyleFont f = WorkingCopy(font, u);
     TCachedSize* size = nullptr;
     TSizeIG extent;
@@ -372,7 +404,7 @@ int TPDAUIEngineFontRendererTTF::FitFontSize(const TPDAUIEngineStyleFont& font,
 {
     if (!valid)
         return font.size;
-    const DUString original(text);
+    const DUString original = TextToLayOut(font, text);
     int candidate = 100, previous = 0;
     bool first = true;
     while (candidate != previous) {
@@ -779,12 +811,7 @@ int TPDAUIEngineFontRendererTTF::DrawText(IDC* dc, const TPDAUIEngineStyleFont& 
     if (!valid || TooSmall(font.size))
         return 0;
     // Simplified characters are drawn; the caller's text stays as it is.
-    DString simplified;
-    if (font.simplifyCharacters) {
-        simplified = DString(text);
-        simplified.SimplificaAcentosEnyesEtc();
-    }
-    const DUString original(font.simplifyCharacters ? CDString(simplified) : text);
+    const DUString original = TextToLayOut(font, text);
     const TPDAUIEngineStyleFont start = WorkingCopy(font, original);
     DUString u = original;
     TPDAUIEngineStyleFont f = start;

@@ -400,17 +400,15 @@ bool Layout::Ellipsis(int i)
     const int padding = font_.paddingEllipsis;
     const int end = penX_ + padding + dotsWidth;
     int at = i;
-    int endPos = penX_;
-    if (end < limit_) {
-        endPos = end;
-    } else {
+    int dotsPen = penX_;  // where the dots start
+    if (end >= limit_) {
         // Dots put in place of the last glyphs start where the first of them
         // started; the fewest that make room are taken.
         for (int k = 1; k <= historyCount_; ++k) {
             const Met& p = history_[(historyNext_ - k + 6) % 6];
             if (p.pen + padding + dotsWidth < limit_) {
                 at = p.index;
-                endPos = p.pen + padding + dotsWidth;
+                dotsPen = p.pen;
                 break;
             }
         }
@@ -422,11 +420,8 @@ bool Layout::Ellipsis(int i)
         text_[at + k] = '.';
     for (int k = at + 3; k < text_.Length(); ++k)
         text_[k] = rtl_ ? u'\n' : u' ';
-    if (rtl_) {
-        penX_ = endPos - padding;
-    } else {
-        penX_ = limit_;
-    }
+    // The line ends where its dots do.
+    penX_ = dotsPen + dotsWidth;
     return true;
 }
 

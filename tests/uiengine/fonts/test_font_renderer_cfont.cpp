@@ -401,11 +401,12 @@ TEST_F(CfontTest, LayoutWrapsEllipsesAndKeepsVisibleCharacters)
         {u"abZcd", kWordBreak, 17, -1, "abZ\ncd", 15, 20},   // and so does the Z
         {u"ab cd ef", kWordBreak, 15, 2, "ab\ncd ef", 23, 20},
         {u"ab", kWordBreak, 15, -1, "ab", 10, 10},
-        // One overlong word: dots within maxWidth, the rest blanks.
-        {u"abcdefghij", kEllipsis, 22, -1, "abc...    ", 22, 10},
+        // One overlong word: dots within maxWidth, the rest blanks; the text
+        // is as wide as what it shows.
+        {u"abcdefghij", kEllipsis, 22, -1, "abc...    ", 21, 10},
         // Dots never run past the text.
-        {u"abcde", kEllipsis, 12, -1, "a... ", 12, 10},
-        {u"ab", kEllipsis, 8, -1, "..", 8, 10},
+        {u"abcde", kEllipsis, 12, -1, "a... ", 11, 10},
+        {u"ab", kEllipsis, 8, -1, "..", 4, 10},
         // A glyph wider than the line stays on its own line; no endless wrapping.
         {u"a b c", kWordBreak, 3, -1, "a\nb\nc", 8, 30},
     };
@@ -415,6 +416,43 @@ TEST_F(CfontTest, LayoutWrapsEllipsesAndKeepsVisibleCharacters)
             << Narrow(DUString(c.text)) << " in " << c.maxWidth;
         EXPECT_EQ(w, c.width) << Narrow(DUString(c.text));
         EXPECT_EQ(h, c.height) << Narrow(DUString(c.text));
+    }
+}
+
+// A text cut by the ellipsis measures to the end of its dots, whatever the
+// limit, the padding kept after them or the lines above.
+TEST_F(CfontTest, AnEllipsisMeasuresWhatItShows)
+{
+    auto r = Load();
+    // Letters advance 5, dots 2: "..." is 6 wide.
+    const struct {
+        const char* text;
+        int flags, maxWidth, padding;
+        int width;
+    } cases[] = {
+        {"abcdefghij", kEllipsis, 22, 0, 15 + 6},  // "abc..."
+        {"abcdefghij", kEllipsis, 22, 3, 10 + 6},  // "ab...": room for the padding
+        {"abcdefghij", kEllipsis, 42, 10, 25 + 6},
+        {"abcdefghij", kEllipsis, 27, 0, 20 + 6},  // 26 is just below the limit
+        {"ab", kEllipsis, 8, 0, 4},                // only two dots fit in the text
+        // A wider line above stays the width.
+        {"abcdefgh\nabcdefghij", kWordBreak | kEllipsis, 42, 10, 40},
+        {"abc\nabcdefghij", kWordBreak | kEllipsis, 42, 10, 25 + 6},
+    };
+    for (const auto& c : cases) {
+        TPDAUIEngineStyleFont f = Font(10);
+        f.paddingEllipsis = int16_t(c.padding);
+        int w = 0, h = 0;
+        r->GetTextExtent(w, h, f, c.text, c.maxWidth, c.flags);
+        EXPECT_EQ(w, c.width) << c.text << " in " << c.maxWidth << " padding " << c.padding;
+    }
+
+    // Right-aligned, the dots end at the rectangle's right as any line does.
+    for (const char* text : {"a", "abcdefghij"}) {
+        Canvas canvas;
+        TRectIG rect(0, 0, 22, 20);
+        r->DrawText(&canvas.dc, Font(10), TColorIG(0, 0, 0), nullptr, text, rect, kRight | kEllipsis, -1);
+        EXPECT_EQ(canvas.InkBox().right, rect.right) << text;
     }
 }
 
@@ -453,6 +491,35 @@ TEST_F(CfontTest, LongTextsWrapAtEveryLine)
         ASSERT_EQ(out.compare(i, line.size(), line), 0) << "line at " << i;
     EXPECT_EQ(w, 39);
     EXPECT_EQ(h, 10 * 6667);
+}
+
+// Measuring reads a text as drawing does: in its own code page, simplified
+// when the descriptor asks for it.
+TEST_F(CfontTest, MeasuringReadsTheTextAsDrawingDoes)
+{
+    auto r = Load();
+    // Every letter is 5 wide and drawn from column 1 with 4 columns of ink.
+    const struct {
+        DString text;
+        bool simplify;
+        int width;
+    } cases[] = {
+        {DString("\xc3\xa9\xc3\xa9", 4, 65001), false, 10},  // two letters, not "\xc3\xa9\xc3\xa9" in 1252
+        {DString("\xe9\xe9", 2, 1252), false, 10},
+        {DString("\xc3\x9f", 2, 65001), true, 10},              // "ss"
+        {DString("\xdf", 1, 1252), true, 10},
+    };
+    for (const auto& c : cases) {
+        TPDAUIEngineStyleFont f = Font(10);
+        f.simplifyCharacters = c.simplify;
+        int w = 0, h = 0;
+        r->GetTextExtent(w, h, f, c.text, 0, 0);
+        EXPECT_EQ(w, c.width) << c.text.c_str();
+        Canvas canvas;
+        TRectIG rect(0, 0, 100, 20);
+        r->DrawText(&canvas.dc, f, TColorIG(0, 0, 0), nullptr, c.text, rect, 0, -1);
+        EXPECT_EQ(canvas.InkBox().right, w) << c.text.c_str();
+    }
 }
 
 // ---- drawing ----

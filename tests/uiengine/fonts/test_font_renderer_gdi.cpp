@@ -230,6 +230,23 @@ TEST_F(GdiRendererTest, MeasuresThroughTheSystemInACalculatedRectangle)
     EXPECT_EQ(r.measureDC->GetFont(), nullptr);  // the previous font is back
 }
 
+// Measuring hands the system the text drawing hands it, read in the text's
+// own code page.
+TEST_F(GdiRendererTest, MeasuresTheTextItDraws)
+{
+    Write(dir / "skin/Mine.ttf", "data");
+    TPDAUIEngineFontRendererGDI r((dir / "skin/Mine.ttf").c_str(), (dir / "temp").c_str());
+    const DString text("\xc3\xa9t\xc3\xa9", 5, 65001);  // three characters in UTF-8
+    int w = 0, h = 0;
+    r.GetTextExtent(w, h, Font(14), text, 0, 0);
+    IDC dc;
+    TRectIG rect(0, 0, 100, 20);
+    r.DrawText(&dc, Font(14), TColorIG(), nullptr, text, rect, 0, -1);
+    ASSERT_EQ(system.calls.size(), 2u);
+    EXPECT_EQ(system.calls[0].text, system.calls[1].text);
+    EXPECT_EQ(w, 7 * 3);
+}
+
 TEST_F(GdiRendererTest, EmptyOrUnmeasurableTextIsAsHighAsTheFont)
 {
     Write(dir / "skin/Mine.ttf", "data");

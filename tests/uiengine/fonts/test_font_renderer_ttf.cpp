@@ -293,6 +293,41 @@ TEST_F(TTFTest, SizesProbeThePixelSizeAndKeepTheirMetrics)
     EXPECT_EQ(ttf->sizeCaches[TTF::SlotBold].Count(), 1);
 }
 
+// A new size takes its pixel size from the face's size metrics alone, as
+// walking the pixel sizes one by one from 9 finds it: the first whose line is
+// at least the size, else 110. No glyph is rendered for it.
+TEST(TTFSizes, PixelSizesComeFromTheSizeMetricsAlone)
+{
+    const std::string files[] = {SkinFont("DejaVuSans.ttf"), SkinFont("DejaVuSans-Bold.ttf")};
+    TTF r(files[0].c_str(), "");
+    ASSERT_TRUE(r.valid);
+    FT_Library library;
+    ASSERT_EQ(FT_Init_FreeType(&library), 0);
+    for (int slot : {TTF::SlotRegular, TTF::SlotBold}) {
+        FT_Face face;
+        ASSERT_EQ(FT_New_Face(library, files[slot].c_str(), 0, &face), 0);
+        // Sizes past the largest line (128 at pixel size 110) are included.
+        for (int size = 1; size <= 140; ++size) {
+            int j = 9;
+            while (j < 110) {
+                FT_Set_Pixel_Sizes(face, 0, j);
+                if (face->size->metrics.height / 64 >= size)
+                    break;
+                ++j;
+            }
+            FT_Set_Pixel_Sizes(face, 0, j);
+            const TTF::TCachedSize* s = r.GetCachedSize(slot, size);
+            ASSERT_TRUE(s);
+            EXPECT_EQ(s->pixelSize, j) << "slot " << slot << " size " << size;
+            EXPECT_EQ(s->ascender, face->size->metrics.ascender / 64);
+            EXPECT_EQ(s->descender, face->size->metrics.descender / 64);
+        }
+        EXPECT_EQ(r.faces[slot]->glyph->format, FT_GLYPH_FORMAT_NONE) << "slot " << slot;
+        FT_Done_Face(face);
+    }
+    FT_Done_FreeType(library);
+}
+
 TEST_F(TTFTest, GlyphsAreRenderedOnceIntoGreyBitmapsWithAWhiteBorder)
 {
     TTF::TCachedSize* s12 = ttf->GetCachedSize(TTF::SlotRegular, 12);
@@ -448,6 +483,31 @@ TEST_F(TTFTest, BlankCountsLeaveOutTheBlankALineBreaksAt)
     EXPECT_EQ(hyphen.blanks, (std::vector<int>{1, 0}));
 }
 
+// A visible break character stays at the end of the line it ends, so the
+// line's width takes it in: right-aligned, its ink ends at the box's right
+// like any other line's.
+TEST_F(TTFTest, AVisibleBreakCharacterCountsInItsLineWidth)
+{
+    for (const char* text : {"aaaa-aaaa", "aaaa:aaaa", "aaaa+aaaa"}) {
+        SCOPED_TRACE(text);
+        const std::string first = std::string(text).substr(0, 5);
+        const int limit = Width(first.c_str()) + 2;
+        TRectIG r(10, 0, 10 + limit, 30);
+        auto image = Draw([&](IDC& dc) {
+            manager.DrawText(&dc, font, TColorIG(0, 0, 0), nullptr, CDString(text), r, 0x12, -1);
+        }, limit + 20, 30);
+        auto alone = Draw([&](IDC& dc) {
+            TRectIG one(10, 0, 10 + limit, 30);
+            manager.DrawText(&dc, font, TColorIG(0, 0, 0), nullptr, CDString(first.c_str()), one, 0x12, -1);
+        }, limit + 20, 30);
+        EXPECT_EQ(InkColumns(*image, 0, 13), InkColumns(*alone, 0, 13));
+        int w = 0, h = 0;
+        manager.GetTextExtent(w, h, font, CDString(text), limit, 0x10);
+        EXPECT_EQ(h, 26);
+        EXPECT_EQ(w, Width(first.c_str()));
+    }
+}
+
 TEST_F(TTFTest, AGlyphWiderThanTheLineStaysOnItInsteadOfCascading)
 {
     for (int limit : {1, 3}) {
@@ -505,10 +565,43 @@ TEST_F(TTFTest, TheEllipsisCutsBackUntilTheDotsFitAndNeverWritesPastTheText)
                                                             : l.text.rfind('\n', at) + 1));
         EXPECT_LT(Width(before.c_str()) + dots, limit);
         EXPECT_GT(Width((before + "aa").c_str()) + dots, limit - Advance('a'));
-        EXPECT_GE(l.extent.cx, limit);
+        // The line is as wide as what it shows, its dots included.
+        EXPECT_EQ(l.widths.back(), Width(before.c_str()) + dots);
+        EXPECT_EQ(l.extent.cx, *std::max_element(l.widths.begin(), l.widths.end()));
         if (c.maxLines > 0) {
             EXPECT_EQ((int)l.heights.size(), c.maxLines);
         }
+    }
+}
+
+// Measured, a text cut by the ellipsis is as wide as it is drawn; right-aligned
+// its dots end at the box's right as any line does.
+TEST_F(TTFTest, AnEllipsisMeasuresAndAlignsByWhatItShows)
+{
+    const CDString text("aaa aaa aaa aaa aaa");
+    for (int padding : {0, 8}) {
+        SCOPED_TRACE(padding);
+        TPDAUIEngineStyleFont f = font;
+        f.paddingEllipsis = int16_t(padding);
+        TRectIG r(10, 0, 70, 20);
+        auto image = Draw([&](IDC& dc) {
+            EXPECT_EQ(manager.DrawText(&dc, f, TColorIG(0, 0, 0), nullptr, text, r, 0x40000, -1), 1);
+        }, 80, 20);
+        const std::vector<int> ink = InkColumns(*image, 0, 20);
+        ASSERT_FALSE(ink.empty());
+        int w = 0, h = 0;
+        manager.GetTextExtent(w, h, f, text, 60, 0x40000);
+        EXPECT_LE(w, 60 - padding);
+        EXPECT_NEAR(10 + w, ink.back() + 1, 1);  // a dot's ink ends about its advance
+
+        auto right = Draw([&](IDC& dc) {
+            manager.DrawText(&dc, f, TColorIG(0, 0, 0), nullptr, text, r, 0x40002, -1);
+        }, 80, 20);
+        const std::vector<int> shifted = InkColumns(*right, 0, 20);
+        ASSERT_FALSE(shifted.empty());
+        EXPECT_EQ(shifted.back() - ink.back(), 60 - w);
+        EXPECT_GE(shifted.back(), 70 - 2);
+        EXPECT_LT(shifted.back(), 70);
     }
 }
 
@@ -561,6 +654,41 @@ TEST_F(TTFTest, RightToLeftEllipsisTurnsTheRestIntoEmptyLines)
     }, 60, 60);
     EXPECT_FALSE(InkColumns(*image, 0, 15).empty());
     EXPECT_TRUE(InkColumns(*image, 15, 60).empty());
+}
+
+// Measuring reads a text as drawing does: in its own code page, simplified
+// when the descriptor asks for it.
+TEST_F(TTFTest, MeasuringReadsTheTextAsDrawingDoes)
+{
+    const struct {
+        DString text;
+        bool simplify;
+        const char* drawnAs;  // in the default code page
+    } cases[] = {
+        {DString("\xc3\xa9\xc3\xa9", 4, 65001), false, "\xe9\xe9"},  // not "\xc3\xa9\xc3\xa9" in 1252
+        {DString("\xe9\xe9", 2, 1252), false, "\xe9\xe9"},
+        {DString("\xc3\x9f", 2, 65001), true, "ss"},
+        {DString("\xdf", 1, 1252), true, "ss"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.drawnAs);
+        TPDAUIEngineStyleFont f = font;
+        f.simplifyCharacters = c.simplify;
+        const int width = Width(c.drawnAs);
+        int w = 0, h = 0;
+        manager.GetTextExtent(w, h, f, c.text, -1, 0);
+        EXPECT_EQ(w, width);
+        // Laid out in its own width the text is one line.
+        EXPECT_EQ(manager.GetLinesHeight(f, c.text, -1, width + 1), 13);
+        TRectIG r(0, 0, 60, 20);
+        auto drawn = Draw([&](IDC& dc) {
+            manager.DrawText(&dc, f, TColorIG(0, 0, 0), nullptr, c.text, r, 0, -1);
+        }, 60, 20);
+        auto expected = Draw([&](IDC& dc) {
+            manager.DrawText(&dc, font, TColorIG(0, 0, 0), nullptr, CDString(c.drawnAs), r, 0, -1);
+        }, 60, 20);
+        EXPECT_EQ(InkColumns(*drawn, 0, 20), InkColumns(*expected, 0, 20));
+    }
 }
 
 // Every escape of the rich-text language, with the layout it gives: width,
