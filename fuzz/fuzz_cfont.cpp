@@ -7,20 +7,22 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
-#include <unistd.h>
 
 #include "enginelib/draw/IDC.h"
 #include "enginelib/draw/TDibIG.h"
+#include "tests/support/TestPaths.h"
 #include "uiengine/core/TPDAUIEngineSkinSettings.h"
 #include "uiengine/fonts/TPDAUIEngineFontRendererCFONT.h"
 #include "uiengine/fonts/TPDAUIEngineStyleFont.h"
 
 namespace {
 
-// Range images are read from the file on first use, so the input goes to one.
-std::string InputPath()
+// Range images are read from the file on first use, so the input goes to one,
+// in a folder of this run's own that goes when the run ends.
+const std::string& InputPath()
 {
-    static const std::string path = "/tmp/fuzz_cfont_" + std::to_string(getpid()) + ".cfont";
+    static const testpaths::TempDir folder;
+    static const std::string path = folder / "input.cfont";
     return path;
 }
 

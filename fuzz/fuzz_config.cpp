@@ -3,14 +3,14 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 #include "enginelib/nav/TConfig.h"
+#include "tests/support/TestPaths.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const std::string base = "/tmp/fuzz_config." + std::to_string(getpid());
-    const std::string in = base + ".in", out = base + ".out";
+    static const testpaths::TempDir folder;
+    const std::string in = folder / "config.in", out = folder / "config.out";
     std::ofstream(in, std::ios::binary).write(reinterpret_cast<const char*>(data), size);
     TConfig config;
     std::string error;

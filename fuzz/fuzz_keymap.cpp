@@ -5,6 +5,7 @@
 #include "enginelib/base/TStringNomFitx.h"
 #include "enginelib/base/Tick.h"
 #include "tests/support/QuietEngine.h"
+#include "tests/support/TestPaths.h"
 #include "uiengine/core/TPDAUIEngineKeysManager.h"
 
 #include <cstdint>
@@ -49,11 +50,10 @@ std::string Describe(const TPDAUIEngineKeysManager& k)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    char folder[] = "/tmp/fuzz_keymap-XXXXXX";
-    if (!mkdtemp(folder))
-        abort();
-    setenv("XDG_DATA_HOME", folder, 1);
-    g_input = std::string(folder) + "/input.cxml";
+    // The input and the saved key map go to a folder of this run's own, removed at its end.
+    static const testpaths::TempDir folder;
+    setenv("XDG_DATA_HOME", folder.path().c_str(), 1);
+    g_input = folder / "input.cxml";
     SetTickSource(&ReadClock);
     return 0;
 }

@@ -3,13 +3,14 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 #include "enginelib/nav/TLanguageTable.h"
+#include "tests/support/TestPaths.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const std::string path = "/tmp/fuzz_language." + std::to_string(getpid()) + ".lng";
+    static const testpaths::TempDir folder;
+    static const std::string path = folder / "input.lng";
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     std::ofstream(path, std::ios::binary) << bytes;
     TLanguageTable table;

@@ -7,6 +7,7 @@
 #include "enginelib/draw/IDC.h"
 #include "enginelib/draw/TDibIG.h"
 #include "tests/support/QuietEngine.h"
+#include "tests/support/TestPaths.h"
 #include "uiengine/fonts/TPDAUIEngineFontManager.h"
 #include "uiengine/fonts/TPDAUIEngineFontRendererTTF.h"
 #include "uiengine/fonts/TPDAUIEngineStyleFont.h"
@@ -31,6 +32,7 @@ TDibIG* Image(void* context, const char* name)
 }
 
 struct World {
+    testpaths::TempDir fontFolder;  // the font manager's copies, gone with the run
     TDibIG image;
     TDibIG screen;
     QuietEngine engine;  // the font manager's owner, as in the program
@@ -41,7 +43,8 @@ struct World {
         image.Fill(TColorIG(0, 0, 255));
         screen.Crea(160, 120, 16);
         manager.SetImageLoader(&Image, &image);
-        manager.AddFont((std::string(ORBETA_SOURCE_DIR) + "/skins/default/DejaVuSans.ttf").c_str(), "/tmp");
+        manager.AddFont((std::string(ORBETA_SOURCE_DIR) + "/skins/default/DejaVuSans.ttf").c_str(),
+                        fontFolder.path().c_str());
         TPDAUIEngineFontRendererTTF::SetFontSettingsHook(&Settings, nullptr);
     }
 };

@@ -43,6 +43,11 @@ public:
 
     // "headless", "sdl2" ...
     virtual const char* Name() const = 0;
+    // The display the window shows on, as one word that two runs share only
+    // when their windows would meet there ("x11-:0", "wayland-wayland-0");
+    // empty when nobody else sees the window (headless), which then keeps
+    // no single-instance lock and sees none of other processes.
+    virtual std::string DisplayName() const { return std::string(); }
 
     // Milliseconds, 32-bit wrapping (GetTickCount). Any thread. By default
     // the monotonic clock.

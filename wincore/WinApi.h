@@ -25,7 +25,8 @@ BOOL UnregisterClassW(LPCWSTR className, HINSTANCE instance);
 // the window over the whole screen. The first time the window is visible
 // (here with WS_VISIBLE, else at ShowWindow) it gets WM_MOVE and WM_SIZE
 // unless a move or resize told it its place before. A window of a class also takes the
-// single-instance lock of that class name (see FindWindowW).
+// single-instance lock of that class name on the backend's display (see
+// FindWindowW); a window no other process can see (headless) takes none.
 HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR title, DWORD style, int x, int y,
                      int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
                      void* param);
@@ -34,8 +35,9 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR title, DWORD styl
 BOOL DestroyWindow(HWND hwnd);
 BOOL IsWindow(HWND hwnd);
 // A window of the class (and title, when given) in this process, or the
-// window of another running process that holds the lock of the class; null
-// when there is none.
+// window of another running process that holds the lock of the class on the
+// same display; null when there is none. A headless process sees no other
+// process's window.
 HWND FindWindowW(LPCWSTR className, LPCWSTR title);
 // Raises the window; the lowest bit of the handle is ignored. Another
 // process's window (as FindWindowW found it) is asked to raise itself: it
@@ -191,7 +193,8 @@ bool WinRegistrySetFile(const std::string& path);
 // "/orbeta-<uid>-<name>", the name in lower case with characters other than
 // letters, digits, '-' and '_' as '_'.
 std::string WinSemaphoreSystemName(const std::string& name);
-// Folder of the single-instance lock files ($XDG_RUNTIME_DIR, else /tmp).
+// Folder of the single-instance lock files ($XDG_RUNTIME_DIR, else /tmp);
+// a window removes its lock file when it goes.
 void WinSetLockFolder(const std::string& folder);
 // UTF-16 and UTF-8 (bad sequences become U+FFFD); null gives "".
 std::string WinToUtf8(LPCWSTR text);

@@ -52,6 +52,7 @@ struct Window {
     DWORD exStyle = 0;
     std::thread::id thread;
     int lockFd = -1;
+    std::string lockPath;
     bool destroying = false;
     bool placeSent = false; // WM_MOVE and WM_SIZE were sent once
     // Holder of the lock: other instances ask it to come forward through a FIFO
@@ -344,9 +345,34 @@ void ReleaseInstance(Window& w)
         close(w.raiseFd);
         unlink(w.raisePath.c_str());
     }
-    if (w.lockFd >= 0)
+    if (w.lockFd >= 0) {
+        // Removed while still held: whoever opened it meanwhile sees it gone
+        // once it gets the lock (TakeLock).
+        unlink(w.lockPath.c_str());
         close(w.lockFd);
+    }
     w.raiseFd = w.lockFd = -1;
+}
+
+// The lock file held, or -1 when another process holds it. A file the holder
+// removed while we opened it is taken again from the path.
+int TakeLock(const std::string& path)
+{
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (fd < 0)
+            return -1;
+        if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            close(fd);
+            return -1;
+        }
+        struct stat held, named;
+        if (fstat(fd, &held) == 0 && stat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+            held.st_ino == named.st_ino)
+            return fd;
+        close(fd);
+    }
+    return -1;
 }
 
 void ResetState()
@@ -371,7 +397,8 @@ void ResetState()
     s.orientation = DMDO_0;
 }
 
-std::string LockPath(const std::u16string& className)
+// The lock of a window class on a display (see TWinBackend::DisplayName).
+std::string LockPath(const std::u16string& className, const std::string& display)
 {
     std::string folder;
     {
@@ -379,12 +406,15 @@ std::string LockPath(const std::u16string& className)
         folder = S().lockFolder;
     }
     std::string name;
-    for (char16_t c : className) {
-        if (name.size() >= 100)
-            break;
+    auto add = [&name](char16_t c) {
         const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
         name += ok ? char(c) : '_';
-    }
+    };
+    for (size_t i = 0; i < className.size() && i < 100; ++i)
+        add(className[i]);
+    name += '-';
+    for (size_t i = 0; i < display.size() && i < 100; ++i)
+        add(char16_t((unsigned char)display[i]));
     if (folder.empty()) {
         const char* runtime = getenv("XDG_RUNTIME_DIR");
         if (runtime && *runtime)
@@ -597,15 +627,15 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR title, DWORD styl
         t_lastError = ERROR_NOT_ENOUGH_MEMORY;
         return nullptr;
     }
-    // The single-instance lock of the class; another process may hold it.
-    const std::string lockPath = LockPath(w->className);
-    w->lockFd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (w->lockFd >= 0 && flock(w->lockFd, LOCK_EX | LOCK_NB) != 0) {
-        close(w->lockFd);
-        w->lockFd = -1;
+    // The single-instance lock of the class on this display; another process
+    // may hold it. A window nobody else sees takes none.
+    const std::string display = WinBackend().DisplayName();
+    if (!display.empty()) {
+        w->lockPath = LockPath(w->className, display);
+        w->lockFd = TakeLock(w->lockPath);
+        if (w->lockFd >= 0)
+            StartRaiseListener(*w, w->lockPath);
     }
-    if (w->lockFd >= 0)
-        StartRaiseListener(*w, lockPath);
     HWND hwnd;
     {
         std::lock_guard<std::mutex> lock(s.mutex);
@@ -689,7 +719,11 @@ HWND FindWindowW(LPCWSTR className, LPCWSTR title)
         if (s.window && WinLower(WinToUtf8(s.window->className.c_str())) == WinLower(WinToUtf8(className)))
             return !title || s.window->title == title ? s.window->handle : nullptr;
     }
-    const std::string path = LockPath(cls);
+    // Other processes' windows count on the same display only.
+    const std::string display = WinBackend().DisplayName();
+    if (display.empty())
+        return nullptr;
+    const std::string path = LockPath(cls, display);
     const int fd = open(path.c_str(), O_RDWR | O_CLOEXEC);
     if (fd < 0)
         return nullptr;

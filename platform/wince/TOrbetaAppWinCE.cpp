@@ -94,9 +94,12 @@ bool IsPageFile(const fs::path& file)
 
 bool TOrbetaAppWinCE::Init()
 {
-    if (FindWindowW(u"ZODIDEDORIRIDADO", nullptr)) {
-        HWND running = FindWindowW(u"ZODIDEDORIRIDADO", nullptr);
-        SetForegroundWindow((HWND)((uintptr_t)running | 1));
+    // One window per display; a headless run is no display and never stops here.
+    if (HWND running = FindWindowW(u"ZODIDEDORIRIDADO", nullptr)) {
+        const bool raised = SetForegroundWindow((HWND)((uintptr_t)running | 1));
+        std::fprintf(stderr, "orbeta: another Orbeta is running on this display%s; this one ends\n",
+                     raised ? " (brought to the front)" : "");
+        exitCode = kExitOtherInstance;
         return false;
     }
     engine.Inicializa0();

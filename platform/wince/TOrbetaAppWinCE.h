@@ -20,7 +20,9 @@ public:
     // compileReport.
     bool CompileSkin();
 
-    // The process's exit code: 0, or 1 when compiling failed.
+    // The process's exit code: 0, 1 when compiling failed, kExitOtherInstance
+    // when another instance's window is on this display.
+    static constexpr int kExitOtherInstance = 3;
     int exitCode = 0;
     // What "/compileskins" wrote, or why it stopped.
     std::string compileReport;

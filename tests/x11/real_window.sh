@@ -20,6 +20,9 @@ cleanup() {
 trap cleanup EXIT
 cd "$(dirname "$orbeta")"
 unset DISPLAY WAYLAND_DISPLAY
+# Settings, key map and the single-instance lock of this test's own, never the user's.
+mkdir -m 700 "$work/data" "$work/run"
+export XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work/run"
 
 # What the headless backend presents last: the main page.
 ORBETA_HEADLESS=1 ORBETA_FRAMES="$work/frames" ORBETA_RUN_MS=3000 "$orbeta" >/dev/null 2>&1
@@ -39,7 +42,12 @@ import -window "$window" "$work/shot.png"
 differing=$(compare -metric AE -fuzz 4% "$work/shot.png" "$expected" null: 2>&1 || true)
 echo "pixels differing from the headless frame: $differing"
 # The map page lives: its compass turns and its labels come a moment apart.
-[ "${differing%%.*}" -lt 12000 ] || { cp "$work/shot.png" /tmp/orbeta-real-window.png; exit 1; }
+# A differing shot is kept beside the program, where the build's own files are.
+[ "${differing%%.*}" -lt 12000 ] || {
+  cp "$work/shot.png" real-window-shot.png
+  echo "the window's shot: $(pwd)/real-window-shot.png"
+  exit 1
+}
 
 xdotool mousemove --window "$window" 400 240 click 1
 sleep 1

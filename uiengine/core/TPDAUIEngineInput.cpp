@@ -2,6 +2,7 @@
 #include <cstdlib>
 
 #include "uiengine/core/TPDAUIEngine.h"
+#include "uiengine/core/TPDAUIEngineSaturate.h"
 #include "uiengine/elements/TPDAUIEngineElementPage.h"
 #include "uiengine/elements/TPDAUIEngineElementVScrollBar.h"
 
@@ -16,6 +17,13 @@ const int kTrailMax = 10;        // points kept before the next append
 const int kFarAway = -99999;     // a release y no element contains
 
 TRectIG ScreenRect(TPDAUIEngineElement* element) { return element->GetScreenRect(); }
+
+// A point relative to an origin. Pages may lie anywhere a skin puts them, up to
+// the edges of the int range, so the difference saturates instead of wrapping.
+int Rel(int value, int origin) { return TPDAUIEngineSaturate::Sub(value, origin); }
+int Rel(int value, int origin, int inner) { return Rel(Rel(value, origin), inner); }
+// |a - b| within the int range.
+int Distance(int a, int b) { return TPDAUIEngineSaturate::Clamp(std::llabs((long long)a - b)); }
 
 } // namespace
 
@@ -106,8 +114,8 @@ void TPDAUIEngine::OnPointerDown(int x, int y, int kind, int extra1, int extra2)
 
     const int now = GetTickCount();
     const int dt = TickDiff(now, pressTime);
-    const int dx = std::abs(x - lastPointerX);
-    const int dy = std::abs(y - lastPointerY);
+    const int dx = Distance(x, lastPointerX);
+    const int dy = Distance(y, lastPointerY);
     lastPointerX = pressX = x;
     lastPointerY = pressY = y;
     pressKind = kind;
@@ -135,7 +143,7 @@ void TPDAUIEngine::OnPointerDown(int x, int y, int kind, int extra1, int extra2)
         TPDAUIEngineElement* target = hit ? hit : page;
         page->pressedElement = target;
         TRectIG r = ScreenRect(target);
-        target->OnMouseDown(x - r.left, y - r.top, kind, extra1, extra2);
+        target->OnMouseDown(Rel(x, r.left), Rel(y, r.top), kind, extra1, extra2);
         page->busyWithInput = 0;
         return;
     }
@@ -148,13 +156,13 @@ void TPDAUIEngine::OnPointerDown(int x, int y, int kind, int extra1, int extra2)
             continue;
         page->pressedElement = hit;
         TRectIG r = ScreenRect(hit);
-        hit->OnMouseDown(x - r.left, y - r.top, 0, extra1, extra2);
+        hit->OnMouseDown(Rel(x, r.left), Rel(y, r.top), 0, extra1, extra2);
         if (hit->pressed || !hit->enabled) {
             ScrollBox sb = FindScrollBox(hit, true);
             if (sb.bar && !sb.bar->pressed) {
                 TRectIG box = ScreenRect(sb.box);
                 scrollOriginY = box.top;
-                sb.bar->OnMouseDown(x - box.left - sb.bar->left, y - box.top, 0, extra1, extra2);
+                sb.bar->OnMouseDown(Rel(x, box.left, sb.bar->left), Rel(y, box.top), 0, extra1, extra2);
             }
         }
         page->busyWithInput = 0;
@@ -171,7 +179,7 @@ void TPDAUIEngine::OnPointerDown(int x, int y, int kind, int extra1, int extra2)
     if (!hit) {
         page->pressedElement = page;
         TRectIG r = ScreenRect(page);
-        page->OnMouseDown(x - r.left, y - r.top, 0, extra1, extra2);
+        page->OnMouseDown(Rel(x, r.left), Rel(y, r.top), 0, extra1, extra2);
     } else if (!popupClosingPress || hit->allowMouseDownAfterPopupClose) {
         if (hit->isFocusable && page->focusedElement != hit) {
             page->SetFocus(hit, false);
@@ -184,7 +192,7 @@ void TPDAUIEngine::OnPointerDown(int x, int y, int kind, int extra1, int extra2)
         if (hit) {
             page->pressedElement = hit;
             TRectIG r = ScreenRect(hit);
-            hit->OnMouseDown(x - r.left, y - r.top, 0, extra1, extra2);
+            hit->OnMouseDown(Rel(x, r.left), Rel(y, r.top), 0, extra1, extra2);
         }
     }
 
@@ -196,7 +204,7 @@ void TPDAUIEngine::OnPointerDown(int x, int y, int kind, int extra1, int extra2)
             // y to the scrolled content.
             TRectIG box = ScreenRect(sb.box);
             scrollOriginY = box.top;
-            sb.bar->OnMouseDown(x - box.left - sb.bar->left, y - box.top, 0, extra1, extra2);
+            sb.bar->OnMouseDown(Rel(x, box.left, sb.bar->left), Rel(y, box.top), 0, extra1, extra2);
         }
     }
     page->busyWithInput = 0;
@@ -210,7 +218,7 @@ void TPDAUIEngine::OnPointerMove(int x, int y, int flags, int extra1, int extra2
 {
     if (inputBlocked)
         return;
-    if (pointerDown && (std::abs(x - pressX) > kMovedPx || std::abs(y - pressY) > kMovedPx))
+    if (pointerDown && (Distance(x, pressX) > kMovedPx || Distance(y, pressY) > kMovedPx))
         moved = 1;
     if (pointerDown)
         AddTrailPoint(x, y);
@@ -239,8 +247,8 @@ void TPDAUIEngine::OnPointerMove(int x, int y, int flags, int extra1, int extra2
             int hx = x, hy = y;
             if (found) {
                 TRectIG r = ScreenRect(found);
-                hx = x - r.left;
-                hy = y - r.top;
+                hx = Rel(x, r.left);
+                hy = Rel(y, r.top);
             }
             TPDAUIEngineElement* old = page->hoverElement;
             if (old && (anyEngine || BelongsToEngine(old)))
@@ -256,11 +264,11 @@ void TPDAUIEngine::OnPointerMove(int x, int y, int flags, int extra1, int extra2
         if (BelongsToEngine(pressed)) {
             if (pressed->GetPage() == page) {
                 TRectIG r = ScreenRect(pressed);
-                pressed->OnMouseMove(x - r.left, y - r.top, flags, &handled, extra1, extra2);
+                pressed->OnMouseMove(Rel(x, r.left), Rel(y, r.top), flags, &handled, extra1, extra2);
             }
         } else if (found) {
             TRectIG r = ScreenRect(found);
-            found->OnMouseMove(x - r.left, y - r.top, flags, &handled, extra1, extra2);
+            found->OnMouseMove(Rel(x, r.left), Rel(y, r.top), flags, &handled, extra1, extra2);
         }
 
         pressed = page->pressedElement;
@@ -270,7 +278,7 @@ void TPDAUIEngine::OnPointerMove(int x, int y, int flags, int extra1, int extra2
             if (sb.bar) {
                 TRectIG box = ScreenRect(sb.box);
                 unsigned char barHandled = 0;
-                sb.bar->OnMouseMove(x - box.left, y - scrollOriginY, 0, &barHandled, extra1,
+                sb.bar->OnMouseMove(Rel(x, box.left), Rel(y, scrollOriginY), 0, &barHandled, extra1,
                                     extra2);
             }
         }
@@ -305,7 +313,7 @@ void TPDAUIEngine::OnPointerUp(int x, int y, int kind)
             if (TPDAUIEngineElement* pressed = page->pressedElement) {
                 TRectIG r = ScreenRect(pressed);
                 unsigned char handled = 0;
-                pressed->OnContextMenu(lastPointerX - r.left, lastPointerY - r.top, &handled);
+                pressed->OnContextMenu(Rel(lastPointerX, r.left), Rel(lastPointerY, r.top), &handled);
             }
             Invalidate(0);
         }
@@ -323,7 +331,7 @@ void TPDAUIEngine::OnPointerUp(int x, int y, int kind)
                     bool tookGesture = ScrollBarTookGesture(sb.bar);
                     unsigned char barHandled = 0;
                     TRectIG box = ScreenRect(sb.box);
-                    sb.bar->OnMouseUp(x - box.left - sb.bar->left, y - scrollOriginY, 0,
+                    sb.bar->OnMouseUp(Rel(x, box.left, sb.bar->left), Rel(y, scrollOriginY), 0,
                                       &barHandled);
                     if (tookGesture)
                         y = kFarAway;
@@ -332,7 +340,7 @@ void TPDAUIEngine::OnPointerUp(int x, int y, int kind)
                 page->pressedElement = pressed;
                 TRectIG r = ScreenRect(pressed);
                 unsigned char handled = 0;
-                pressed->OnMouseUp(x - r.left, y - r.top, 0, &handled);
+                pressed->OnMouseUp(Rel(x, r.left), Rel(y, r.top), 0, &handled);
                 if (IsOnStack(page))
                     page->pressedElement = nullptr;
                 if (sipShown && !keepPanel)
@@ -350,17 +358,17 @@ void TPDAUIEngine::OnPointerUp(int x, int y, int kind)
                 page->pressedElement = pressed;
                 TRectIG r = ScreenRect(pressed);
                 unsigned char handled = 0;
-                pressed->OnMouseUp(x - r.left, y - r.top, kind, &handled);
+                pressed->OnMouseUp(Rel(x, r.left), Rel(y, r.top), kind, &handled);
                 if (kind == 1 && !handled && !moved && page->pressedElement == pressed) {
                     unsigned char menuHandled = 0;
-                    pressed->OnContextMenu(x - r.left, y - r.top, &menuHandled);
+                    pressed->OnContextMenu(Rel(x, r.left), Rel(y, r.top), &menuHandled);
                 }
             } else {
                 // The page itself takes the release; it gets no context menu.
                 page->pressedElement = page;
                 TRectIG r = ScreenRect(page);
                 unsigned char handled = 0;
-                page->OnMouseUp(x - r.left, y - r.top, kind, &handled);
+                page->OnMouseUp(Rel(x, r.left), Rel(y, r.top), kind, &handled);
             }
             page->busyWithInput = 0;
             page->pressedElement = nullptr;
@@ -382,7 +390,7 @@ void TPDAUIEngine::OnDoubleClick(int x, int y, int value1, int value2)
         popup->OnMouseDoubleClick(x, y, value1, value2);
     } else if (TPDAUIEngineElement* focused = page->focusedElement) {
         TRectIG r = ScreenRect(focused);
-        focused->OnMouseDoubleClick(x - r.left, y - r.top, value1, value2);
+        focused->OnMouseDoubleClick(Rel(x, r.left), Rel(y, r.top), value1, value2);
     } else {
         page->OnMouseDoubleClick(x, y, value1, value2);
     }
@@ -398,12 +406,12 @@ void TPDAUIEngine::OnMouseWheel(int x, int y, int delta)
     if (page->popups.Count() > 0) {
         TPDAUIEngineElement* popup = page->popups.Last();
         page->pressedElement = popup;
-        popup->OnMouseWheel(x, y, -delta);
+        popup->OnMouseWheel(x, y, Rel(0, delta));
     } else if (TPDAUIEngineElement* focused = page->focusedElement) {
         TRectIG r = ScreenRect(focused);
-        focused->OnMouseWheel(x - r.left, y - r.top, -delta);
+        focused->OnMouseWheel(Rel(x, r.left), Rel(y, r.top), Rel(0, delta));
     } else {
-        page->OnMouseWheel(x, y, -delta);
+        page->OnMouseWheel(x, y, Rel(0, delta));
     }
     page->busyWithInput = 0;
 }

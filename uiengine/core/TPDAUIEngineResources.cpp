@@ -79,11 +79,39 @@ DString LandscapeVariant(const CDString& path)
     return out;
 }
 
-DString InFolder(const CDString& folder, const CDString& skin, const CDString& name)
+// How deep a relative name reaches below the folder it is joined to, taking
+// its "." and ".." parts as the file system does; -1 when on the way it climbs
+// above that folder.
+int DepthInside(const CDString& relative)
 {
-    DString path(folder);
+    int depth = 0;
+    const char* p = relative.c_str();
+    const char* const end = p + relative.Length();
+    while (p < end) {
+        const char* part = p;
+        while (p < end && *p != '\\' && *p != '/')
+            ++p;
+        const size_t length = size_t(p - part);
+        if (length == 2 && part[0] == '.' && part[1] == '.') {
+            if (--depth < 0)
+                return -1;
+        } else if (length > 0 && !(length == 1 && part[0] == '.')) {
+            ++depth;
+        }
+        ++p;
+    }
+    return depth;
+}
+
+// folder\skin\name when the skin is a folder inside the skins folder and the
+// name stays inside the skin; false for a name that would reach past them.
+bool InFolder(const CDString& folder, const CDString& skin, const CDString& name, DString& path)
+{
+    if (DepthInside(skin) < 1 || DepthInside(name) < 0)
+        return false;
+    path = folder;
     path << "\\" << skin << "\\" << name;
-    return path;
+    return true;
 }
 
 bool SameSkin(const CDString& a, const CDString& b) { return Dstrcmpi(a.c_str(), b.c_str()) == 0; }
@@ -197,7 +225,9 @@ bool TPDAUIEngineResources::ReadSkinTextFile(DString& text, DString& fileName, c
         const TPDAUIEngineSkinSettings& s = owner_->skinSettings;
         const DString& folder = owner_->skinsFolder;
         auto add = [&](const CDString& skin) {
-            const DString path = InFolder(folder, skin, fileName);
+            DString path;
+            if (!InFolder(folder, skin, fileName, path))
+                return;
             if (s.landscape)
                 tries.Add(LandscapeVariant(path));
             tries.Add(path);
@@ -233,7 +263,9 @@ void TPDAUIEngineResources::CompiledPageTries(const DString& pageName, Vector<DS
     for (const DString* skin : {&s.skinName, &s.defaultSkinName}) {
         if (skin != &s.skinName && SameSkin(s.skinName, *skin))
             break;
-        DString path = InFolder(owner_->skinsFolder, *skin, pageName);
+        DString path;
+        if (!InFolder(owner_->skinsFolder, *skin, pageName, path))
+            continue;
         if (s.landscape) {
             DString variant(path);
             variant << kLandscape << ".cpage";
@@ -549,7 +581,11 @@ std::shared_ptr<TDibIG> TPDAUIEngineResources::LoadImageFile(const char* name, b
     withExt.Anyade_Ext_sinohay(s.bitmapExtension.c_str());
 
     Vector<DString> tries(2, 2);
-    DString path = fullPath ? DString(withExt) : InFolder(folder, s.skinName, withExt);
+    DString path;         // in the skin, or the full path
+    DString defaultPath;  // in the default skin
+    const bool inSkin = fullPath ? (path = withExt, true) : InFolder(folder, s.skinName, withExt, path);
+    const bool inDefault = !fullPath && !SameSkin(s.skinName, s.defaultSkinName) &&
+                           InFolder(folder, s.defaultSkinName, withExt, defaultPath);
     bool found = false;  // path known to exist
     auto made = std::make_shared<TImageChoice>();
     TImageChoice& choice = *made;
@@ -559,21 +595,20 @@ std::shared_ptr<TDibIG> TPDAUIEngineResources::LoadImageFile(const char* name, b
         return kind == Path::Kind::File;
     };
     if (s.landscape) {
-        DString own = LandscapeVariant(path);
-        if (exists(own)) {
+        DString own = inSkin ? LandscapeVariant(path) : DString();
+        DString other = inDefault ? LandscapeVariant(defaultPath) : DString();
+        if (inSkin && exists(own)) {
             path = own;
             found = true;
-        } else if (!fullPath && !SameSkin(s.skinName, s.defaultSkinName)) {
-            DString other = LandscapeVariant(InFolder(folder, s.defaultSkinName, withExt));
-            if (exists(other)) {
-                path = other;
-                found = true;
-            }
+        } else if (inDefault && exists(other)) {
+            path = other;
+            found = true;
         }
     }
-    tries.Add(path);
-    if (!fullPath && !SameSkin(s.skinName, s.defaultSkinName))
-        tries.Add(InFolder(folder, s.defaultSkinName, withExt));
+    if (inSkin || found)
+        tries.Add(path);
+    if (inDefault)
+        tries.Add(defaultPath);
 
     TPDAUIEngineImageCache& cache = TPDAUIEngineImageCache::Shared();
     for (int i = 0; i < tries.Count(); ++i) {

@@ -94,6 +94,16 @@ void DamagedSkinMessage(const CDString& path, DString& errorText)
     errorText << path << "' program will close.";
 }
 
+// what: the skin or the file whose version is wrong.
+DString VersionMessage(const CDString& what, int version, int required)
+{
+    DString text("Invalid Skin version '");
+    text << what << " v." << version << "', needed '" << required << "'.";
+    text << (version < required ? "\nYou must update your skins.\nProgram will close."
+                                : "\nYou must upgrade your software.\nProgram will close.");
+    return text;
+}
+
 DString WithoutCompiled(const CDString& name)
 {
     DString out(name);
@@ -148,7 +158,7 @@ bool TPDAUIEngineSkinSettings::LoadSkin(TPDAUIEngine& engine, DString& name,
 {
     // The arguments may be this record's own fields, which the load rewrites.
     DString wanted(name), t1(theme1), t2(theme2), option(themeOption);
-    const bool ok = LoadSkinFrom(engine, wanted, t1, t2, option, errorText, false);
+    const bool ok = LoadSkinFrom(engine, wanted, t1, t2, option, errorText, nullptr);
     if (ok)
         name = wanted;
     return ok;
@@ -157,7 +167,7 @@ bool TPDAUIEngineSkinSettings::LoadSkin(TPDAUIEngine& engine, DString& name,
 bool TPDAUIEngineSkinSettings::LoadSkinFrom(TPDAUIEngine& engine, DString& name,
                                             const DString& t1, const DString& t2,
                                             const DString& option, DString& errorText,
-                                            bool fallback)
+                                            const DString* wrongVersion)
 {
     const DString& folder = engine.skinsFolder;
 
@@ -187,6 +197,11 @@ bool TPDAUIEngineSkinSettings::LoadSkinFrom(TPDAUIEngine& engine, DString& name,
         path = Join(folder, stand, kSkinFile);
         if ((found = ReadSkinFile(path, text, root)) != SkinFile::Missing)
             name = stand;
+    }
+    if (found == SkinFile::Missing && wrongVersion) {
+        // Nothing stands in: the fault is the version of the file that sent us here.
+        errorText = *wrongVersion;
+        return false;
     }
     if (found == SkinFile::Missing) {
         errorText = "Invalid Skin, unable to open '";
@@ -220,19 +235,16 @@ bool TPDAUIEngineSkinSettings::LoadSkinFrom(TPDAUIEngine& engine, DString& name,
     // skin once; the default skin (compiled or not) or a skin standing in for
     // another one reports the mismatch.
     if (versionCheck && requiredVersion != 0 && version != requiredVersion) {
-        if (!fallback && !SameSkin(name, defaultSkinName)) {
+        if (!wrongVersion && !SameSkin(name, defaultSkinName)) {
+            const DString message = VersionMessage(path, version, requiredVersion);
             DString fallbackName(defaultSkinName);
             const bool ok = LoadSkinFrom(engine, fallbackName, defaultSkinThemeName, t2, option,
-                                         errorText, true);
+                                         errorText, &message);
             if (ok)
                 name = fallbackName;
             return ok;
         }
-        errorText = "Invalid Skin version '";
-        errorText << name << " v." << version << "', needed '" << requiredVersion << "'.";
-        errorText << (version < requiredVersion
-                          ? "\nYou must update your skins.\nProgram will close."
-                          : "\nYou must upgrade your software.\nProgram will close.");
+        errorText = VersionMessage(name, version, requiredVersion);
         return false;
     }
 

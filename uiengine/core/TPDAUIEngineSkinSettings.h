@@ -134,10 +134,12 @@ public:
     };
 
 private:
-    // fallback: this load already stands in for a skin of the wrong version.
+    // wrongVersion: this load stands in for a skin of the wrong version, and
+    // the message about that skin's file is what it reports when it finds no
+    // "skin.xml" itself; null for the skin asked for.
     bool LoadSkinFrom(TPDAUIEngine& engine, DString& skinName, const DString& theme1,
                       const DString& theme2, const DString& option, DString& errorText,
-                      bool fallback);
+                      const DString* wrongVersion);
     void ReadSettings(const TPDAUIEngineXml& root);
     // inherited: the default skin's "themes" when this skin inherits them, else null.
     void LoadThemes(TPDAUIEngineXml* themes, const TPDAUIEngineXml* inherited,

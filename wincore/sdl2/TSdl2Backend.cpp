@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "enginelib/base/Path.h"
 #include "wincore/WinApi.h"
@@ -26,6 +27,30 @@ std::unique_ptr<TSdl2Backend> TSdl2Backend::Create(std::string& why)
     backend->wakeEvent_ = SDL_RegisterEvents(1);
     backend->translator_.SetOutputSize(DefaultWidth, DefaultHeight);
     return backend;
+}
+
+std::string TSdl2Backend::DisplayName() const
+{
+    return DisplayNameOf(SDL_GetCurrentVideoDriver(), getenv("DISPLAY"), getenv("WAYLAND_DISPLAY"));
+}
+
+std::string TSdl2Backend::DisplayNameOf(const char* driver, const char* x11Display, const char* waylandDisplay)
+{
+    const std::string d = driver ? driver : "";
+    if (d.empty() || d == "dummy" || d == "offscreen")
+        return std::string();
+    if (d == "x11") {
+        // ":0" and ":0.1" are screens of one display: one instance for both.
+        std::string display = x11Display ? x11Display : "";
+        const size_t colon = display.rfind(':');
+        const size_t dot = display.find('.', colon == std::string::npos ? 0 : colon);
+        if (colon != std::string::npos && dot != std::string::npos)
+            display.erase(dot);
+        return d + "-" + display;
+    }
+    if (d == "wayland")
+        return d + "-" + (waylandDisplay && *waylandDisplay ? waylandDisplay : "wayland-0");
+    return d;
 }
 
 TSdl2Backend::~TSdl2Backend()

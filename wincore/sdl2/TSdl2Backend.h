@@ -33,6 +33,13 @@ public:
     ~TSdl2Backend() override;
 
     const char* Name() const override { return "sdl2"; }
+    // SDL's video driver with the display it opened.
+    std::string DisplayName() const override;
+    // The display name for a video driver and the X11 and Wayland display
+    // variables (null when unset): the X display without its screen number,
+    // the Wayland socket ("wayland-0" when unset), else the driver itself;
+    // empty for SDL's drivers that show nothing ("dummy", "offscreen").
+    static std::string DisplayNameOf(const char* driver, const char* x11Display, const char* waylandDisplay);
     uint32_t Now() override;
     void Sleep(uint32_t ms) override;
 

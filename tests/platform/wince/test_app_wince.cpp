@@ -15,6 +15,7 @@
 #include "enginelib/nav/TConfig.h"
 #include "platform/wince/TOrbetaAppWinCE.h"
 #include "platform/wince/TPDAUIEngineWinCE.h"
+#include "support/OtherProcessWindow.h"
 #include "support/TestPaths.h"
 #include "uiengine/elements/TPDAUIEngineElementPage.h"
 #include "wincore/WinApi.h"
@@ -89,10 +90,61 @@ TEST_F(AppWinCETest, SecondInstanceRaisesTheFirstAndLeavesTheLibraryAlone)
     const int raised = backend->RaiseCount();
 
     App second(Program(), "");
+    testing::internal::CaptureStderr();
     EXPECT_FALSE(second.Init());
+    const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(raised + 1, backend->RaiseCount());
     EXPECT_FALSE(second.Called("Inicializa0"));
     EXPECT_EQ(nullptr, second.uiEngine);
+    EXPECT_EQ(App::kExitOtherInstance, second.exitCode);
+    EXPECT_NE(std::string::npos, said.find("another Orbeta is running")) << said;
+}
+
+// The single-instance rule is the display's: another run's window stops this
+// one only on the same display, and says so; a headless run shows nothing to
+// anyone and always starts.
+TEST_F(AppWinCETest, AnotherRunStopsThisOneOnlyOnTheSameDisplay)
+{
+    struct Case {
+        const char* other;  // the display of the other run's window ("": headless)
+        const char* own;
+        bool starts;
+    } cases[] = {
+        {"x11-:0", "x11-:0", false},
+        {"x11-:0", "x11-:1", true},
+        {"x11-:0", "", true},
+        {"", "", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("other on '") + c.other + "', this on '" + c.own + "'");
+        OtherProcessWindow other(dir / "locks", c.other, u"ZODIDEDORIRIDADO");
+        ASSERT_TRUE(other.Started());
+        auto made = std::make_unique<TDisplayedHeadless>(c.own);
+        THeadlessBackend* shown = made.get();
+        shown->SetTimeLimit(2000);
+        WinUseBackend(std::move(made));
+        WinSetLockFolder(dir / "locks");
+
+        testing::internal::CaptureStderr();
+        int exitCode = -1;
+        {
+            App app(Program(), "");
+            EXPECT_EQ(c.starts, app.Init());
+            exitCode = app.exitCode;
+        }
+        const std::string said = testing::internal::GetCapturedStderr();
+        if (c.starts) {
+            EXPECT_EQ(0, exitCode);
+            EXPECT_GT(shown->FrameCount(), 0u);
+            EXPECT_EQ(std::string::npos, said.find("another Orbeta")) << said;
+            other.End();
+        } else {
+            EXPECT_EQ(App::kExitOtherInstance, exitCode);
+            EXPECT_EQ(0u, shown->FrameCount());
+            EXPECT_NE(std::string::npos, said.find("another Orbeta is running on this display")) << said;
+            EXPECT_TRUE(other.EndWhenRaised());
+        }
+    }
 }
 
 TEST_F(AppWinCETest, CompileSkinsWritesEveryPageAtScaleOneAndTheSkinLoadsCompiled)

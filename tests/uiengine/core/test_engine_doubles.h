@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "support/TestEngine.h"
+#include "uiengine/core/TPDAUIEngineSaturate.h"
 #include "uiengine/elements/TPDAUIEngineElementPage.h"
 
 // What the elements saw, one line per call: "<id>:<what> <details>".
@@ -83,9 +84,9 @@ public:
     }
     TPDAUIEngineElement* HitTest(int x, int y) override
     {
-        if (!visible || x < left || x >= left + width || y < top || y >= top + height)
+        if (!visible || x < left || x >= (long long)left + width || y < top || y >= (long long)top + height)
             return nullptr;
-        if (TPDAUIEngineElement* hit = kids.HitTest(x - left, y - top))
+        if (TPDAUIEngineElement* hit = kids.HitTest(x - left, y - top))  // inside: no overflow
             return hit;
         return isClickable ? this : nullptr;
     }
@@ -263,7 +264,7 @@ public:
     }
     TPDAUIEngineElement* HitTest(int x, int y) override
     {
-        return kids.HitTest(x - left, y - top);
+        return kids.HitTest(TPDAUIEngineSaturate::Sub(x, left), TPDAUIEngineSaturate::Sub(y, top));
     }
     TPDAUIEngineElement* FindByNumericId(int n) override
     {

@@ -1,6 +1,8 @@
 // Pointer routing on a recording element tree.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "test_engine_doubles.h"
 
 namespace {
@@ -255,6 +257,65 @@ TEST_F(InputTest, WheelAndDoubleClickGoToTheFocusedElement)
     EXPECT_TRUE(log.Has("edtA:wheel 30,20 -120"));
     engine.OnDoubleClick(130, 320, 7, 0);
     EXPECT_TRUE(log.Has("edtA:double 30,20 7"));
+}
+
+// A page may lie anywhere a skin's sizes reach, up to the edges of the int
+// range: the coordinates an element gets relative to itself saturate there
+// instead of wrapping (the page: press and release on nothing; the focused
+// element lies at (60, 60) in the page: wheel and double click).
+TEST(InputAtTheEdges, RelativeCoordinatesSaturate)
+{
+    struct Case {
+        int left, top;  // the page on the screen
+        int x, y;       // the tap
+        int px, py;     // relative to the page
+        int ex, ey;     // relative to the focused element
+    } cases[] = {
+        {0, 0, 10, 20, 10, 20, -50, -40},
+        {INT_MIN + 10, INT_MIN + 20, 8, 18, INT_MAX - 1, INT_MAX - 1, INT_MAX - 61, INT_MAX - 61},
+        {INT_MIN + 10, INT_MIN + 20, 9, 19, INT_MAX, INT_MAX, INT_MAX - 60, INT_MAX - 60},
+        {INT_MIN + 10, INT_MIN + 20, 10, 20, INT_MAX, INT_MAX, INT_MAX - 59, INT_MAX - 59},
+        {INT_MIN, INT_MIN, 700, 400, INT_MAX, INT_MAX, INT_MAX, INT_MAX},
+        {INT_MAX - 100, INT_MAX - 100, 0, 0, -(INT_MAX - 100), -(INT_MAX - 100), -(INT_MAX - 40), -(INT_MAX - 40)},
+        {INT_MAX, INT_MAX, -1, -1, INT_MIN, INT_MIN, INT_MIN, INT_MIN},
+        {INT_MAX, INT_MAX, -2, -2, INT_MIN, INT_MIN, INT_MIN, INT_MIN},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "page at " << c.left << "," << c.top << ", tap at " << c.x << ","
+                                          << c.y);
+        TestEngine engine;
+        EventLog log;
+        RecPage page(&engine, "pageEdge", &log);
+        RecElement* edit = page.Add(new RecElement("edtEdge", 60, 60, 30, 30, &log));
+        edit->isFocusable = 1;
+        page.fullScreen = 0;
+        engine.OpenPage(&page);
+        engine.Advance(1000);
+        page.left = c.left;
+        page.top = c.top;
+        page.width = page.height = 100;
+        log.Clear();
+
+        engine.Press(c.x, c.y);
+        engine.Move(c.x, c.y);
+        engine.Release(c.x, c.y);
+        const std::string at = Num(c.px) + "," + Num(c.py);
+        EXPECT_TRUE(log.Has("pageEdge:down " + at + " 0")) << log.Joined();
+        EXPECT_TRUE(log.Has("pageEdge:up " + at + " 0")) << log.Joined();
+
+        page.SetFocus(edit, false);
+        engine.Advance(500);
+        engine.Wheel(c.x, c.y, 120);
+        engine.OnDoubleClick(c.x, c.y, 7, 0);
+        const std::string in = Num(c.ex) + "," + Num(c.ey);
+        EXPECT_TRUE(log.Has("edtEdge:wheel " + in + " -120")) << log.Joined();
+        EXPECT_TRUE(log.Has("edtEdge:double " + in + " 7")) << log.Joined();
+        // A wheel turn of the most negative delta turns the other way as far as it goes.
+        log.Clear();
+        engine.Wheel(c.x, c.y, INT_MIN);
+        EXPECT_TRUE(log.Has("edtEdge:wheel " + in + " " + Num(INT_MAX))) << log.Joined();
+        engine.pages.RemoveAll();
+    }
 }
 
 TEST_F(InputTest, BlockedInputGoesToTheBlockerOnRelease)

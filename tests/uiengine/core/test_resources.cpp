@@ -237,6 +237,95 @@ TEST(StoreCompiledPages, LandscapeSkinThenDefaultButNeverBase)
     }
 }
 
+// Names a skin gives stay inside its folder, and skin names inside the skins
+// folder: a relative name whose ".." parts climb above them, with either
+// separator, finds nothing, whatever lies outside. ".." that stays inside,
+// dots within a name, and full paths (Linux, or device paths under the device
+// root, for text files and images) are taken as they stand.
+TEST(StoreNames, RelativeNamesStayInsideTheirFolder)
+{
+    // Copies of "secret" (.txt, .png, .cpage) and where they lie; an image's
+    // width tells its place.
+    const struct Place {
+        const char* where;
+        const char* folder;  // under the test folder; the skins folder is "skins"
+        int width;
+    } places[] = {
+        {"top", "", 1}, {"skins", "skins/", 2}, {"outside", "outside/", 3}, {"night", "skins/night/", 4},
+    };
+    struct Case {
+        const char* skin;
+        std::string name;    // "<dir>" stands for the test folder
+        const char* found;   // the place found, null: none
+        bool pages;          // compiled pages are found by the name too
+    } cases[] = {
+        {"night", "secret", "night", true},
+        {"night", "..", nullptr, true},
+        {"night", "../secret", nullptr, true},
+        {"night", "..\\secret", nullptr, true},
+        {"night", "../../secret", nullptr, true},
+        {"night", "..\\..\\secret", nullptr, true},
+        {"night", "a/../../secret", nullptr, true},
+        {"night", "a\\..\\..\\secret", nullptr, true},
+        {"night", "a/..\\../secret", nullptr, true},
+        {"night", "./../secret", nullptr, true},
+        {"night", "a/b/../../../secret", nullptr, true},
+        {"night", "a/../secret", "night", true},
+        {"night", "./secret", "night", true},
+        {"..", "secret", nullptr, true},
+        {"night/..", "secret", nullptr, true},
+        {"night\\..", "secret", nullptr, true},
+        {"../outside", "secret", nullptr, true},
+        {"..\\outside", "secret", nullptr, true},
+        {"night", "<dir>/outside/secret", "outside", false},
+        {"night", "\\outside\\secret", "outside", false},
+        {"night", "\\..\\..\\outside\\secret", "outside", false},  // the device root holds
+    };
+    const std::string savedRoot = Path::DeviceRoot();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.skin) + " : " + c.name);
+        testpaths::TempDir dir;
+        Path::SetDeviceRoot(dir.path());
+        for (const Place& p : places) {
+            const std::string base = dir / (std::string(p.folder) + "secret");
+            WriteText(base + ".txt", p.where);
+            WriteText(base + ".cpage", p.where);
+            WriteImage(base + ".png", p.width, 1, TColorIG(9, 9, 9));
+        }
+        WriteText(dir / "skins/default/skin.xml", SkinXml(440));  // nothing named "secret" there
+        SkinEngine engine;
+        engine.skinsFolder = (dir / "skins").c_str();
+        engine.skinSettings.skinName = c.skin;
+        std::string name = c.name;
+        if (name.compare(0, 5, "<dir>") == 0)
+            name = dir.path() + name.substr(5);
+        const Place* found = nullptr;
+        for (const Place& p : places)
+            if (c.found && std::string(c.found) == p.where)
+                found = &p;
+
+        DString text, file((name + ".txt").c_str());
+        EXPECT_EQ(found != nullptr, engine.resources.ReadSkinTextFile(text, file));
+        EXPECT_STREQ(found ? found->where : "", text.c_str());
+
+        TDibIG* image = engine.resources.GetImage(name.c_str());
+        EXPECT_EQ(found ? found->width : -1, image ? image->Width() : -1);
+
+        if (!c.pages)
+            continue;
+        DString page(name.c_str());
+        std::unique_ptr<TFicheroITV> opened(engine.resources.OpenCompiledPage(page));
+        EXPECT_EQ(found != nullptr, opened != nullptr) << page.c_str();
+        DString wholePage(name.c_str());
+        std::unique_ptr<unsigned char[]> whole;
+        uint32_t size = 0, length = 0;
+        EXPECT_EQ(found != nullptr, engine.resources.ReadCompiledPage(wholePage, whole, size, length));
+        if (found && whole)
+            EXPECT_EQ(found->where, std::string(reinterpret_cast<const char*>(whole.get()), length));
+    }
+    Path::SetDeviceRoot(savedRoot);
+}
+
 // ---- Images --------------------------------------------------------------------------------
 
 TEST(StoreImages, LandscapeVariantsAndTheDefaultSkin)

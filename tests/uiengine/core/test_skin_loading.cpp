@@ -173,6 +173,39 @@ TEST(SkinLoadingVersion, MessagesAndTheSingleFallback)
     }
 }
 
+// A skin of the wrong version with no default skin to stand in for it: the
+// message says the version is wrong and names that skin's file, not the last
+// place a stand-in was looked for.
+TEST(SkinLoadingVersion, WithoutAStandInTheFileOfTheWrongVersionIsNamed)
+{
+    const std::string older = "'.\nYou must update your skins.\nProgram will close.";
+    const std::string newer = "'.\nYou must upgrade your software.\nProgram will close.";
+    struct Case {
+        const char* folder;
+        int version;
+        const char* asked;
+        std::string tail;
+    } cases[] = {
+        {"night", 300, "night", older},
+        {"night", 441, "night", newer},
+        {"night.cskin", 439, "night", older},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.folder) + " v." + std::to_string(c.version));
+        testpaths::TempDir dir;
+        SkinEngine engine;
+        engine.skinsFolder = dir.path().c_str();
+        WriteText(dir / (std::string(c.folder) + "/skin.xml"), SkinXml(c.version));
+        DString name(c.asked), error;
+        EXPECT_FALSE(engine.skinSettings.LoadSkin(engine, name, "", "", "", error));
+        EXPECT_EQ("Invalid Skin version '" + dir.path() + "\\" + c.folder + "\\skin.xml v." +
+                      std::to_string(c.version) + "', needed '440" + c.tail,
+                  error.c_str());
+        EXPECT_STREQ("default", engine.skinSettings.skinName.c_str());  // untouched
+        EXPECT_EQ(0, engine.fontClears);
+    }
+}
+
 // A "skin.xml" that opens but is damaged stops the load with a message naming
 // that file: no silent fallback to another skin, no part of it loaded, and
 // nothing of the skin loaded before undone.

@@ -390,4 +390,34 @@ TEST(Sdl2BackendChoice, ChosenWhenThereIsADisplay)
         unsetenv("DISPLAY");
 }
 
+// One instance per display: the display a window of each SDL video driver shows
+// on, as the single-instance lock names it; drivers that show nothing have none.
+TEST(Sdl2DisplayName, OneNamePerDisplay)
+{
+    struct Case {
+        const char* driver;
+        const char* x11;
+        const char* wayland;
+        const char* name;
+    } cases[] = {
+        {"x11", ":0", nullptr, "x11-:0"},
+        {"x11", ":0.1", nullptr, "x11-:0"},  // a screen of display 0
+        {"x11", ":1", "wayland-0", "x11-:1"},
+        {"x11", "localhost:10.0", nullptr, "x11-localhost:10"},
+        {"x11", "host.example:3", nullptr, "x11-host.example:3"},
+        {"wayland", ":0", "wayland-1", "wayland-wayland-1"},
+        {"wayland", nullptr, nullptr, "wayland-wayland-0"},
+        {"wayland", nullptr, "", "wayland-wayland-0"},
+        {"kmsdrm", nullptr, nullptr, "kmsdrm"},
+        {"dummy", ":0", nullptr, ""},
+        {"offscreen", ":0", "wayland-0", ""},
+        {nullptr, ":0", nullptr, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.driver ? c.driver : "(none)") + " " + (c.x11 ? c.x11 : "-") + " " +
+                     (c.wayland ? c.wayland : "-"));
+        EXPECT_EQ(c.name, TSdl2Backend::DisplayNameOf(c.driver, c.x11, c.wayland));
+    }
+}
+
 } // namespace
