@@ -217,7 +217,7 @@ bool TPDAUIEngineSkinSettings::LoadSkinFrom(TPDAUIEngine& engine, DString& name,
             DString message("The compiled skin file '");
             message << path << "' is damaged; the skin '" << plain << "' is used.";
             engine.MessageBox(message.c_str(), applicationName.c_str());
-            const bool ok = LoadSkinFrom(engine, plain, t1, t2, option, errorText, fallback);
+            const bool ok = LoadSkinFrom(engine, plain, t1, t2, option, errorText, wrongVersion);
             if (ok)
                 name = plain;
             return ok;

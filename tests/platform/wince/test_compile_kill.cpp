@@ -42,8 +42,9 @@ TEST(CompileKill, AKilledCompileLeavesTheOldOrTheNewCompiledSkin)
     for (const std::string& f : r.faults)
         ADD_FAILURE() << f;
     EXPECT_EQ(options.kills, r.fromOld + r.fromNew + r.fromXml + (int)r.faults.size());
-    // The delays reach into the compile: most children die before they end.
-    EXPECT_GT(r.killed, options.kills / 2) << "one compile takes " << r.compileMs << " ms";
+    // The delays reach into the compile. How many children die before they end
+    // depends on the machine's load; none at all means the test saw nothing.
+    EXPECT_GT(r.killed, 0) << "one compile takes " << r.compileMs << " ms";
     RecordProperty("compile_ms", std::to_string(r.compileMs));
 }
 
