@@ -207,6 +207,9 @@ protected:
     // The children and the scroll bar of a box loaded from XML, or made by code
     // (no XML node).
     void LoadNotCompiled(TPDAUIEngineXml* xmlNode);
+    // The layout steps of the mode; children whose rectangle was set meanwhile
+    // then lay out their own children.
+    void LayoutChildren();
 
     // For its life, the UI scale is the box's boxScale (when set and the skin
     // is not being compiled).
@@ -235,9 +238,6 @@ private:
     // The background into rect, less what the children will paint over.
     void PaintBackground(IDC* dc, const TPDAUIEngineStyleBackground& back, const TRectIG& rect, int ox, int oy,
                          const TRectIG& content);
-    // The layout steps of the mode; children whose rectangle was set meanwhile
-    // then lay out their own children.
-    void LayoutChildren();
     // For its life a layout pass is open (passes nest; the outermost one counts).
     class TLayoutPass {
     public:

@@ -411,6 +411,43 @@ TEST_F(MapPageTest, TheMiniMenuFillsTheLowerToolBarWithItsFiveCommands)
     EXPECT_FALSE(map->btnChangeView->visible);
 }
 
+TEST_F(MapPageTest, AnOpenToolBarSubMenuIsOpenAgainAfterTheToolBarIsRefilled)
+{
+    ASSERT_NE(nullptr, map);
+    auto* bar = dynamic_cast<TPDAUIEngineElementToolBar*>(map->tlbMainToolBar);
+    ASSERT_NE(nullptr, bar);
+    // A row as wide as its place, packed at its end, with items too wide for it:
+    // the first ones go into "more".
+    bar->flex = 1;
+    bar->pack = TPDAUIEngineElement::AlignEnd;
+    map->mniToolbarItemTemplate->minimumWidth = map->mniToolbarItemTemplate->maximumWidth = 150;
+    Send("loadToolbarButtons");
+    app.ui->Frame();  // the page lays itself out when it paints
+    ASSERT_NE(nullptr, bar->overflowItem);
+    ASSERT_TRUE(bar->overflowItem->visible);
+    EXPECT_FALSE(bar->SubMenuOpen());
+
+    bar->overflowItem->OpenSubMenu(0);
+    ASSERT_TRUE(bar->SubMenuOpen());
+    const int items = bar->OverflowMenu()->children.Count();
+    ASSERT_GT(items, 0);
+    // The library's data change refills the bar: the new "more" menu stands open
+    // with the same items, where the old one was.
+    EXPECT_TRUE(Send("lumorEngine_datosModificados"));
+    app.ui->Frame();
+    TPDAUIEngineElementMenu* after = bar->OverflowMenu();
+    ASSERT_NE(nullptr, after);
+    EXPECT_TRUE(after->IsOpenPopup());
+    EXPECT_EQ(items, after->children.Count());
+    EXPECT_FALSE(bar->reopenSubMenu);  // spent
+
+    // Closed by the user, the next refill and layout leave it closed.
+    main->CloseAllPopups();
+    Send("loadToolbarButtons");
+    app.ui->Frame();
+    EXPECT_FALSE(bar->SubMenuOpen());
+}
+
 TEST_F(MapPageTest, TheMapContextMenuOpensOnlyWhenTheSettingAllowsIt)
 {
     ASSERT_NE(nullptr, map);
