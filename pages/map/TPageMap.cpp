@@ -438,8 +438,9 @@ void TPageMap::UpdateControls()
         DString& remembered = TOrbetaAppServices::BlockerText(*engine);
         if (speed > 0 && speed >= limit && !engine->inputBlocked) {
             const DString text = engine->TranslateText("{R232}");
+            const DString unlocked = engine->TranslateText("{R214}");
             const DString last = engine->TranslateText("{R204}");
-            app->ExecuteCommand(551, nullptr, 0, text.c_str(), blocker.c_str(), 0, nullptr, last.c_str());
+            app->ExecuteBlockerCommand(551, text.c_str(), blocker.c_str(), unlocked.c_str(), last.c_str());
             remembered = blocker;
         } else if (engine->inputBlocked && remembered == blocker) {
             Run(547, -1);
