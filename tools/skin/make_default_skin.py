@@ -872,7 +872,7 @@ IMAGES_SPEED = [
     ("userControlFriends", friends_frames, "friends control: 4 frames, no friend to three or more"),
     ("userControlMaxVelocity", lambda: speed_sign(False), "speed-limit sign"),
     ("userControlMaxVelocityAlert", lambda: speed_sign(True), "speed-limit sign while over the limit (disabled look)"),
-    ("userControlRadaBarBase", radar_base, "speed-camera bar: the groove (nine-slice)"),
+    ("userControlRadaBarBase", radar_base, "speed-camera bar: the groove on its plate (nine-slice)"),
     ("userControlRadaBarDist", radar_dist, "speed-camera bar: distance mark"),
     ("userControlRadaBarPointer1", lambda: radar_pointer(False), "speed-camera bar: speed at or under the limit"),
     ("userControlRadaBarPointer2", lambda: radar_pointer(True), "speed-camera bar: speed over the limit"),
