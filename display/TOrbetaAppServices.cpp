@@ -30,6 +30,12 @@ bool TOrbetaAppServices::HasSwitch(const DString& commandLine, const char* slash
     return !commandLine.IsEmpty() && (HasToken(commandLine, slashed) || HasToken(commandLine, bare));
 }
 
+bool TOrbetaAppServices::ExecuteBlockerCommand(int id, const char* text, const char* locked, const char*,
+                                               const char* fourth)
+{
+    return ExecuteCommand(id, nullptr, 0, text, locked, 0, nullptr, fourth);
+}
+
 uint8_t& TOrbetaAppServices::ScreenBlocked(TPDAUIEngine& engine) { return engine.flagMemberD; }
 DString& TOrbetaAppServices::BlockerText(TPDAUIEngine& engine) { return engine.textMember; }
 uint8_t& TOrbetaAppServices::BroadcastInProgress(TPDAUIEngine& engine) { return engine.flagMemberC; }

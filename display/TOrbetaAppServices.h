@@ -44,6 +44,12 @@ public:
     // take one. Null and -1 stand for what a caller does not use.
     virtual bool ExecuteCommand(int id, TPDAUIEngineCommand* reply, int number, const char* text, const char* extra,
                                 int value, TPDAUIEngineElementPage* parent, const char* text3) = 0;
+    // The blocker notice (548, 549, 551) takes four texts: its text, the locked
+    // and unlocked texts and a fourth it keeps. The unlocked one has no place
+    // among ExecuteCommand's arguments (it stands where others take a number);
+    // an application without the notice runs the command without it.
+    virtual bool ExecuteBlockerCommand(int id, const char* text, const char* locked, const char* unlocked,
+                                       const char* fourth);
     virtual TPDAUIEngineElement* FillCommandButtons(TPDAUIEngineElement* container, TPDAUIEngineElement* templ,
                                                     TVectorComandas* tree, int depth, const char* commandName,
                                                     int a, int b, int c, bool atFront) = 0;

@@ -146,7 +146,11 @@ void TGadgetVisor2D::Paint(IDC* dc, int x, int y)
     const int t = Sat::Add(Sat::Add(Sat::Add(y, top), border), padding.top);
     const int r = Sat::Sub(Sat::Sub(Sat::Add(Sat::Add(x, left), width), border), padding.right);
     const int b = Sat::Sub(Sat::Sub(Sat::Add(Sat::Add(y, top), height), border), padding.bottom);
+    // The library draws its lines, names and marks at the UI's scale.
+    const float saved = dc->GetScale();
+    dc->SetScale(GetUIScale());
     viewer->RepintateI(*dc, TRectIG(l, t, r, b), e->mapRepaint != 0);
+    dc->SetScale(saved);
     e->mapRepaint = 0;
 }
 

@@ -205,9 +205,13 @@ void TUserControlGraficas_2011B::Paint(IDC* dc, int x, int y)
         }
         return;
     }
+    const float savedScale = dc->GetScale();
+    dc->SetScale(GetUIScale());
     graph->setDeslizador(track, found ? sliderValue : (double)sliderTime, !found);
     graph->setViewMode(viewMode);
-    if (graph->Pinta(*dc, content))
+    const bool again = graph->Pinta(*dc, content);
+    dc->SetScale(savedScale);
+    if (again)
         Invalidate();
     if (viewMode == 1 || viewMode == 2) {
         TBoxScaleScope scope(this);

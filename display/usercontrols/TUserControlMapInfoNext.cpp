@@ -90,6 +90,9 @@ void TUserControlMapInfoNext::UpdateContent()
 {
     if (!app)
         return;
+    // Which of the text and the signpost shows may change within one mode.
+    const bool labelShown = lblText && lblText->visible;
+    const bool signpostShown = usercontrolSignpost && usercontrolSignpost->visible;
     TValCampo v;
     app->Engine().Retorna_Val_Campo_Global(318, v, false, false);
     if (!v.texto.IsEmpty()) {
@@ -105,7 +108,9 @@ void TUserControlMapInfoNext::UpdateContent()
     SetVisible(imbMore, more);
     SetVisible(imbLess, false);
     const bool boxChanged = SetVisible(boxMoreLess, more);
-    if (mode != layoutMode || shownLines != layoutLines || boxChanged) {
+    const bool swapped = labelShown != (lblText && lblText->visible) ||
+                         signpostShown != (usercontrolSignpost && usercontrolSignpost->visible);
+    if (mode != layoutMode || shownLines != layoutLines || boxChanged || swapped) {
         layoutMode = mode;
         layoutLines = shownLines;
         if (usercontrolSignpost)

@@ -159,6 +159,13 @@ public:
     bool StretchDIBits_Adv(const TRectIG& dst, const TRectIG& src, const TDibIG* image,
                            const TAdvStetchDIBitsData& data);
 
+    // The scale of what the library draws on this context by its own means
+    // (the map, the profile graph): line widths, fonts, marks. The UI sets its
+    // scale here while the library paints. Anything but a positive number
+    // gives 1; more than 64 gives 64.
+    void SetScale(float scale) { scale_ = scale > 64.0f ? 64.0f : scale > 0.0f ? scale : 1.0f; }
+    float GetScale() const { return scale_; }
+
     // Keyed and opaque bitmaps into 32-bit targets are drawn directly, without
     // pixman, sample for sample as pixman would draw them. Off: everything
     // goes through pixman (the reference the direct paths are held to).
@@ -247,6 +254,7 @@ private:
     void* solid_ = nullptr;     // pixman_image_t, see Solid
     uint32_t solidKey_ = 0;
     bool directBlits_ = true;
+    float scale_ = 1.0f;
     std::unique_ptr<IDCScratch> scratch_; // buffers of the scaled blits
 
     RasterPen pen_;

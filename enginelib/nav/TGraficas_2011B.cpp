@@ -137,9 +137,12 @@ bool TGraficas_2011B::Pinta(IDC& dc, TRectIG rect)
     }
     Rgb(cr, background_);
     cairo_paint(cr);
+    // Margins, text, lines and marks at the context's scale.
+    const double s = dc.GetScale();
+    auto px = [s](int n) { return (int)(n * s); };
     const int margin = viewMode_ == 0 ? 0 : 1;  // the interactive views leave room for their buttons
-    lastPlot_ = TRectIG(rect.left + kLeftMargin, rect.top + kTopMargin + margin * 4, rect.right - kRightMargin,
-                        rect.bottom - kBottomMargin);
+    lastPlot_ = TRectIG(rect.left + px(kLeftMargin), rect.top + px(kTopMargin + margin * 4),
+                        rect.right - px(kRightMargin), rect.bottom - px(kBottomMargin));
     if (lastPlot_.right <= lastPlot_.left || lastPlot_.bottom <= lastPlot_.top || !actual_ ||
         actual_->puntos.size() < 2) {
         lastPlot_ = TRectIG();
@@ -154,12 +157,13 @@ bool TGraficas_2011B::Pinta(IDC& dc, TRectIG rect)
     if (font_ && font_->Face())
         cairo_set_font_face(cr, font_->Face());
 
-    // Grid and axis labels.
-    cairo_set_line_width(cr, 1);
-    cairo_set_font_size(cr, axisFont_ * 0.8);
+    // Grid and axis labels; thin lines stay on whole pixels.
+    const double thin = std::max(1.0, std::round(s)), half = std::fmod(thin, 2) / 2;
+    cairo_set_line_width(cr, thin);
+    cairo_set_font_size(cr, axisFont_ * 0.8 * s);
     const double xStep = NiceStep(x1_ - x0_, 5), yStep = NiceStep(y1_ - y0_, 4);
     for (double m = std::ceil(x0_ / xStep) * xStep; m <= x1_ + 1e-9; m += xStep) {
-        const double x = std::floor(ScreenX(m)) + 0.5;
+        const double x = std::floor(ScreenX(m)) + half;
         cairo_set_source_rgb(cr, 0.8, 0.8, 0.8);
         cairo_move_to(cr, x, lastPlot_.top);
         cairo_line_to(cr, x, lastPlot_.bottom);
@@ -167,11 +171,11 @@ bool TGraficas_2011B::Pinta(IDC& dc, TRectIG rect)
         char label[32];
         std::snprintf(label, sizeof label, xStep >= 1000 ? "%.0f" : "%.1f", m / 1000);
         cairo_set_source_rgb(cr, 0.2, 0.2, 0.2);
-        cairo_move_to(cr, x - 8, rect.bottom - 4);
+        cairo_move_to(cr, x - 8 * s, rect.bottom - 4 * s);
         cairo_show_text(cr, label);
     }
     for (double a = std::ceil(y0_ / yStep) * yStep; a <= y1_ + 1e-9; a += yStep) {
-        const double y = std::floor(ScreenY(a)) + 0.5;
+        const double y = std::floor(ScreenY(a)) + half;
         cairo_set_source_rgb(cr, 0.8, 0.8, 0.8);
         cairo_move_to(cr, lastPlot_.left, y);
         cairo_line_to(cr, lastPlot_.right, y);
@@ -179,7 +183,7 @@ bool TGraficas_2011B::Pinta(IDC& dc, TRectIG rect)
         char label[32];
         std::snprintf(label, sizeof label, "%.0f", a);
         cairo_set_source_rgb(cr, 0.2, 0.2, 0.2);
-        cairo_move_to(cr, rect.left + 2, y + 4);
+        cairo_move_to(cr, rect.left + 2 * s, y + 4 * s);
         cairo_show_text(cr, label);
     }
     // The profile, filled below.
@@ -199,7 +203,7 @@ bool TGraficas_2011B::Pinta(IDC& dc, TRectIG rect)
         i ? cairo_line_to(cr, ScreenX(pts[i].distance), ScreenY(pts[i].altitude))
           : cairo_move_to(cr, ScreenX(pts[i].distance), ScreenY(pts[i].altitude));
     cairo_set_source_rgb(cr, 0.15, 0.4, 0.15);
-    cairo_set_line_width(cr, 2);
+    cairo_set_line_width(cr, 2 * s);
     cairo_stroke(cr);
     // The selection band.
     if (drawSelection_ && selStart_ >= 0 && selEnd_ >= 0) {
@@ -222,13 +226,13 @@ bool TGraficas_2011B::Pinta(IDC& dc, TRectIG rect)
         cairo_move_to(cr, x, lastPlot_.top);
         cairo_line_to(cr, x, lastPlot_.bottom);
         cairo_set_source_rgb(cr, 0.85, 0.1, 0.1);
-        cairo_set_line_width(cr, 2);
+        cairo_set_line_width(cr, 2 * s);
         cairo_stroke(cr);
     }
     if (ball_) {
         const PuntoGrafica p = findPuntoCoords(ballX_, ballY_, true);
         if (p.Found()) {
-            cairo_arc(cr, p.x, p.y, highlight_ ? 5 : 4, 0, 6.2832);
+            cairo_arc(cr, p.x, p.y, (highlight_ ? 5 : 4) * s, 0, 6.2832);
             cairo_set_source_rgb(cr, 0.85, 0.1, 0.1);
             cairo_fill(cr);
         }
@@ -240,17 +244,18 @@ bool TGraficas_2011B::Pinta(IDC& dc, TRectIG rect)
         if (p.Found()) {
             char text[64];
             std::snprintf(text, sizeof text, "%.2f km  %.0f m", p.distance / 1000, p.altitude);
-            cairo_set_font_size(cr, valueFont_);
+            const double size = valueFont_ * s;
+            cairo_set_font_size(cr, size);
             cairo_text_extents_t ext;
             cairo_text_extents(cr, text, &ext);
-            const double bx = std::min(p.x + 6, lastPlot_.right - ext.x_advance - 8), by = lastPlot_.top + 2;
-            cairo_rectangle(cr, bx, by, ext.x_advance + 8, valueFont_ + 8);
+            const double bx = std::min(p.x + 6 * s, lastPlot_.right - ext.x_advance - 8 * s), by = lastPlot_.top + 2 * s;
+            cairo_rectangle(cr, bx, by, ext.x_advance + 8 * s, size + 8 * s);
             cairo_set_source_rgb(cr, 1, 1, 0.85);
             cairo_fill_preserve(cr);
             cairo_set_source_rgb(cr, 0.3, 0.3, 0.3);
-            cairo_set_line_width(cr, 1);
+            cairo_set_line_width(cr, thin);
             cairo_stroke(cr);
-            cairo_move_to(cr, bx + 4, by + valueFont_ + 2);
+            cairo_move_to(cr, bx + 4 * s, by + size + 2 * s);
             cairo_show_text(cr, text);
         }
     }

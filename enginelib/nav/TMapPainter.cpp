@@ -47,7 +47,7 @@ void Polyline(cairo_t* cr, const TMapView& view, const std::vector<TDemoRoute::P
 double WidthAt(const TMapView& view, TDemoMap::RoadClass kind)
 {
     const double w = TDemoMap::Width(kind);
-    return view.metresPerPixel <= 5 ? w : std::max(1.5, w * std::sqrt(5 / view.metresPerPixel));
+    return view.scale * (view.metresPerPixel <= 5 ? w : std::max(1.5, w * std::sqrt(5 / view.metresPerPixel)));
 }
 } // namespace
 
@@ -70,7 +70,7 @@ bool SameView(const TMapView& a, const TMapView& b)
 {
     return a.rect == b.rect && a.anchorX == b.anchorX && a.anchorY == b.anchorY && SamePoint(a.centre, b.centre) &&
            a.metresPerPixel == b.metresPerPixel && a.rotation == b.rotation && a.squash == b.squash &&
-           a.horizon == b.horizon;
+           a.horizon == b.horizon && a.scale == b.scale;
 }
 } // namespace
 
@@ -163,6 +163,7 @@ bool TMapPainter::Draw(TDibIG& target, const TMapView& view, const Scene& scene,
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     const TDemoMap& map = TDemoMap::Get();
+    const double s = view.scale;  // widths, names and marks
     // Casings first, then fills, so crossings join cleanly.
     for (int pass = 0; pass < 2; ++pass)
         for (const TDemoMap::Road& road : map.Roads()) {
@@ -170,7 +171,7 @@ bool TMapPainter::Draw(TDibIG& target, const TMapView& view, const Scene& scene,
             Polyline(cr, view, road.points);
             if (pass == 0) {
                 Rgb(cr, p.casing);
-                cairo_set_line_width(cr, w + 2);
+                cairo_set_line_width(cr, w + 2 * s);
             } else {
                 Rgb(cr, road.kind == TDemoMap::Motorway ? p.motorway : road.kind == TDemoMap::Rural ? p.rural : p.road);
                 cairo_set_line_width(cr, w);
@@ -180,33 +181,33 @@ bool TMapPainter::Draw(TDibIG& target, const TMapView& view, const Scene& scene,
     if (scene.route && scene.routePoints > 1) {
         Polyline(cr, view, std::vector<TDemoRoute::Point>(scene.route, scene.route + scene.routePoints));
         Rgb(cr, p.route);
-        cairo_set_line_width(cr, 3);
+        cairo_set_line_width(cr, 3 * s);
         cairo_stroke(cr);
     }
     if (scene.track.size() > 1) {
         Polyline(cr, view, scene.track);
         Rgb(cr, p.track);
-        cairo_set_line_width(cr, 2);
+        cairo_set_line_width(cr, 2 * s);
         cairo_stroke(cr);
     }
     // Cameras: a red ring with a white middle; waypoints: small blue diamonds.
     for (const TDemoRoute::Point& c : scene.cameras) {
         double x, y;
         view.ToScreen(c.x, c.y, x, y);
-        cairo_arc(cr, x, y, 7, 0, 2 * kPi);
+        cairo_arc(cr, x, y, 7 * s, 0, 2 * kPi);
         cairo_set_source_rgb(cr, 1, 1, 1);
         cairo_fill_preserve(cr);
         cairo_set_source_rgb(cr, 0.85, 0.1, 0.1);
-        cairo_set_line_width(cr, 2.5);
+        cairo_set_line_width(cr, 2.5 * s);
         cairo_stroke(cr);
     }
     for (const TDemoMap::Place& w : map.Waypoints()) {
         double x, y;
         view.ToScreen(w.at.x, w.at.y, x, y);
-        cairo_move_to(cr, x, y - 6);
-        cairo_line_to(cr, x + 5, y);
-        cairo_line_to(cr, x, y + 6);
-        cairo_line_to(cr, x - 5, y);
+        cairo_move_to(cr, x, y - 6 * s);
+        cairo_line_to(cr, x + 5 * s, y);
+        cairo_line_to(cr, x, y + 6 * s);
+        cairo_line_to(cr, x - 5 * s, y);
         cairo_close_path(cr);
         cairo_set_source_rgb(cr, 0.1, 0.35, 0.8);
         cairo_fill(cr);
@@ -215,43 +216,51 @@ bool TMapPainter::Draw(TDibIG& target, const TMapView& view, const Scene& scene,
         // Home: a small red house.
         double x, y;
         view.ToScreen(scene.home.x, scene.home.y, x, y);
-        cairo_move_to(cr, x - 8, y);
-        cairo_line_to(cr, x, y - 8);
-        cairo_line_to(cr, x + 8, y);
-        cairo_line_to(cr, x + 6, y);
-        cairo_line_to(cr, x + 6, y + 7);
-        cairo_line_to(cr, x - 6, y + 7);
-        cairo_line_to(cr, x - 6, y);
+        cairo_save(cr);
+        cairo_translate(cr, x, y);
+        cairo_scale(cr, s, s);
+        cairo_move_to(cr, -8, 0);
+        cairo_line_to(cr, 0, -8);
+        cairo_line_to(cr, 8, 0);
+        cairo_line_to(cr, 6, 0);
+        cairo_line_to(cr, 6, 7);
+        cairo_line_to(cr, -6, 7);
+        cairo_line_to(cr, -6, 0);
         cairo_close_path(cr);
         cairo_set_source_rgb(cr, 0.75, 0.2, 0.15);
         cairo_fill_preserve(cr);
         cairo_set_source_rgb(cr, 1, 1, 1);
         cairo_set_line_width(cr, 1.5);
         cairo_stroke(cr);
+        cairo_restore(cr);
     }
     if (scene.hasDestination) {
         double x, y;
         view.ToScreen(scene.destination.x, scene.destination.y, x, y);
+        cairo_save(cr);
+        cairo_translate(cr, x, y);
+        cairo_scale(cr, s, s);
         cairo_set_source_rgb(cr, 0.1, 0.1, 0.1);
         cairo_set_line_width(cr, 2);
-        cairo_move_to(cr, x, y);
-        cairo_line_to(cr, x, y - 22);
+        cairo_move_to(cr, 0, 0);
+        cairo_line_to(cr, 0, -22);
         cairo_stroke(cr);
-        cairo_move_to(cr, x, y - 22);
-        cairo_line_to(cr, x + 14, y - 17);
-        cairo_line_to(cr, x, y - 12);
+        cairo_move_to(cr, 0, -22);
+        cairo_line_to(cr, 14, -17);
+        cairo_line_to(cr, 0, -12);
         cairo_close_path(cr);
         cairo_set_source_rgb(cr, 0.1, 0.7, 0.2);
         cairo_fill(cr);
+        cairo_restore(cr);
     }
     // Names along the longest visible piece of each road, upright.
     if (!scene.fast && font_.Face()) {
         std::vector<Box> placed;
         double vx, vy;
         view.ToScreen(scene.vehicle.x, scene.vehicle.y, vx, vy);
-        const Box vehicleBox{vx - 16, vy - 16, vx + 16, vy + 16};
+        const Box vehicleBox{vx - 16 * s, vy - 16 * s, vx + 16 * s, vy + 16 * s};
         cairo_set_font_face(cr, font_.Face());
-        cairo_set_font_size(cr, 12);
+        cairo_set_font_size(cr, 12 * s);
         for (const TDemoMap::Road& road : map.Roads()) {
             if (!road.name[0])
                 continue;
@@ -276,11 +285,11 @@ bool TMapPainter::Draw(TDibIG& target, const TMapView& view, const Scene& scene,
             }
             cairo_text_extents_t ext;
             cairo_text_extents(cr, road.name, &ext);
-            if (best < ext.x_advance + 10)
+            if (best < ext.x_advance + 10 * s)
                 continue;
             // Whole names only, none over another or over the car.
-            const double hw = (std::fabs(std::cos(angle)) * ext.x_advance + std::fabs(std::sin(angle)) * ext.height) / 2 + 2;
-            const double hh = (std::fabs(std::sin(angle)) * ext.x_advance + std::fabs(std::cos(angle)) * ext.height) / 2 + 2;
+            const double hw = (std::fabs(std::cos(angle)) * ext.x_advance + std::fabs(std::sin(angle)) * ext.height) / 2 + 2 * s;
+            const double hh = (std::fabs(std::sin(angle)) * ext.x_advance + std::fabs(std::cos(angle)) * ext.height) / 2 + 2 * s;
             const Box box{bx - hw, by - hh, bx + hw, by + hh};
             if (box.x1 < left || box.y1 < top || box.x2 > right || box.y2 > bottom || box.Overlaps(vehicleBox))
                 continue;
@@ -293,10 +302,10 @@ bool TMapPainter::Draw(TDibIG& target, const TMapView& view, const Scene& scene,
             cairo_save(cr);
             cairo_translate(cr, bx, by);
             cairo_rotate(cr, angle);
-            cairo_move_to(cr, -ext.x_advance / 2, ext.height / 2 - 1);
+            cairo_move_to(cr, -ext.x_advance / 2, ext.height / 2 - s);
             cairo_text_path(cr, road.name);
             Rgb(cr, p.halo);
-            cairo_set_line_width(cr, 3);
+            cairo_set_line_width(cr, 3 * s);
             cairo_stroke_preserve(cr);
             Rgb(cr, p.text);
             cairo_fill(cr);
@@ -310,7 +319,7 @@ bool TMapPainter::Draw(TDibIG& target, const TMapView& view, const Scene& scene,
         const double a = (scene.vehicleHeading - view.rotation) * kPi / 180;
         cairo_save(cr);
         cairo_translate(cr, x, y);
-        cairo_scale(cr, 1, view.squash);
+        cairo_scale(cr, s, s * view.squash);
         cairo_rotate(cr, a);
         cairo_move_to(cr, 0, -14);
         cairo_line_to(cr, 10, 10);
@@ -328,12 +337,14 @@ bool TMapPainter::Draw(TDibIG& target, const TMapView& view, const Scene& scene,
         cairo_reset_clip(cr);
         cairo_rectangle(cr, left, top, right - left, bottom - top);
         cairo_clip(cr);
+        // Whole pixels: a one-pixel line sits on a pixel's middle.
+        const double lw = std::max(1.0, std::round(s)), half = std::fmod(lw, 2) / 2, arm = 12 * s;
         cairo_set_source_rgb(cr, 0, 0, 0);
-        cairo_set_line_width(cr, 1);
-        cairo_move_to(cr, scene.crosshairX - 12, scene.crosshairY + 0.5);
-        cairo_line_to(cr, scene.crosshairX + 12, scene.crosshairY + 0.5);
-        cairo_move_to(cr, scene.crosshairX + 0.5, scene.crosshairY - 12);
-        cairo_line_to(cr, scene.crosshairX + 0.5, scene.crosshairY + 12);
+        cairo_set_line_width(cr, lw);
+        cairo_move_to(cr, scene.crosshairX - arm, scene.crosshairY + half);
+        cairo_line_to(cr, scene.crosshairX + arm, scene.crosshairY + half);
+        cairo_move_to(cr, scene.crosshairX + half, scene.crosshairY - arm);
+        cairo_line_to(cr, scene.crosshairX + half, scene.crosshairY + arm);
         cairo_stroke(cr);
     }
     cairo_destroy(cr);

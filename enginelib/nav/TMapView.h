@@ -13,6 +13,7 @@ struct TMapView {
     double rotation = 0;  // degrees: the map turns by minus this (the heading when heading up)
     double squash = 1;    // 1 flat, below 1 for the 3D views
     double horizon = 0;   // screen rows above this are sky (3D)
+    double scale = 1;     // of line widths, names and marks (the drawing context's scale)
 
     void ToScreen(double mx, double my, double& sx, double& sy) const;
     void ToMap(double sx, double sy, double& mx, double& my) const;

@@ -64,6 +64,7 @@ void TVisor_LumorGPS_Comun::RepintateI(IDC& dc, TRectIG rect, bool fast)
     view.anchorX = defaultAnchor ? (rect.left + rect.right) / 2.0 : mobileB_.x;
     view.anchorY = defaultAnchor ? rect.top + (rect.bottom - rect.top) * 0.7 : mobileB_.y;
     view.metresPerPixel = MetresPerPixel();
+    view.scale = dc.GetScale();
     view.rotation = northUp ? 0 : heading;
     view.squash = mode3D == 1 ? 0.6 : mode3D == 2 ? 0.45 : 1;
     if (mode3D)
@@ -114,7 +115,7 @@ void TVisor_LumorGPS_Comun::SetObjetoSeleccionado(TElementoGPS* object, int)
 
 void TVisor_LumorGPS_Comun::SetFocus_Objeto_Coords(TPointIG point)
 {
-    const double kReach = 20;
+    const double kReach = 20 * lastView_.scale;
     auto near = [&](const TDemoRoute::Point& p) {
         double x, y;
         lastView_.ToScreen(p.x, p.y, x, y);

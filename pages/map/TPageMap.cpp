@@ -438,8 +438,9 @@ void TPageMap::UpdateControls()
         DString& remembered = TOrbetaAppServices::BlockerText(*engine);
         if (speed > 0 && speed >= limit && !engine->inputBlocked) {
             const DString text = engine->TranslateText("{R232}");
+            const DString unlocked = engine->TranslateText("{R214}");
             const DString last = engine->TranslateText("{R204}");
-            app->ExecuteCommand(551, nullptr, 0, text.c_str(), blocker.c_str(), 0, nullptr, last.c_str());
+            app->ExecuteBlockerCommand(551, text.c_str(), blocker.c_str(), unlocked.c_str(), last.c_str());
             remembered = blocker;
         } else if (engine->inputBlocked && remembered == blocker) {
             Run(547, -1);
@@ -541,16 +542,20 @@ void TPageMap::LoadToolbarButtons()
     if (!bound || !app)
         return;
     TConfig* c = app->Engine().config;
-    // An open overflow sub-menu closes with its items; the tool bar keeps no
-    // mark to open it again.
-    if (auto* bar = dynamic_cast<TPDAUIEngineElementToolBar*>(tlbMainToolBar))
-        bar->RemoveAllItems();
+    // An open overflow sub-menu goes with its items; the tool bar opens the new
+    // one at its next layout.
+    auto* mainBar = dynamic_cast<TPDAUIEngineElementToolBar*>(tlbMainToolBar);
+    const bool subMenuOpen = mainBar && mainBar->SubMenuOpen();
+    if (mainBar)
+        mainBar->RemoveAllItems();
     else
         tlbMainToolBar->RemoveAllChildren();
 
     TVectorComandas* tree = MainToolbarTree();
     app->FillCommandButtons(tlbMainToolBar, mniToolbarItemTemplate, tree, 0, "menuItemClicked", 0, 0, 0, false);
     btnChangeViewButtons->visible = tree && tree->Count() > 0 ? 1 : 0;
+    if (subMenuOpen)
+        mainBar->reopenSubMenu = true;
 
     if (c && c->miniMenu) {
         tlbInferiorToolBar->visible = 1;

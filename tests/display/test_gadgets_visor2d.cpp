@@ -403,4 +403,48 @@ TEST(GadgetVisor2DPaint, PaintsTheMapInItsContentRectangleAndClearsTheRepaintFla
     app.ui->pages.RemoveAllEqual(&mapPage);
 }
 
+// The vehicle arrow's red pixels in a square around the vehicle point, with
+// the map painted on a page loaded at a UI scale.
+int ArrowPixels(displaytest::DisplayApp& app, float scale)
+{
+    app.ui->skinSettings.uiScale = scale;
+    EXPECT_FLOAT_EQ(scale, TPDAUIEngineElement::GetUIScale());
+    HostPage mapPage(app.ui, TPDAUIEngineElementBox::LayoutVertical);
+    app.ui->OpenPage(&mapPage);
+    auto* g = new TGadgetVisor2D(&app);
+    mapPage.AddChild(g, nullptr, nullptr);
+    g->flex = 1;
+    mapPage.ReapplyBounds();
+    const TDibIG& frame = app.ui->Frame();
+    // The library draws at the UI's scale only while the gadget paints.
+    EXPECT_FLOAT_EQ(1.0f, app.ui->dc.GetScale());
+    int red = 0;
+    const int cx = 400, cy = 360;  // "50;75" of 800 x 480
+    for (int y = cy - 60; y < cy + 60; ++y)
+        for (int x = cx - 60; x < cx + 60; ++x) {
+            const TColorIG c = frame.GetPixel(x, y);
+            red += c.R() > 170 && c.G() < 90 && c.B() < 90;
+        }
+    app.ui->pages.RemoveAllEqual(&mapPage);
+    return red;
+}
+
+TEST(GadgetVisor2DPaint, TheVehicleArrowFollowsTheUIScale)
+{
+    displaytest::DisplayApp app;
+    app.ui->skinSettings.carMapPosition = "50;75;50;75";
+    app.At(TDemoRoute::Get().EventTime("A.M2"));
+    const int base = ArrowPixels(app, 1.0f);
+    ASSERT_GT(base, 60);
+    // An area: the square of the scale, within what anti-aliasing and the
+    // outline's width move.
+    for (float scale : {1.5f, 2.0f}) {
+        SCOPED_TRACE(scale);
+        const double ratio = (double)ArrowPixels(app, scale) / base;
+        EXPECT_GT(ratio, scale * scale * 0.7);
+        EXPECT_LT(ratio, scale * scale * 1.4);
+    }
+    app.ui->skinSettings.uiScale = 1.0f;
+}
+
 } // namespace

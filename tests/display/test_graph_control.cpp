@@ -228,6 +228,63 @@ TEST_F(GraphTest, AProfile)
     EXPECT_TRUE(golden::Matches(*graphtest::Snapshot(graph, TColorIG(0, 0, 0)), "display/graph_profile", 2, 8));
 }
 
+// What of the profile picture grows with the UI scale: the room left for the
+// axis labels, the labels' height and the profile line's thickness.
+struct GraphLook {
+    int plotWidth = 0, plotHeight = 0;
+    int labelHeight = 0;  // tallest run of label grey down a column left of the plot
+    int line = 0;         // profile line green down the plot's middle column
+};
+
+TEST_F(GraphTest, MarginsTextAndLinesFollowTheUIScale)
+{
+    Graph* graph = Make(2, Route(), 400, 200);
+    // The control's content: the graph draws there.
+    const int left = graph->padding.left, top = graph->padding.top;
+    const int width = 400 - left - graph->padding.right, height = 200 - top - graph->padding.bottom;
+    auto look = [&](float scale) {
+        app.ui->skinSettings.uiScale = scale;
+        std::unique_ptr<TDibIG> shot = graphtest::Snapshot(graph, TColorIG(0, 0, 0));
+        GraphLook g;
+        g.plotWidth = graph->Graph()->getWidth();
+        g.plotHeight = graph->Graph()->getHeight();
+        const int margin = width - g.plotWidth - (int)(6 * scale);
+        for (int x = left; x < left + margin; ++x) {
+            int run = 0;
+            for (int y = top; y < top + height; ++y) {
+                const TColorIG c = shot->GetPixel(x, y);
+                const bool grey = std::abs(c.R() - c.G()) < 16 && std::abs(c.G() - c.B()) < 16 && c.R() > 35 && c.R() < 140;
+                run = grey ? run + 1 : 0;
+                g.labelHeight = std::max(g.labelHeight, run);
+            }
+        }
+        for (int y = top; y < top + height; ++y) {
+            const TColorIG c = shot->GetPixel(left + margin + g.plotWidth / 2, y);
+            g.line += c.G() > 92 && c.R() < 64 && c.B() < 64;
+        }
+        return g;
+    };
+    const GraphLook one = look(1.0f);
+    EXPECT_EQ(width - 46, one.plotWidth);
+    EXPECT_EQ(height - 28, one.plotHeight);
+    ASSERT_GT(one.labelHeight, 4);
+    ASSERT_GT(one.line, 0);
+    const GraphLook two = look(2.0f);
+    EXPECT_EQ(width - 92, two.plotWidth);
+    EXPECT_EQ(height - 56, two.plotHeight);
+    EXPECT_GE(two.labelHeight, one.labelHeight * 3 / 2);
+    EXPECT_GE(two.line, one.line * 3 / 2);
+    // The scale is the graph's only while it paints.
+    TDibIG dib;
+    ASSERT_TRUE(dib.Crea(400, 200, 32));
+    IDC dc;
+    dc.BeginPaintDib(&dib);
+    graph->Paint(&dc, 0, 0);
+    EXPECT_FLOAT_EQ(1.0f, dc.GetScale());
+    dc.EndPaintDib();
+    app.ui->skinSettings.uiScale = 1.0f;
+}
+
 TEST_F(GraphTest, ASharedGraphStaysWithItsOwner)
 {
     TGraficas_2011B* shared = app.engine.graph;

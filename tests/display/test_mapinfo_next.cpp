@@ -78,6 +78,41 @@ TEST_F(MapInfoNextTest, ShowsTheInstructionWithoutItsColonOrTheSignpostAlongTheD
     EXPECT_TRUE(next->imbMore->visible);
 }
 
+TEST_F(MapInfoNextTest, TheTextAndTheSignpostTakeTurnsInTheirPlace)
+{
+    // One line shown of more in both, the more arrow up in both: only which of
+    // the two shows changes, and the one that shows gets the strip.
+    Next* next = OpenNext();
+    ASSERT_NE(next, nullptr);
+    Force(318, kLongText);
+    NextSecond();
+    ASSERT_EQ(next->shownLines, 1);
+    ASSERT_TRUE(next->imbMore->visible);
+    const char* const texts[] = {"[M7] Springvale\nCobble Hill", kLongText, "<14> Springvale\n[B12] Harbour"};
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        Force(318, text);
+        const TDibIG& frame = NextSecond();
+        EXPECT_EQ(next->shownLines, 1);
+        EXPECT_TRUE(next->imbMore->visible);
+        TPDAUIEngineElement* shown = text[0] == ':' ? next->lblText : (TPDAUIEngineElement*)next->usercontrolSignpost;
+        ASSERT_TRUE(shown->visible);
+        const TRectIG strip = next->GetScreenRect(), place = shown->GetScreenRect();
+        EXPECT_GT(place.Width(), strip.Width() / 2);
+        EXPECT_GT(place.Height(), 10);
+        EXPECT_GE(place.left, strip.left);
+        EXPECT_LE(place.right, strip.right);
+        // Something is drawn there: white text, or the signs' coloured plates.
+        int drawn = 0;
+        for (int y = place.top; y < place.bottom; ++y)
+            for (int x = place.left; x < place.right; ++x) {
+                const TColorIG c = frame.GetPixel(x, y);
+                drawn += c.R() > 150 || c.G() > 100;
+            }
+        EXPECT_GT(drawn, 50);
+    }
+}
+
 TEST_F(MapInfoNextTest, FallsBackToTheFieldTextThenToNothing)
 {
     Next* next = OpenNext();

@@ -13,6 +13,15 @@ using namespace mapinfotest;
 
 class MapScaleTest : public MapInfoTest {
 protected:
+    static int Border(const TUserControlMapScale* scale)
+    {
+        return scale->borders[TPDAUIEngineElement::StateNormal].width;
+    }
+    // The column just right of the bar: the content's right edge.
+    static int ContentRight(const TUserControlMapScale* scale)
+    {
+        return scale->left + scale->width - Border(scale) - scale->padding.right;
+    }
     // The library measures its scale on the map it drew last.
     void PaintMap()
     {
@@ -20,13 +29,15 @@ protected:
         dc.SetSize(400, 240);
         app.engine.visor->RepintateI(dc, TRectIG(0, 0, 400, 240), false);
     }
-    // The x of the bar's last column and its first, on the bar's lower row.
+    // The x of the bar's last column and its first, on the bar's lower row,
+    // inside the control's border.
     void BarEnds(TUserControlMapScale* scale, int& first, int& last)
     {
         const int y = scale->top + scale->height - 4;
-        const TColorIG back = app.ui->PixelAt(scale->left + 1, y);
+        const int border = Border(scale);
+        const TColorIG back = app.ui->PixelAt(scale->left + border + 1, y);
         first = last = -1;
-        for (int x = scale->left; x < scale->left + scale->width; ++x)
+        for (int x = scale->left + border; x < scale->left + scale->width - border; ++x)
             if (app.ui->PixelAt(x, y) != back) {
                 if (first < 0)
                     first = x;
@@ -58,8 +69,7 @@ TEST_F(MapScaleTest, TheBarEndsAtTheRightAndItsTextFollowsTheZoom)
         app.ui->Frame();
         int first, last;
         BarEnds(scale, first, last);
-        const int contentRight = scale->left + scale->width - scale->padding.right;
-        EXPECT_EQ(last, contentRight) << c.zoom;  // the frame's column just right of the bar
+        EXPECT_EQ(last, ContentRight(scale)) << c.zoom;
         EXPECT_NEAR(last - first, c.length, 2) << c.zoom;
     }
     // Two rows of four cells, dark first on the top row, shifted on the second.
@@ -85,7 +95,7 @@ TEST_F(MapScaleTest, ALongBarIsCutToTheMaximumWidthAndRightAligned)
     app.ui->Frame();
     int first, last;
     BarEnds(scale, first, last);
-    EXPECT_EQ(last, scale->left + scale->width - scale->padding.right);
+    EXPECT_EQ(last, ContentRight(scale));
     EXPECT_NEAR(last - first, 80, 1);
 }
 
@@ -112,9 +122,13 @@ TEST_F(MapScaleTest, MinimumSizeFollowsTheFont)
     TUserControlMapScale* scale = Open<TUserControlMapScale>("usercontrolMapScale", 100, 100, 300, 40);
     ASSERT_NE(scale, nullptr);
     const int line = app.ui->GetTextExtent(scale->font, "A", 1024, 0).cy;
-    EXPECT_EQ(scale->GetMinimumHeight(300),
-              std::max(scale->minimumHeight, (int)(line * 1.5) + scale->padding.top + scale->padding.bottom));
-    EXPECT_EQ(scale->GetMinimumWidth(40), std::max(60, scale->padding.left + scale->padding.right));
+    const int borders = 2 * Border(scale);
+    EXPECT_EQ(scale->GetMinimumHeight(300), std::max(scale->minimumHeight, (int)(line * 1.5) + scale->padding.top +
+                                                                               scale->padding.bottom + borders));
+    EXPECT_EQ(scale->GetMinimumWidth(40),
+              std::max(scale->minimumWidth, scale->padding.left + scale->padding.right + borders));
+    // Without a skin value, the control's own.
+    EXPECT_EQ(60, TUserControlMapScale(&app).minimumWidth);
 }
 
 class MapStatusTest : public MapInfoTest {};

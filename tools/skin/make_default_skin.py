@@ -55,6 +55,7 @@ HEADER_TOP, HEADER_BOTTOM, HEADER_LINE = (0x1C, 0x3A, 0x70), (0x0C, 0x1C, 0x38),
 HEADER_ON_TOP, HEADER_ON_BOTTOM, HEADER_ON_LINE = (0x28, 0x6C, 0xC8), (0x14, 0x40, 0x88), (0x78, 0xB8, 0xF8)
 
 SEPARATOR = (0x2A, 0x4A, 0x78)
+MAP_PANEL, MAP_PANEL_BORDER = (0x10, 0x20, 0x39), (0x39, 0x69, 0xA5)  # the stylesheet's mapPanel
 MAGENTA = (0xFF, 0x00, 0xFF)
 
 
@@ -628,9 +629,14 @@ def speed_sign(alert):
 
 
 def radar_base():
-    c = Canvas(16, 96)
-    c.draw(sd_rrect(3, 1, 13, 95, 5), vgrad(SIGNAL_COLOURS[2], SIGNAL_COLOURS[4], 1, 95))
-    c.draw(sd_outline(sd_rrect(3, 1, 13, 95, 5), 1.0), with_alpha(BLACK, 0.7))
+    """The groove on a plate as wide as the bar, the camera and its distance box
+    together: they stand on the plate, not on the streets under them."""
+    c = Canvas(60, 96)
+    plate = sd_rrect(0.5, 0.5, 59.5, 95.5, 4)
+    c.draw(plate, MAP_PANEL_BORDER)
+    c.draw(sd_rrect(1.5, 1.5, 58.5, 94.5, 3), MAP_PANEL)
+    c.draw(sd_rrect(4, 5, 14, 91, 5), vgrad(SIGNAL_COLOURS[2], SIGNAL_COLOURS[4], 5, 91))
+    c.draw(sd_outline(sd_rrect(4, 5, 14, 91, 5), 1.0), with_alpha(BLACK, 0.7))
     return c
 
 
@@ -866,7 +872,7 @@ IMAGES_SPEED = [
     ("userControlFriends", friends_frames, "friends control: 4 frames, no friend to three or more"),
     ("userControlMaxVelocity", lambda: speed_sign(False), "speed-limit sign"),
     ("userControlMaxVelocityAlert", lambda: speed_sign(True), "speed-limit sign while over the limit (disabled look)"),
-    ("userControlRadaBarBase", radar_base, "speed-camera bar: the groove (nine-slice)"),
+    ("userControlRadaBarBase", radar_base, "speed-camera bar: the groove on its plate (nine-slice)"),
     ("userControlRadaBarDist", radar_dist, "speed-camera bar: distance mark"),
     ("userControlRadaBarPointer1", lambda: radar_pointer(False), "speed-camera bar: speed at or under the limit"),
     ("userControlRadaBarPointer2", lambda: radar_pointer(True), "speed-camera bar: speed over the limit"),

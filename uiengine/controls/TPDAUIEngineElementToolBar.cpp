@@ -38,6 +38,12 @@ TPDAUIEngineElementMenu* TPDAUIEngineElementToolBar::OverflowMenu() const
     return overflowItem ? overflowItem->SubMenu() : nullptr;
 }
 
+bool TPDAUIEngineElementToolBar::SubMenuOpen() const
+{
+    const TPDAUIEngineElementMenu* overflow = OverflowMenu();
+    return overflow && overflow->IsOpenPopup();
+}
+
 bool TPDAUIEngineElementToolBar::RightPacked() const { return layout == LayoutHorizontal && pack == AlignEnd; }
 
 int TPDAUIEngineElementToolBar::LeftmostVisibleChild() const
@@ -153,21 +159,31 @@ void TPDAUIEngineElementToolBar::CreateOverflowItem()
     sub->OnLoad(engine, page, item, nullptr, nullptr);
 }
 
+void TPDAUIEngineElementToolBar::LayOutRow(int l, int t, int w, int h)
+{
+    TPDAUIEngineElementBox::SetBounds(l, t, w, h);
+    // Placed within its parent's layout, a box leaves its children until the
+    // parent is done; the row's overflow test needs them placed now.
+    if (layoutPending)
+        LayoutChildren();
+}
+
 void TPDAUIEngineElementToolBar::SetBounds(int l, int t, int w, int h)
 {
     if (engine && engine->skinCompiling)
         return;
     TPDAUIEngineElementPage* p = GetPage();
-    TPDAUIEngineElementMenu* overflow = OverflowMenu();
-    const bool wasOpen = overflow && overflow->IsOpenPopup();
+    const bool wasOpen = SubMenuOpen();
     if (p)
         p->CloseAllPopups();
     CreateOverflowItem();
-    overflow = OverflowMenu();
+    TPDAUIEngineElementMenu* overflow = OverflowMenu();
     if (!overflowItem || !overflow) {
-        TPDAUIEngineElementBox::SetBounds(l, t, w, h);
+        LayOutRow(l, t, w, h);
         return;
     }
+    const bool reopen = wasOpen || reopenSubMenu;
+    reopenSubMenu = false;
     // Everything back in the row, in its order.
     overflowItem->visible = 0;
     while (overflow->children.Count()) {
@@ -183,7 +199,7 @@ void TPDAUIEngineElementToolBar::SetBounds(int l, int t, int w, int h)
         children.Insert(e, 1);
     }
     ForgetMinimumSizes();
-    TPDAUIEngineElementBox::SetBounds(l, t, w, h);
+    LayOutRow(l, t, w, h);
     // While the row runs off its left edge, its first item moves into "more". Each
     // turn moves one item, so this ends after at most as many turns as items.
     bool overflowing = false;
@@ -206,10 +222,10 @@ void TPDAUIEngineElementToolBar::SetBounds(int l, int t, int w, int h)
         e->parent = overflow;
         overflow->children.Insert(e, 0);
         ForgetMinimumSizes();
-        TPDAUIEngineElementBox::SetBounds(l, t, w, h);
+        LayOutRow(l, t, w, h);
     }
     if (!overflowing)
-        TPDAUIEngineElementBox::SetBounds(l, t, w, h);
+        LayOutRow(l, t, w, h);
     for (int i = 0; i < children.Count(); ++i)
         if (auto* item = dynamic_cast<TPDAUIEngineElementMenuItem*>(children[i]))
             if (item != overflowItem)
@@ -217,7 +233,7 @@ void TPDAUIEngineElementToolBar::SetBounds(int l, int t, int w, int h)
     for (int i = 0; i < overflow->children.Count(); ++i)
         if (auto* item = dynamic_cast<TPDAUIEngineElementMenuItem*>(overflow->children[i]))
             item->showLabel = true, item->inToolBar = false;
-    if (wasOpen && overflowItem->visible)
+    if (reopen && overflowItem->visible)
         overflowItem->OpenSubMenu(0);
 }
 

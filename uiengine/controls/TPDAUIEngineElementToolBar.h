@@ -29,15 +29,22 @@ public:
 
     // The sub-menu of the overflow item, or null before the first layout.
     TPDAUIEngineElementMenu* OverflowMenu() const;
+    // Whether the overflow sub-menu is an open pop-up of the page.
+    bool SubMenuOpen() const;
 
     TPDAUIEngineStyleBackground subMenuBackground;
     int subMenuPadding = 0;
     int subMenuMarginTop = 0;
     int subMenuMarginLeft = 0;
     TPDAUIEngineElementMenuItem* overflowItem = nullptr;  // the first child once made
+    // Set by a page that refills the bar while its sub-menu was open: the next
+    // layout that finds items opens the new sub-menu when there is an overflow.
+    bool reopenSubMenu = false;
 
 private:
     void CreateOverflowItem();
+    // The box's layout of the row, its items placed at once.
+    void LayOutRow(int left, int top, int width, int height);
     bool RightPacked() const;
     int LeftmostVisibleChild() const;
 };

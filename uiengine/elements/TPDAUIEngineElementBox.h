@@ -201,6 +201,9 @@ protected:
     // The children and the scroll bar of a box loaded from XML, or made by code
     // (no XML node).
     void LoadNotCompiled(TPDAUIEngineXml* xmlNode);
+    // The layout steps of the mode; children whose rectangle was set meanwhile
+    // then lay out their own children.
+    void LayoutChildren();
 
     // For its life, the UI scale is the box's boxScale (when set and the skin
     // is not being compiled).
@@ -229,9 +232,6 @@ private:
     // The background into rect, less what the children will paint over.
     void PaintBackground(IDC* dc, const TPDAUIEngineStyleBackground& back, const TRectIG& rect, int ox, int oy,
                          const TRectIG& content);
-    // The layout steps of the mode; children whose rectangle was set meanwhile
-    // then lay out their own children.
-    void LayoutChildren();
     // A child whose size a spaced layout is about to set directly: when it is a
     // box still waiting to lay out its own children, it does so now, at the
     // size it was placed with; the direct change does not reach them.

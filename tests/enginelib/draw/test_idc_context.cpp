@@ -120,6 +120,21 @@ TEST(IdcTarget, DoubleBufferSavesAsA24BitImage)
     EXPECT_EQ(dc.GetBackBuffer().GetPixel(2, 2), kBlack);
 }
 
+TEST(IdcTarget, TheLibrarysDrawingScaleIsAPositiveNumberUpTo64)
+{
+    IDC dc;
+    EXPECT_FLOAT_EQ(1.0f, dc.GetScale());
+    const struct {
+        float set, got;
+    } cases[] = {{1.5f, 1.5f}, {64.0f, 64.0f}, {64.5f, 64.0f}, {INFINITY, 64.0f}, {0.01f, 0.01f},
+                 {0.0f, 1.0f},  {-2.0f, 1.0f},  {NAN, 1.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.set);
+        dc.SetScale(c.set);
+        EXPECT_FLOAT_EQ(c.got, dc.GetScale());
+    }
+}
+
 TEST(IdcFonts, StockFontsAreSharedByDescription)
 {
     const int a = IDC::CreateStockFont("Arial", 12, 0, false, 1.0f);

@@ -71,6 +71,41 @@ TEST_F(MapTest, TheMapAtMomentsOfTheDrive)
     }
 }
 
+TEST_F(MapTest, RoadsWidenWithTheContextsScale)
+{
+    // Roads widen with the scale; how much of the road network shows does not
+    // change (the zoom is the same), so the motorway's pixels grow about as the
+    // scale (its anti-aliased edges make small widths uneven). A context's scale
+    // that is not a positive number is 1.
+    ASSERT_TRUE(Debug::JumpTo("A.M5", -500));
+    v->zoomLevel = 2;
+    auto count = [&](float scale) {
+        dc.SetScale(scale);
+        v->RepintateI(dc, TRectIG(0, 0, 400, 240), true);  // fast: without names over the roads
+        const TDibIG& back = dc.GetBackBuffer();
+        int motorway = 0;
+        for (int y = 0; y < 240; ++y)
+            for (int x = 0; x < 400; ++x) {
+                const TColorIG c = back.GetPixel(x, y);  // the motorway's orange
+                motorway += c.R() > 225 && c.G() > 140 && c.G() < 185 && c.B() < 100;
+            }
+        return motorway;
+    };
+    const int base = count(1.0f);
+    ASSERT_GT(base, 200);
+    const struct {
+        float scale;
+        double low, high;  // of the pixel count against scale 1
+    } cases[] = {{1.5f, 1.1, 2.25}, {2.0f, 1.5, 3.0}, {0.0f, 1.0, 1.0}, {-2.0f, 1.0, 1.0}, {NAN, 1.0, 1.0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.scale);
+        const double ratio = (double)count(c.scale) / base;
+        EXPECT_GE(ratio, c.low);
+        EXPECT_LE(ratio, c.high);
+    }
+    dc.SetScale(1.0f);
+}
+
 TEST_F(MapTest, DrawingStaysInsideItsRectangleAndTheClip)
 {
     TDibIG& back = dc.GetBackBuffer();

@@ -75,6 +75,7 @@ TEST_F(MapKeptTest, EveryChangeDrawsTheSameMapIsCopiedIdentically)
         {"size", [&] { rect = TRectIG(0, 0, 300, 200); }},
         {"place", [&] { rect = TRectIG(20, 10, 320, 210); }},
         {"vehicle place", [&] { v->SetPixelPosMobile(TPointIG(0, 0), TPointIG(150, 100)); }},
+        {"scale", [&] { dc.SetScale(2.0f); }},
         {"pan",
          [&] {
              v->MouseDown(TPointIG(100, 100), 1, 0, 0);

@@ -79,3 +79,44 @@ TEST_F(DriveEventsTest, OnTheMotorwayBeforeTheExit)
 }
 
 } // namespace
+
+namespace {
+
+// Pixels of the map's own land colour in a screen rectangle: what of the map
+// shows through there.
+int MapShowingThrough(const TDibIG& frame, const TRectIG& r)
+{
+    int n = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x) {
+            const TColorIG c = frame.GetPixel(x, y);
+            n += std::abs(c.R() - 0xEF) < 6 && std::abs(c.G() - 0xEB) < 6 && std::abs(c.B() - 0xDE) < 6;
+        }
+    return n;
+}
+
+TEST_F(DriveEventsTest, TheScaleAndTheCameraBarStandOnPlatesOfTheirOwn)
+{
+    ASSERT_NE(nullptr, main->mapPage);
+    // Oak Road with a camera ahead: the bar, the camera and its distance show.
+    ShowAt(TDemoRoute::Get().TimeAt(0, 1100));
+    ASSERT_EQ(nullptr, Alert());
+    TPDAUIEngineElement* scale = main->mapPage->FindElement("usercontrolMapScale", false);
+    TPDAUIEngineElement* bar = main->mapPage->FindElement("usercontrolRadarBar", false);
+    ASSERT_NE(nullptr, scale);
+    ASSERT_NE(nullptr, bar);
+    const TDibIG& frame = app.ui->Frame();
+    // The scale's distance text and its bar: on the control's plate.
+    EXPECT_EQ(0, MapShowingThrough(frame, scale->GetScreenRect()));
+    // The camera's distance box stands right of the bar; bar, camera and box
+    // share the plate the bar is drawn on.
+    const TRectIG r = bar->GetScreenRect();
+    const int contentLeft = r.left + bar->padding.left;
+    // (Its rounded corners left out.)
+    const TRectIG plate(contentLeft + 2, r.top + bar->padding.top + 2, contentLeft + 56,
+                        r.bottom - bar->padding.bottom - 2);
+    EXPECT_GT(MapShowingThrough(frame, TRectIG(0, 0, 580, 420)), 1000);  // the map is there
+    EXPECT_EQ(0, MapShowingThrough(frame, plate));
+}
+
+} // namespace

@@ -24,6 +24,19 @@
 
 namespace {
 
+// The application, keeping the texts of the blocker notices asked of it.
+class BlockerRecordingApp : public displaytest::DisplayApp {
+public:
+    bool ExecuteBlockerCommand(int id, const char* text, const char* locked, const char* unlocked,
+                               const char* fourth) override
+    {
+        auto str = [](const char* t) { return std::string(t ? t : ""); };
+        blockers.push_back({std::to_string(id), str(text), str(locked), str(unlocked), str(fourth)});
+        return DisplayApp::ExecuteBlockerCommand(id, text, locked, unlocked, fourth);
+    }
+    std::vector<std::vector<std::string>> blockers;
+};
+
 class MapPageTest : public ::testing::Test {
 protected:
     MapPageTest()
@@ -73,7 +86,7 @@ protected:
         return kept;
     }
 
-    displaytest::DisplayApp app;
+    BlockerRecordingApp app;
     TPageMain* main = nullptr;
     TPageMap* map = nullptr;
 };
@@ -170,12 +183,20 @@ TEST_F(MapPageTest, TheScreenBlocksAtTheBlockingSpeedAndNeverWithTheSettingOff)
     app.engine.config->blockingSpeed = (float)kmh;  // exactly the speed
     map->UpdateControls();
     EXPECT_TRUE(RanCommand(551));
+    // The notice gets its four texts, the unlocked one too.
+    const std::vector<std::vector<std::string>> expected = {
+        {"551", "Screen locked while driving", app.ui->TranslateText("{H301}").c_str(), "Screen unlocked",
+         "Stop the vehicle to unlock"}};
+    EXPECT_EQ(expected, app.blockers);
+    EXPECT_EQ(app.ui->TranslateText("{H301}"), TOrbetaAppServices::BlockerText(*app.ui));
+    app.blockers.clear();
     app.engine.config->blockingSpeed = (float)(kmh + 1);
     map->UpdateControls();
     EXPECT_FALSE(RanCommand(551));
     app.engine.config->blockingSpeed = 0.0f;
     map->UpdateControls();
     EXPECT_FALSE(RanCommand(551));
+    EXPECT_TRUE(app.blockers.empty());
 
     // Stopped: never, whatever the setting.
     app.At(0);
@@ -409,6 +430,43 @@ TEST_F(MapPageTest, TheMiniMenuFillsTheLowerToolBarWithItsFiveCommands)
     map->UpdateControls();
     EXPECT_FALSE(map->boxNavigation->visible);
     EXPECT_FALSE(map->btnChangeView->visible);
+}
+
+TEST_F(MapPageTest, AnOpenToolBarSubMenuIsOpenAgainAfterTheToolBarIsRefilled)
+{
+    ASSERT_NE(nullptr, map);
+    auto* bar = dynamic_cast<TPDAUIEngineElementToolBar*>(map->tlbMainToolBar);
+    ASSERT_NE(nullptr, bar);
+    // A row as wide as its place, packed at its end, with items too wide for it:
+    // the first ones go into "more".
+    bar->flex = 1;
+    bar->pack = TPDAUIEngineElement::AlignEnd;
+    map->mniToolbarItemTemplate->minimumWidth = map->mniToolbarItemTemplate->maximumWidth = 150;
+    Send("loadToolbarButtons");
+    app.ui->Frame();  // the page lays itself out when it paints
+    ASSERT_NE(nullptr, bar->overflowItem);
+    ASSERT_TRUE(bar->overflowItem->visible);
+    EXPECT_FALSE(bar->SubMenuOpen());
+
+    bar->overflowItem->OpenSubMenu(0);
+    ASSERT_TRUE(bar->SubMenuOpen());
+    const int items = bar->OverflowMenu()->children.Count();
+    ASSERT_GT(items, 0);
+    // The library's data change refills the bar: the new "more" menu stands open
+    // with the same items, where the old one was.
+    EXPECT_TRUE(Send("lumorEngine_datosModificados"));
+    app.ui->Frame();
+    TPDAUIEngineElementMenu* after = bar->OverflowMenu();
+    ASSERT_NE(nullptr, after);
+    EXPECT_TRUE(after->IsOpenPopup());
+    EXPECT_EQ(items, after->children.Count());
+    EXPECT_FALSE(bar->reopenSubMenu);  // spent
+
+    // Closed by the user, the next refill and layout leave it closed.
+    main->CloseAllPopups();
+    Send("loadToolbarButtons");
+    app.ui->Frame();
+    EXPECT_FALSE(bar->SubMenuOpen());
 }
 
 TEST_F(MapPageTest, TheMapContextMenuOpensOnlyWhenTheSettingAllowsIt)

@@ -13,21 +13,27 @@ namespace {
 using Item = TPDAUIEngineElementMenuItem;
 using ToolBar = TPDAUIEngineElementToolBar;
 
+// Six items 40 pixels wide, "one" to "six".
+std::string SixItems()
+{
+    std::string xml;
+    for (const char* id : {"one", "two", "three", "four", "five", "six"})
+        xml += std::string("<menuitem id=\"") + id + "\" label=\"" + id + "\" onCommand=\"" + id +
+               "\" minimumWidth=\"40\" maximumWidth=\"40\" checked=\"false\"/>";
+    return xml;
+}
+
 class ToolBarTest : public ControlTest {
 protected:
     ToolBarTest()
     {
         RegisterLabelAndButtonElements(&TPDAUIEngineElementFactory::RegisterTag);
         RegisterMenuElements(&TPDAUIEngineElementFactory::RegisterTag);
-        std::string xml = "<toolbar id=\"tb\" pack=\"End\" left=\"0\" top=\"400\" width=\"400\" height=\"48\">";
-        for (const char* id : {"one", "two", "three", "four", "five", "six"})
-            xml += std::string("<menuitem id=\"") + id + "\" label=\"" + id + "\" onCommand=\"" + id +
-                   "\" minimumWidth=\"40\" maximumWidth=\"40\" checked=\"false\"/>";
-        xml += "</toolbar>";
-        bar = Add<ToolBar>(xml);
+        bar = Add<ToolBar>("<toolbar id=\"tb\" pack=\"End\" left=\"0\" top=\"400\" width=\"400\" height=\"48\">" +
+                           SixItems() + "</toolbar>");
     }
     // The ids in the row (after "more") and in the "more" menu.
-    std::vector<std::string> Row() const
+    static std::vector<std::string> Row(const ToolBar* bar)
     {
         std::vector<std::string> out;
         for (int i = 0; i < bar->children.Count(); ++i)
@@ -35,7 +41,7 @@ protected:
                 out.push_back(bar->children[i]->id.c_str());
         return out;
     }
-    std::vector<std::string> More() const
+    static std::vector<std::string> More(const ToolBar* bar)
     {
         std::vector<std::string> out;
         if (TPDAUIEngineElementMenu* m = bar->OverflowMenu())
@@ -43,6 +49,8 @@ protected:
                 out.push_back(m->children[i]->id.c_str());
         return out;
     }
+    std::vector<std::string> Row() const { return Row(bar); }
+    std::vector<std::string> More() const { return More(bar); }
     void Width(int w)
     {
         bar->SetBounds(0, 400, w, 48);
@@ -110,6 +118,61 @@ TEST_F(ToolBarTest, TheMoreMenuOpensAndReopensAfterALayout)
     bar->overflowItem->OpenSubMenu(55);
     ASSERT_TRUE(more->IsOpenPopup());
     EXPECT_EQ(bar->overflowItem->GetScreenRect().top + 1, more->GetScreenRect().bottom);
+}
+
+TEST_F(ToolBarTest, ARefilledBarMarkedToReopenOpensItsNewMoreMenuOnce)
+{
+    const struct {
+        const char* name;
+        int width;
+        bool mark;
+        bool open;
+    } cases[] = {
+        {"marked, overflowing", 200, true, true},
+        {"marked, everything fits", 400, true, false},
+        {"not marked", 200, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Width(200);
+        bar->overflowItem->OpenSubMenu(0);
+        ASSERT_TRUE(bar->SubMenuOpen());
+        // The page empties and refills the bar; the open menu goes with it.
+        bar->RemoveAllItems();
+        EXPECT_FALSE(bar->SubMenuOpen());
+        std::string items = "<items>" + SixItems() + "</items>";
+        TPDAUIEngineXml node;
+        ASSERT_TRUE(node.Parse(&items[0]));
+        for (int i = 0; i < node.children.Count(); ++i)
+            bar->AddChild(new Item(), node.children[i], nullptr);
+        bar->reopenSubMenu = c.mark;
+        Width(c.width);
+        EXPECT_EQ(c.open, bar->SubMenuOpen());
+        EXPECT_FALSE(bar->reopenSubMenu);
+        // The mark is spent: the next layout opens nothing that was closed.
+        page.CloseAllPopups();
+        Width(c.width);
+        EXPECT_FALSE(bar->SubMenuOpen());
+    }
+}
+
+TEST_F(ToolBarTest, ARowPlacedByItsParentsLayoutOverflowsAsWhenPlacedAlone)
+{
+    // The page places the box, the box the tool bar, within one layout pass.
+    auto* box = Add<TPDAUIEngineElementBox>(
+        "<box layout=\"Horizontal\" left=\"0\" top=\"300\" width=\"200\" height=\"48\"/>");
+    auto* inner = AddXml<ToolBar>(box, "<toolbar id=\"inner\" pack=\"End\" flex=\"1\">" + SixItems() + "</toolbar>");
+    Layout();
+    ASSERT_EQ(200, inner->width);
+    ASSERT_NE(nullptr, inner->overflowItem);
+    EXPECT_TRUE(inner->overflowItem->visible);
+    Width(200);
+    EXPECT_EQ(Row(), Row(inner));
+    EXPECT_EQ(More(), More(inner));
+    for (int i = 0; i < inner->children.Count(); ++i)
+        if (inner->children[i]->visible) {
+            EXPECT_GE(inner->children[i]->left, 0) << inner->children[i]->id.c_str();
+        }
 }
 
 TEST_F(ToolBarTest, PressesLeftOfTheRowPassThroughAndEmptyingStartsAgain)
