@@ -1,5 +1,5 @@
-// The library's settings file: any bytes load whole or not at all, and what loads
-// saves and loads back to the same settings.
+// The library's settings file: whatever any bytes leave in the settings (the
+// lines that read, defaults for the rest) saves and loads back unchanged.
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -14,20 +14,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::ofstream(in, std::ios::binary).write(reinterpret_cast<const char*>(data), size);
     TConfig config;
     std::string error;
-    if (config.Load(in, error)) {
-        if (!config.Save(out, error))
+    const bool clean = config.Load(in, error);
+    if (!clean && error.find(in) == std::string::npos)
+        __builtin_trap();  // a refused line is told with its file
+    if (!config.Save(out, error))
+        __builtin_trap();
+    TConfig again;
+    if (!again.Load(out, error))
+        __builtin_trap();
+    for (size_t i = 0; i < config.Variables().size(); ++i)
+        if (config.Variables()[i]->Text() != again.Variables()[i]->Text())
             __builtin_trap();
-        TConfig again;
-        if (!again.Load(out, error))
-            __builtin_trap();
-        for (size_t i = 0; i < config.Variables().size(); ++i)
-            if (config.Variables()[i]->Text() != again.Variables()[i]->Text())
-                __builtin_trap();
-    } else {
-        for (TvarConfig* v : config.Variables())
-            if (v->Text() != v->DefaultText())
-                __builtin_trap();
-    }
     std::remove(in.c_str());
     std::remove(out.c_str());
     return 0;

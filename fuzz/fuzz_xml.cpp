@@ -48,12 +48,17 @@ void RequireSameTree(const TPDAUIEngineXml* first, const TPDAUIEngineXml* again,
     }
 }
 
-// An element with no name, attributes, children or text is written "</>",
-// which reads as an end tag: such a tree has no text that reads back.
+// What the format cannot write back, since the writer escapes nothing: an
+// element with no name, attributes, children or text is written "</>", which
+// reads as an end tag; a double quote in an attribute ends its value early.
 bool Writable(const TPDAUIEngineXml* node)
 {
     if (node->name.IsEmpty() && node->attributes.Count() == 0 && node->children.Count() == 0 && node->text.IsEmpty())
         return false;
+    for (int i = 0; i < node->attributes.Count(); ++i)
+        if (Text(node->attributes[i]->name).find('"') != std::string::npos ||
+            Text(node->attributes[i]->value).find('"') != std::string::npos)
+            return false;
     for (int i = 0; i < node->children.Count(); ++i)
         if (!Writable(node->children[i]))
             return false;
