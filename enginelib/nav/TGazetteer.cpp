@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_set>
 
 #include "enginelib/base/CodePage.h"
 #include "enginelib/base/DString.h"
@@ -193,17 +192,29 @@ void TGazetteer::Build()
     }
     streetIndex_.Build((uint32_t)cities_.size());
 
-    // One crossing per pair of streets; the first point given wins.
-    std::unordered_set<unsigned long long> pairs;
-    pairs.reserve(crossings_.size());
-    for (size_t i = 0; i < crossings_.size(); ++i) {
+    // One crossing per pair of streets; the first point given wins. The crossings
+    // are taken street by street, each street marking the others it has met.
+    std::vector<uint32_t> start(streets_.size() + 1, 0);
+    auto valid = [this](const Crossing& c) {
+        return c.street >= 0 && c.other >= 0 && (size_t)c.street < streets_.size() &&
+               (size_t)c.other < streets_.size() && !streets_[c.other].name.empty();
+    };
+    for (const Crossing& c : crossings_)
+        if (valid(c))
+            ++start[c.street + 1];
+    for (size_t i = 0; i < streets_.size(); ++i)
+        start[i + 1] += start[i];
+    std::vector<uint32_t> byStreet(start.back());
+    for (size_t i = 0; i < crossings_.size(); ++i)
+        if (valid(crossings_[i]))
+            byStreet[start[crossings_[i].street]++] = (uint32_t)i;
+    std::vector<int> metBy(streets_.size(), -1);
+    for (uint32_t i : byStreet) {
         const Crossing& c = crossings_[i];
-        if (c.street < 0 || c.other < 0 || (size_t)c.street >= streets_.size() || (size_t)c.other >= streets_.size() ||
-            streets_[c.other].name.empty())
+        if (metBy[c.other] == c.street)
             continue;
-        if (!pairs.insert((unsigned long long)(unsigned)c.street << 32 | (unsigned)c.other).second)
-            continue;
-        crossingIndex_.Add((uint32_t)c.street, keys[c.other], (uint32_t)i);
+        metBy[c.other] = c.street;
+        crossingIndex_.Add((uint32_t)c.street, keys[c.other], i);
     }
     crossingIndex_.Build((uint32_t)streets_.size());
 }

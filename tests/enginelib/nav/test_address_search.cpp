@@ -9,6 +9,7 @@
 #include "enginelib/base/Vector.h"
 #include "enginelib/draw/IDC.h"
 #include "enginelib/nav/Debug.h"
+#include "enginelib/nav/TGazetteer.h"
 #include "enginelib/nav/TGeoCode.h"
 #include "enginelib/nav/TLumorGPSEngineInterface.h"
 #include "enginelib/nav/TVisor_LumorGPSPocket.h"
@@ -533,6 +534,52 @@ TEST(AddressSearch, Countries)
 
     f.ClearGeocodeCache();
     EXPECT_EQ("ClearGeocodeCache", f.recorder.calls.back());
+}
+
+} // namespace
+
+namespace {
+
+TEST(Gazetteer, OneCrossingPerPairOfStreetsAndNoneByAnUnnamedOne)
+{
+    TGazetteer g;
+    g.AddCountry({"Demoland", "demo.map"});
+    TGazetteer::City city;
+    city.name = "Town";
+    city.code = 1;
+    const int town = g.AddCity(city);
+    TGazetteer::Street street;
+    street.city = town;
+    street.name = "Alpha Road";
+    const int alpha = g.AddStreet(street);
+    street.name = "Beta Road";
+    const int beta = g.AddStreet(street);
+    street.name = "";
+    const int unnamed = g.AddStreet(street);
+    g.AddCrossing(alpha, beta, {1, 1});
+    g.AddCrossing(beta, alpha, {2, 2});  // the same two streets again
+    g.AddCrossing(alpha, unnamed, {3, 3});
+    g.AddCrossing(alpha, 99, {4, 4});    // no such street
+    g.Build();
+
+    const struct {
+        int street;
+        const char* other;
+        double x;
+    } cases[] = {{alpha, "Beta Road", 1}, {beta, "Alpha Road", 1}, {unnamed, "Alpha Road", 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.other);
+        std::string next;
+        const TPrefixIndex::Range r = g.FindCrossings(c.street, "", &next);
+        ASSERT_EQ(1u, r.Count());
+        EXPECT_EQ(c.other, g.Streets()[g.CrossingAt(r.lo).other].name);
+        EXPECT_EQ(c.x, g.CrossingAt(r.lo).at.x);
+        EXPECT_EQ(std::string(1, c.other[0]), next);
+    }
+    TGazetteer::Point at;
+    EXPECT_TRUE(g.CrossingOf(alpha, TGazetteer::Key("beta road"), at));
+    EXPECT_FALSE(g.CrossingOf(alpha, "", at));
+    EXPECT_FALSE(g.CrossingOf(-1, TGazetteer::Key("Beta Road"), at));
 }
 
 } // namespace
