@@ -46,8 +46,25 @@ TDemoMap::TDemoMap()
         roads_.push_back({name, "Springfield", Urban, 30, {{0, y}, {-100, y}}, 1, 20, "Old Town"});
         y += 80;
     }
-    cities_ = {{"Springfield", "Demoland North", "DL-1001", {0, 600}},
-               {"Springvale", "Demoland North", "DL-2001", {4900, 700}}};
+    roads_.push_back({"First Street", "Testville", Urban, 50, {{40000, 40000}, {40090, 40000}}, 1, 10, ""});
+    countries_ = {{"Demoland", "demo.map"}, {"Testonia", "testville-france-rules.map"}};
+    cities_ = {
+        {"Springfield", 101, 0, "North", "DL-1001", {200, 500}, {"Old Town", "Riverside"}},
+        {"Springvale", 102, 0, "South", "DL-1002", {4900, 700}, {}},
+        {"Salem", 103, 0, "", "DL-1003", {-6000, 2000}, {}},
+        {"Sandford", 104, 0, "", "DL-1004", {-8000, -3000}, {}},
+        {"Santa Lena", 105, 0, "", "DL-1005", {9000, 6000}, {}},
+        {"Seabrook", 106, 0, "", "DL-1006", {7000, -5000}, {}},
+        {"Selby", 107, 0, "", "DL-1007", {-3000, 8000}, {}},
+        {"Shelton", 108, 0, "", "DL-1008", {12000, 1000}, {}},
+        {"Stanton", 109, 0, "", "DL-1009", {-11000, 5000}, {}},
+        {"Stone Bay", 110, 0, "", "DL-1010", {3000, -9000}, {}},
+        {"Sunnydale", 111, 0, "", "DL-1011", {-5000, -9000}, {}},
+        {"Ashford", 112, 0, "", "DL-1012", {15000, -2000}, {}},
+        {"Brookfield", 113, 0, "", "DL-1013", {-14000, -6000}, {}},
+        {"\xC9lan", 114, 0, "", "DL-1014", {6000, 12000}, {}},
+        {"Testville", 201, 1, "", "TS-2001", {40000, 40000}, {}},
+    };
     waypoints_ = {{"Bridge", {200, 600}}, {"Old mill", {550, 600}}, {"Summit", {2700, 1600}}};
 }
 

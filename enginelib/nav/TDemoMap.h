@@ -17,11 +17,18 @@ public:
         int numberLow = -1, numberHigh = -1;  // house numbers along it; -1 for none
         const char* district = "";
     };
-    struct City {
+    struct Country {
         const char* name;
+        const char* mapFile;  // the map the country's addresses come from
+    };
+    struct City {
+        const char* name;  // code page 1252
+        int code;
+        int country;  // index in Countries()
         const char* region;
         const char* postcode;
         TDemoRoute::Point centre;
+        std::vector<const char*> districts;
     };
     struct Place {
         const char* name;
@@ -32,6 +39,7 @@ public:
     const std::vector<Road>& Roads() const { return roads_; }
     // Waypoints along the drive.
     const std::vector<Place>& Waypoints() const { return waypoints_; }
+    const std::vector<Country>& Countries() const { return countries_; }
     const std::vector<City>& Cities() const { return cities_; }
     const City* FindCity(const char* name) const;
     // Drawn widths in pixels at the nearest zooms.
@@ -41,5 +49,6 @@ private:
     TDemoMap();
     std::vector<Road> roads_;
     std::vector<Place> waypoints_;
+    std::vector<Country> countries_;
     std::vector<City> cities_;
 };

@@ -15,6 +15,7 @@
 
 class TBaliza;
 class TDibIG;
+class TGazetteer;
 class TGeoCode;
 class TGraficas_2011B;
 class InAppAdsController;
@@ -143,10 +144,40 @@ public:
     // The current position as two named values ("Lat", "N 0.50123\xB0").
     void GetStringCoords(DString& text, DString& name1, DString& name2, DString& value1, DString& value2) const;
 
+    // ---- geocoding (TLumorGPSEngineGeocode.cpp) ----
     // The place at a position: the nearest street within 60 m with its house
     // number, city and postcode, else the city whose centre is within 3 km; false
-    // for open country.
+    // for open country (place then keeps only the position).
     bool Coords_a_Geocode(const TPuntoCoord& position, TGeoCode& place) const;
+    bool Coords_a_Geocode(const TPuntoCoord& position, double, TGeoCode& place, int, int, double, double) const
+    {
+        return Coords_a_Geocode(position, place);
+    }
+    // A search by the fields the query sets: crossStreet, the streets crossing its
+    // street ("*" or " " for all); label, points of interest by name; kind 1, the
+    // cities (and districts) of its country by the city prefix (an empty prefix
+    // finds nothing); else the streets of its city by the street prefix. Answers
+    // how many match; found gets the first maxResults of them (its own records);
+    // validChars the characters that may follow the prefix ("_" for a space).
+    int Geocode_a_Coords(TGeoCode& query, VectorP<TGeoCode>& found, int mode, int maxResults, DString& validChars) const;
+    // The position of a place from its city, street, house number or crossing;
+    // false (coordinates unchanged) when its city or street is unknown.
+    bool ReCalcula_Coord_Geocode(TGeoCode& place) const;
+    // The point at a distance (metres) and bearing (radians clockwise from north)
+    // from another, on the sphere.
+    void GetPointByCourseAndDistance(const TPuntoCoord& from, TPuntoCoord& to, double radians, double distance) const;
+    int GetAdvGeocodingCaps() const { return geocodingCaps; }
+    void GetCountryList(Vector<DString>& names, int& current) const;
+    // Makes a listed country the one searched; false for any other name.
+    bool SetDefaultCountry(const DString& name);
+    void ClearGeocodeCache();
+    // Kept as the library's own place (kind 6): the last place picked on the map.
+    void KeepLibraryPlace(const TGeoCode& place);
+    int geocodingCaps = 2;             // 2: several countries to choose from
+    bool geocodeEllipsisRows = false;  // city and street answers end with a "..." row (tests)
+    int defaultCountry = 0;
+    const TGazetteer* gazetteer = nullptr;  // not owned; null: the demo region's
+    TGeoCode* libraryPlace = nullptr;  // owned, null until one
 
     // ---- what the map page asks ----
     // The speed-camera bar: shown while a camera is within 1000 m.
@@ -180,8 +211,9 @@ public:
     void SetHomePosition(const TGeoCode& place, bool);
     bool GetHomeGeocode(TGeoCode& place) const;
     TGeoCode* home = nullptr;  // owned, null until set
-    // A place the library keeps by kind: 4 is the last place geocoded. False when
-    // it has none of that kind.
+    // A place the library keeps by kind: 0 the current position (false without a
+    // fix), 4 the last place geocoded, 5 Home, 6 the library's own place. False
+    // when it has none of that kind.
     bool GetGeocode(TGeoCode& place, int kind) const;
     TGeoCode* lastGeocoded = nullptr;  // owned, null until a place was geocoded
 
@@ -384,6 +416,7 @@ private:
             c.fn(c.user);
     }
     int Settle(int id, int result, bool resultAnswers);
+    const TGazetteer& Places() const;
 
     struct Callbacks {
         Callback<FnProcesosLentos> procesosLentos_;

@@ -226,6 +226,10 @@ void TVisor_LumorGPS_Comun::MouseUp(TPointIG p, int button)
         lastView_.ToMap(p.x, p.y, mx, my);
         selectedPos_ = {mx, my};
         hasSelectedPos_ = true;
+        // A place picked is also the library's own place from now on.
+        TGeoCode picked;
+        if (pointerMode == 19 && GetSelectedPos(picked))
+            engine_->KeepLibraryPlace(picked);
     } else if (!dragging_ && pointerMode == 20) {
         SetFocus_Objeto_Coords(p);
     }

@@ -34,9 +34,12 @@ TEST(Geocode, ThePlaceAtAPosition)
     } cases[] = {
         {0, 0, true, "Main Street", 10, "Springfield", "DL-1001"},
         {20, 100, true, "Main Street", 20, "Springfield", "DL-1001"},  // within 60 m of it
-        {5024, 600, true, "Harbour Road", 61, "Springvale", "DL-2001"},
+        {5024, 600, true, "Harbour Road", 61, "Springvale", "DL-1002"},
         {2000, 400, true, "...", -1, "", ""},   // on the motorway: no name, no numbers, no town
-        {4900, 1000, true, "", 0, "Springvale", "DL-2001"},  // off the streets, in town
+        {4900, 1000, true, "", 0, "Springvale", "DL-1002"},  // off the streets, in town
+        {40, 650, true, "Market Square", -1, "Springfield", "DL-1001"},  // no numbers on it
+        {6000, 14999, true, "", 0, "\xC9lan", "DL-1014"},  // 2999 m from its centre
+        {6000, 15001, false, "", 0, "", ""},                // 3001 m
         {20000, 20000, false, "", 0, "", ""},   // open country
     };
     for (const auto& c : cases) {

@@ -1,0 +1,75 @@
+#pragma once
+// A made-up world for the geocoder's benchmarks: per unit of scale 10,000 cities
+// in two countries (every tenth with two districts) and 20 streets per city, ten
+// running east and ten north on a 100-m grid, each east street crossing two of
+// the north ones. Names come from syllables, so many share prefixes and some
+// repeat, as real ones do. The same scale gives the same world.
+#include <cstdint>
+#include <random>
+#include <string>
+
+#include "enginelib/nav/TGazetteer.h"
+
+namespace bench_world {
+
+inline std::string Name(std::mt19937& rng, int syllables)
+{
+    static const char* const kSyllables[] = {
+        "ka",  "lo",  "mi",  "ra",  "ten", "bor", "vel",  "sa",  "dun", "mar", "fen", "gal", "hol", "wick", "ston",
+        "ford", "ley", "ton", "ham", "ash", "bel", "cor",  "dal", "ev",  "gor", "har", "ing", "jor", "kel",  "lin",
+        "mor", "nor", "or",  "pen", "quin", "ros", "sel", "tor", "ul",  "vin", "wes", "yar", "zel"};
+    const size_t n = sizeof kSyllables / sizeof kSyllables[0];
+    std::string out;
+    for (int i = 0; i < syllables; ++i)
+        out += kSyllables[rng() % n];
+    out[0] = (char)(out[0] - 'a' + 'A');
+    return out;
+}
+
+// Fills g (and builds it unless told not to).
+inline void Fill(TGazetteer& g, int scale, bool build = true)
+{
+    static const char* const kCitySuffix[] = {"", "", "", "", "", "", " Bay", " Hill", " Cross", " Market"};
+    static const char* const kStreetSuffix[] = {" Street", " Road", " Lane", " Avenue", " Way", " Close", " Row", " Grove"};
+    std::mt19937 rng(20240504u);
+    g.AddCountry({"Northland", "north.map"});
+    g.AddCountry({"Southland", "south.map"});
+    const int cities = 10000 * scale;
+    for (int c = 0; c < cities; ++c) {
+        TGazetteer::City city;
+        city.country = c % 2;
+        city.name = Name(rng, 2 + (int)(rng() % 2)) + kCitySuffix[rng() % 10];
+        city.code = 1000 + c;
+        city.region = c % 3 ? "East" : "West";
+        city.postcode = "P-" + std::to_string(city.code);
+        const double x0 = (c % 1000) * 5000.0, y0 = (c / 1000) * 5000.0;
+        city.centre = {x0 + 500, y0 + 500};
+        if (c % 10 == 0)
+            city.districts = {"Centre", "Harbour"};
+        const int cityIndex = g.AddCity(city);
+        int first = -1;
+        for (int s = 0; s < 20; ++s) {
+            TGazetteer::Street street;
+            street.city = cityIndex;
+            street.country = city.country;
+            street.name = Name(rng, 2) + kStreetSuffix[rng() % 8];
+            const double k = (s % 10) * 100.0;
+            if (s < 10)
+                street.points = {{x0, y0 + k}, {x0 + 1000, y0 + k}};
+            else
+                street.points = {{x0 + k, y0}, {x0 + k, y0 + 1000}};
+            street.numberLow = 1;
+            street.numberHigh = 100;
+            const int index = g.AddStreet(street);
+            if (first < 0)
+                first = index;
+        }
+        for (int h = 0; h < 10; ++h)
+            for (int v : {h, (h + 1) % 10})
+                g.AddCrossing(first + h, first + 10 + v, {x0 + v * 100.0, y0 + h * 100.0});
+    }
+    if (build)
+        g.Build();
+}
+
+} // namespace bench_world
