@@ -113,8 +113,8 @@ public:
     // Writes the settings file now; false with the reason logged and noted.
     bool SaveConfig();
     // What the user should hear about the settings and the places kept: lines of a
-    // file that did not read, a save that failed, a value the program refused. Each is logged when
-    // noted; taking the notice empties it, so it is told once.
+    // file that did not read, a save that failed, a value the program refused. Each
+    // is logged when noted; taking the notice empties it, so it is told once.
     void NoteSettingsProblem(const std::string& text);
     std::string TakeSettingsNotice();
     void RegistraGPS2(const char* text, int level);
