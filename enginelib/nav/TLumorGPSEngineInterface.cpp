@@ -15,6 +15,7 @@
 #include "enginelib/nav/TBaliza.h"
 #include "enginelib/nav/TDefaultTrees.h"
 #include "enginelib/nav/TDemoMap.h"
+#include "enginelib/nav/TDestinations.h"
 #include "enginelib/nav/TGeoCode.h"
 #include "enginelib/nav/TGraficas_2011B.h"
 #include "enginelib/nav/TTrackRutaBase.h"
@@ -63,7 +64,7 @@ TLumorGPSEngineInterface::~TLumorGPSEngineInterface()
     for (TBaliza* w : waypoints)
         delete w;
     delete junctionView;
-    delete home;
+    delete destinations;
     delete lastGeocoded;
     delete libraryPlace;
     for (TVectorComandas*& t : trees)
@@ -114,6 +115,7 @@ void TLumorGPSEngineInterface::Inicializa0()
         Log(problems.substr(start, end - start).c_str(), true);
     if (!languages.Select(config->languageId))
         languages.Select(0);
+    Destinations();
 }
 
 bool TLumorGPSEngineInterface::SaveConfig()
@@ -786,15 +788,6 @@ bool TLumorGPSEngineInterface::SetVideoPowerOnIfOff()
     return true;
 }
 
-void TLumorGPSEngineInterface::SetHomePosition(const TGeoCode& place, bool)
-{
-    if (!home)
-        home = new TGeoCode();
-    *home = place;
-    home->kind = TGeoCode::KindHome;
-    recorder.Call("SetHomePosition");
-}
-
 bool TLumorGPSEngineInterface::GetGeocode(TGeoCode& place, int kind) const
 {
     switch (kind) {
@@ -822,12 +815,4 @@ bool TLumorGPSEngineInterface::GetGeocode(TGeoCode& place, int kind) const
     default:
         return false;
     }
-}
-
-bool TLumorGPSEngineInterface::GetHomeGeocode(TGeoCode& place) const
-{
-    if (!home)
-        return false;
-    place = *home;
-    return true;
 }

@@ -24,6 +24,8 @@ class TNavSimulation;
 class TRuta;
 class TTrack;
 class TTrackRutaBase;
+class TDestinations;
+class TListaGeoCodes;
 
 // The navigation engine's facade: one instance, alive for the whole run, driven
 // through its stages in order (Ejecuta_CmdLine, Inicializa0, Inicializa2_hWnd,
@@ -111,9 +113,9 @@ public:
     void Log(const char* line, bool flush);
     // Writes the settings file now; false with the reason logged and noted.
     bool SaveConfig();
-    // What the user should hear about the settings: lines of the file that did not
-    // read, a save that failed, a value the program refused. Each is logged when
-    // noted; taking the notice empties it, so it is told once.
+    // What the user should hear about the settings and the places kept: lines of a
+    // file that did not read, a save that failed, a value the program refused. Each
+    // is logged when noted; taking the notice empties it, so it is told once.
     void NoteSettingsProblem(const std::string& text);
     std::string TakeSettingsNotice();
     void RegistraGPS2(const char* text, int level);
@@ -207,15 +209,38 @@ public:
     bool SetVideoPowerOnIfOff();
     bool screenOn = true;
 
-    // Home: stored (and drawn on the map); false from GetHomeGeocode before one is set.
+    // Home: the favourites' Home entry (drawn on the map). Setting it replaces the
+    // old one and saves the favourites; false from GetHomeGeocode without one.
     void SetHomePosition(const TGeoCode& place, bool);
     bool GetHomeGeocode(TGeoCode& place) const;
-    TGeoCode* home = nullptr;  // owned, null until set
     // A place the library keeps by kind: 0 the current position (false without a
     // fix), 4 the last place geocoded, 5 Home, 6 the library's own place. False
     // when it has none of that kind.
     bool GetGeocode(TGeoCode& place, int kind) const;
     TGeoCode* lastGeocoded = nullptr;  // owned, null until a place was geocoded
+
+    // ---- favourites, recent places, itinerary (TLumorGPSEngineDestinations.cpp) ----
+    // The favourites (type 0, the only type; null for any other), which are also the
+    // itinerary's stops in order: the same object for the whole run. Each call
+    // measures the legs again from the current position.
+    TListaGeoCodes* GetMyDestinations(ETypeFavorites type);
+    // Writes the list; error empty on success, else the text to show.
+    void SaveMyDestinations(ETypeFavorites type, DString& error);
+    // Measures the legs and saves the list (a failed save gives its error). When
+    // leaving (going, or closing the page), a route without a start (no position
+    // and a first stop without one) or without a stop that has a position gives
+    // "Itinerary needs a position".
+    void RefreshItinerary(ETypeFavorites type, DString& error, bool leaving);
+    // Guidance to a place; the place goes in front of the recent places (saved).
+    void Moving_Map_Goto_Geocode(const TGeoCode& place);
+    // Guidance along the itinerary's stops that have a position, from the first (saved).
+    void Moving_Map_Goto_Itinerary();
+    // The recent places, newest first, at most 20: the library's list.
+    TListaGeoCodes* GetListaBalizasHistorics();
+    // The lists and their files, read on first use (by Inicializa0 at the latest);
+    // what did not read is noted as a settings problem.
+    TDestinations& Destinations();
+    TDestinations* destinations = nullptr;  // owned; made by Destinations()
 
     // ---- the map (forwarded to the viewer; nothing before Inicializa2) ----
     bool DatosEscala(TPointIG& topLeft, TPointIG& bottomRight, DString& text, double& value) const;

@@ -29,3 +29,7 @@ typedef int EFlagsContextMenuElemGPS;
 
 // A command number of the library's command table.
 typedef int TComandasLumorGPS;
+
+// Which of the library's lists of places: 0, the favourites, which are also the
+// itinerary's stops.
+typedef int ETypeFavorites;

@@ -106,10 +106,9 @@ TEST_F(MapKeptTest, ChangesOfWhatIsOnTheMapDraw)
     Paint();
     const unsigned long drawn = v->MapDrawings();
     // Home set somewhere.
-    TGeoCode* home = new TGeoCode();
-    home->coordinates = TPuntoCoord(0.5, 0.5);
-    delete f.home;
-    f.home = home;
+    TGeoCode home;
+    home.coordinates = TPuntoCoord(0.5, 0.5);
+    f.SetHomePosition(home, true);
     Paint();
     EXPECT_EQ(drawn + 1, v->MapDrawings());
     // A recorded track that grows by one point.

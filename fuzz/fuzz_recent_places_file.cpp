@@ -1,0 +1,7 @@
+// The recent-places file: see PlacesFileFuzz.h.
+#include "PlacesFileFuzz.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    return placesfuzz::Run(data, size, TDestinations::kHistoricFile);
+}
