@@ -166,7 +166,7 @@ void BM_GraphPaint(benchmark::State& state)
     Target t(400, 200);
     for (auto _ : state)
         graph->Paint(&t.dc, 0, 0);
-    state.counters["points"] = (double)track->puntos.size();
+    state.counters["points"] = (double)track->Puntos().size();
 }
 BENCHMARK(BM_GraphPaint)->Arg(500)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
@@ -175,7 +175,7 @@ BENCHMARK(BM_GraphPaint)->Arg(500)->Arg(10000)->Unit(benchmark::kMicrosecond);
 void BM_CairoProfileFloor(benchmark::State& state)
 {
     std::unique_ptr<TRuta> track(LongTrack((int)state.range(0)));
-    const auto& pts = track->puntos;
+    const auto& pts = track->Puntos();
     double lo = pts[0].altitude, hi = lo;
     for (const TPuntoTrack& p : pts)
         lo = std::min(lo, p.altitude), hi = std::max(hi, p.altitude);

@@ -1,6 +1,7 @@
 // The map at the display's pace: the viewer painting a full 800 x 480 map at three
 // zoom levels, beside cairo drawing the same roads and names straight onto the
-// same kind of surface in the same run.
+// same kind of surface in the same run; the map with recorded tracks of growing
+// length, and what preparing a track for a zoom costs.
 #include <benchmark/benchmark.h>
 
 #include <cairo-ft.h>
@@ -10,11 +11,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "enginelib/draw/IDC.h"
 #include "enginelib/nav/Debug.h"
 #include "enginelib/nav/TDemoMap.h"
 #include "enginelib/nav/TLumorGPSEngineInterface.h"
+#include "enginelib/nav/TNavSimulation.h"
+#include "enginelib/nav/TTrackPath.h"
+#include "enginelib/nav/TTrackRutaBase.h"
 #include "enginelib/nav/TVisor_LumorGPSPocket.h"
 #include "nav_library.h"
 
@@ -35,6 +40,122 @@ void BM_RepintateI(benchmark::State& state)
         f.visor->RepintateI(dc, TRectIG(0, 0, kW, kH), false);
 }
 BENCHMARK(BM_RepintateI)->Arg(2)->Arg(4)->Arg(9)->Unit(benchmark::kMicrosecond);
+
+// A recorded drive of n points 10 m apart that ends at the car, its heading
+// wandering as a road's does: a long track lies mostly outside the map.
+TTrack* RecordedDrive(TDemoRoute::Point end, int n)
+{
+    std::vector<TDemoRoute::Point> back;
+    TDemoRoute::Point at = end;
+    double heading = 0;
+    unsigned seed = 12345;
+    for (int i = 0; i < n; ++i) {
+        back.push_back(at);
+        seed = seed * 1103515245u + 12345u;
+        heading += ((seed >> 16 & 0x7fff) / 32767.0 - 0.5) * 0.2;
+        at.x -= 10 * std::sin(heading);
+        at.y -= 10 * std::cos(heading);
+    }
+    auto* track = new TTrack("Recorded track");
+    for (size_t i = back.size(); i-- > 0;)
+        track->AnyadePunto({back[i], 10.0 * (back.size() - 1 - i), 0, 0});
+    return track;
+}
+
+// The demo drive recorded lap after lap, a point every 10 m: a long track
+// lies over the same roads again and again, much of it on the map.
+TTrack* RecordedLaps(int n)
+{
+    const TDemoRoute& route = TDemoRoute::Get();
+    auto* track = new TTrack("Recorded track");
+    double s = 0;
+    for (int i = 0, leg = 0; i < n; ++i, s += 10) {
+        if (s > route.leg(leg).length)
+            s -= route.leg(leg).length, leg = 1 - leg;
+        track->AnyadePunto({route.PositionAt(leg, s), 10.0 * i, 0, 0});
+    }
+    return track;
+}
+
+TTrack* Recorded(const TLumorGPSEngineInterface& f, int points, bool laps)
+{
+    return !points ? nullptr : laps ? RecordedLaps(points) : RecordedDrive(f.simulation->Car().position, points);
+}
+
+// The viewer at the start zoom or another, 100 m before the roundabout with a
+// recorded track, painted once: the first paint after the track or the zoom
+// changed prepares the track for that zoom (BM_TrackOutline measures it).
+struct TrackScreen {
+    TrackScreen(int points, bool laps, int zoom)
+    {
+        f.visor->fontFile = kFont;
+        f.visor->zoomLevel = zoom;
+        enginelib::Debug::JumpTo("A.M2", -100);
+        start = f.simulation->Now();
+        delete f.recordedTrack;
+        f.recordedTrack = Recorded(f, points, laps);
+        dc.SetSize(kW, kH);
+        f.visor->RepintateI(dc, TRectIG(0, 0, kW, kH), false);
+    }
+    // The car drives on (the map follows it, so every frame draws), a frame
+    // at a time, round a stretch of 10 s.
+    void Drive() { f.simulation->SetTime(start + (++frame % 250) * 0.04); }
+    void Paint() { f.visor->RepintateI(dc, TRectIG(0, 0, kW, kH), false); }
+    BenchNavLibrary lib;
+    TLumorGPSEngineInterface& f = lib.f;
+    IDCdir dc;
+    double start = 0;
+    int frame = 0;
+};
+
+// The whole map drawn while the car drives, with a recorded track of 0, 10,000
+// and 100,000 points, at the start zoom and zoomed far out; the track a long
+// drive away or laps of the demo drive.
+void BM_RepintateTrack(benchmark::State& state)
+{
+    TrackScreen screen((int)state.range(0), state.range(2) != 0, (int)state.range(1));
+    for (auto _ : state) {
+        screen.Drive();
+        screen.Paint();
+    }
+    state.counters["drawn"] = (double)(screen.f.visor->MapDrawings() - 1) / std::max(1, screen.frame);
+}
+BENCHMARK(BM_RepintateTrack)
+    ->ArgNames({"points", "zoom", "laps"})
+    ->ArgsProduct({{0, 10000, 100000}, {4, 13}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
+
+// While recording: the track takes a point at the car before every frame.
+void BM_RepintateRecording(benchmark::State& state)
+{
+    TrackScreen screen((int)state.range(0), true, 4);
+    TLumorGPSEngineInterface& f = screen.f;
+    TTrack* track = f.recordedTrack ? f.recordedTrack : (f.recordedTrack = new TTrack("Recorded track"));
+    for (auto _ : state) {
+        screen.Drive();
+        track->AnyadePunto({f.simulation->Car().position, 0, 0, 0});
+        screen.Paint();
+    }
+}
+BENCHMARK(BM_RepintateRecording)->ArgName("points")->Arg(0)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+// What a new track or another zoom costs once: the track prepared for the zoom.
+void BM_TrackOutline(benchmark::State& state)
+{
+    BenchNavLibrary lib;
+    enginelib::Debug::JumpTo("A.M2", -100);
+    std::unique_ptr<TTrack> track(Recorded(lib.f, (int)state.range(0), state.range(2) != 0));
+    const double metresPerPixel = TVisor_LumorGPS_Comun::kZoomTable[state.range(1)];
+    for (auto _ : state) {
+        TTrackOutline outline;
+        outline.Update(*track, metresPerPixel);
+        benchmark::DoNotOptimize(outline.points.data());
+    }
+}
+BENCHMARK(BM_TrackOutline)
+    ->ArgNames({"points", "zoom", "laps"})
+    ->ArgsProduct({{10000, 100000}, {4, 13}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 
 // The same roads, casings, route and names, drawn with cairo alone.
 void BM_CairoDirect(benchmark::State& state)

@@ -85,10 +85,10 @@ void TGraficas_2011B::updateTrackData()
 void TGraficas_2011B::FitToTrack()
 {
     x0_ = 0, x1_ = 1, y0_ = 0, y1_ = 1;
-    if (!actual_ || actual_->puntos.empty())
+    if (!actual_ || actual_->Puntos().empty())
         return;
-    double lo = actual_->puntos[0].altitude, hi = lo;
-    for (const TPuntoTrack& p : actual_->puntos)
+    double lo = actual_->Puntos()[0].altitude, hi = lo;
+    for (const TPuntoTrack& p : actual_->Puntos())
         lo = std::min(lo, p.altitude), hi = std::max(hi, p.altitude);
     x1_ = std::max(actual_->Length(), kMinimumSpan);
     // Some air above and below the profile.
@@ -144,7 +144,7 @@ bool TGraficas_2011B::Pinta(IDC& dc, TRectIG rect)
     lastPlot_ = TRectIG(rect.left + px(kLeftMargin), rect.top + px(kTopMargin + margin * 4),
                         rect.right - px(kRightMargin), rect.bottom - px(kBottomMargin));
     if (lastPlot_.right <= lastPlot_.left || lastPlot_.bottom <= lastPlot_.top || !actual_ ||
-        actual_->puntos.size() < 2) {
+        actual_->Puntos().size() < 2) {
         lastPlot_ = TRectIG();
         cairo_destroy(cr);
         cairo_surface_destroy(surface);
@@ -191,7 +191,7 @@ bool TGraficas_2011B::Pinta(IDC& dc, TRectIG rect)
     cairo_rectangle(cr, lastPlot_.left, lastPlot_.top, lastPlot_.right - lastPlot_.left,
                     lastPlot_.bottom - lastPlot_.top);
     cairo_clip(cr);
-    const auto& pts = actual_->puntos;
+    const auto& pts = actual_->Puntos();
     cairo_move_to(cr, ScreenX(pts[0].distance), lastPlot_.bottom);
     for (const TPuntoTrack& p : pts)
         cairo_line_to(cr, ScreenX(p.distance), ScreenY(p.altitude));
@@ -269,10 +269,10 @@ bool TGraficas_2011B::Pinta(IDC& dc, TRectIG rect)
 TGraficas_2011B::PuntoGrafica TGraficas_2011B::findPuntoCoords(int x, int y, bool) const
 {
     PuntoGrafica out;
-    if (!actual_ || actual_->puntos.size() < 2 || getWidth() <= 0 || x < lastPlot_.left || x > lastPlot_.right)
+    if (!actual_ || actual_->Puntos().size() < 2 || getWidth() <= 0 || x < lastPlot_.left || x > lastPlot_.right)
         return out;
     const double metres = x0_ + (double)(x - lastPlot_.left) / getWidth() * (x1_ - x0_);
-    const auto& pts = actual_->puntos;
+    const auto& pts = actual_->Puntos();
     if (metres < pts.front().distance || metres > pts.back().distance)
         return out;
     // The two points around the distance.

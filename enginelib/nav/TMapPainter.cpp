@@ -9,6 +9,7 @@
 #include "enginelib/draw/TDibIG.h"
 #include "enginelib/nav/CairoSurface.h"
 #include "enginelib/nav/TDemoMap.h"
+#include "enginelib/nav/TTrackRutaBase.h"
 
 namespace {
 const double kPi = 3.14159265358979323846;
@@ -66,22 +67,17 @@ bool SamePoints(const TDemoRoute::Point* a, size_t na, const TDemoRoute::Point* 
     return true;
 }
 
-bool SameView(const TMapView& a, const TMapView& b)
-{
-    return a.rect == b.rect && a.anchorX == b.anchorX && a.anchorY == b.anchorY && SamePoint(a.centre, b.centre) &&
-           a.metresPerPixel == b.metresPerPixel && a.rotation == b.rotation && a.squash == b.squash &&
-           a.horizon == b.horizon && a.scale == b.scale;
-}
+uint64_t VersionOf(const TTrackRutaBase* track) { return track ? track->Version() : 0; }
 } // namespace
 
 bool TMapPainter::SameAsKept(const TDibIG& target, const TMapView& view, const Scene& scene, const TRectIG& cut) const
 {
     const Scene& k = kept_.scene;
     const size_t routePoints = scene.route && scene.routePoints > 0 ? (size_t)scene.routePoints : 0;
-    return kept_.valid && kept_.bpp == target.Bpp() && kept_.cut == cut && SameView(kept_.view, view) &&
+    return kept_.valid && kept_.bpp == target.Bpp() && kept_.cut == cut && kept_.view.SameAs(view) &&
            k.night == scene.night && k.fast == scene.fast &&
            SamePoints(kept_.route.data(), kept_.route.size(), scene.route, routePoints) &&
-           SamePoints(k.track.data(), k.track.size(), scene.track.data(), scene.track.size()) &&
+           kept_.trackVersion == VersionOf(scene.track) &&
            SamePoints(k.cameras.data(), k.cameras.size(), scene.cameras.data(), scene.cameras.size()) &&
            k.hasHome == scene.hasHome && SamePoint(k.home, scene.home) && k.hasDestination == scene.hasDestination &&
            SamePoint(k.destination, scene.destination) && SamePoint(k.vehicle, scene.vehicle) &&
@@ -106,6 +102,8 @@ void TMapPainter::Keep(const TDibIG& target, const TMapView& view, const Scene& 
     kept_.scene = scene;
     kept_.scene.route = nullptr;
     kept_.scene.routePoints = 0;
+    kept_.scene.track = nullptr;
+    kept_.trackVersion = VersionOf(scene.track);
     kept_.route.assign(scene.route, scene.route + (scene.route && scene.routePoints > 0 ? scene.routePoints : 0));
     kept_.valid = true;
 }
@@ -184,10 +182,21 @@ bool TMapPainter::Draw(TDibIG& target, const TMapView& view, const Scene& scene,
         cairo_set_line_width(cr, 3 * s);
         cairo_stroke(cr);
     }
-    if (scene.track.size() > 1) {
-        Polyline(cr, view, scene.track);
+    if (scene.track) {
+        // Only what shows, thinned: a long track costs what is on the map. The
+        // margin keeps the round ends of cut pieces outside.
+        const double width = 2 * s;
+        trackPath_.Build(scene.track, view, TRectIG(left, top, right, bottom), width / 2 + 2);
+        const std::vector<TTrackPath::Point>& pts = trackPath_.Points();
+        const std::vector<size_t>& starts = trackPath_.Starts();
+        for (size_t piece = 0; piece < starts.size(); ++piece) {
+            const size_t end = piece + 1 < starts.size() ? starts[piece + 1] : pts.size();
+            cairo_move_to(cr, pts[starts[piece]].x, pts[starts[piece]].y);
+            for (size_t i = starts[piece] + 1; i < end; ++i)
+                cairo_line_to(cr, pts[i].x, pts[i].y);
+        }
         Rgb(cr, p.track);
-        cairo_set_line_width(cr, 2 * s);
+        cairo_set_line_width(cr, width);
         cairo_stroke(cr);
     }
     // Cameras: a red ring with a white middle; waypoints: small blue diamonds.

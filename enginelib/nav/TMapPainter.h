@@ -5,6 +5,9 @@
 #include "enginelib/draw/TDibIG.h"
 #include "enginelib/nav/TCairoFont.h"
 #include "enginelib/nav/TMapView.h"
+#include "enginelib/nav/TTrackPath.h"
+
+class TTrackRutaBase;
 
 // Draws the demo map into a bitmap with cairo (anti-aliased roads with round joins,
 // names along the roads, the vehicle arrow), inside the view's rectangle only.
@@ -15,7 +18,7 @@ public:
         bool fast = false;  // names are left out
         const TDemoRoute::Point* route = nullptr;  // the active route's polyline, or null
         int routePoints = 0;
-        std::vector<TDemoRoute::Point> track;     // recorded track
+        const TTrackRutaBase* track = nullptr;    // recorded track, or null
         std::vector<TDemoRoute::Point> cameras;
         TDemoRoute::Point home{0, 0};
         bool hasHome = false;
@@ -50,11 +53,13 @@ private:
         int bpp = 0;
         TRectIG cut;  // the rectangle drawn, cut to the bitmap
         TMapView view;
-        Scene scene;  // its route pointer is not kept: route holds the points
+        Scene scene;  // its route and track pointers are not kept: route holds the points
         std::vector<TDemoRoute::Point> route;
+        uint64_t trackVersion = 0;
         TDibIG picture;  // the cut rectangle's pixels, in the bitmap's format
     };
     TCairoFont font_;
     Kept kept_;
+    TTrackPath trackPath_;
     unsigned long drawings_ = 0;
 };

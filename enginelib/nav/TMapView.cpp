@@ -6,14 +6,24 @@ namespace {
 const double kPi = 3.14159265358979323846;
 }
 
-void TMapView::ToScreen(double mx, double my, double& sx, double& sy) const
+TMapView::Affine TMapView::ScreenAffine() const
 {
-    const double dx = (mx - centre.x) / metresPerPixel, dy = -(my - centre.y) / metresPerPixel;
+    // Map metres from the centre to pixels (y flipped), turned by minus the
+    // rotation so the heading is at the top, squashed, then moved to the anchor.
     const double a = rotation * kPi / 180, c = std::cos(a), s = std::sin(a);
-    // Turning the map by minus the rotation puts the heading at the top.
-    const double rx = dx * c + dy * s, ry = -dx * s + dy * c;
-    sx = anchorX + rx;
-    sy = anchorY + ry * squash;
+    Affine m;
+    m.xx = c / metresPerPixel, m.xy = -s / metresPerPixel;
+    m.yx = -s * squash / metresPerPixel, m.yy = -c * squash / metresPerPixel;
+    m.x0 = anchorX - m.xx * centre.x - m.xy * centre.y;
+    m.y0 = anchorY - m.yx * centre.x - m.yy * centre.y;
+    return m;
+}
+
+bool TMapView::SameAs(const TMapView& o) const
+{
+    return rect == o.rect && anchorX == o.anchorX && anchorY == o.anchorY && centre.x == o.centre.x &&
+           centre.y == o.centre.y && metresPerPixel == o.metresPerPixel && rotation == o.rotation &&
+           squash == o.squash && horizon == o.horizon && scale == o.scale;
 }
 
 void TMapView::ToMap(double sx, double sy, double& mx, double& my) const

@@ -15,6 +15,18 @@ struct TMapView {
     double horizon = 0;   // screen rows above this are sky (3D)
     double scale = 1;     // of line widths, names and marks (the drawing context's scale)
 
-    void ToScreen(double mx, double my, double& sx, double& sy) const;
+    // ToScreen as one affine map, for many points at once.
+    struct Affine {
+        double xx, xy, x0, yx, yy, y0;
+        void Apply(double mx, double my, double& sx, double& sy) const
+        {
+            sx = xx * mx + xy * my + x0;
+            sy = yx * mx + yy * my + y0;
+        }
+    };
+    Affine ScreenAffine() const;
+    void ToScreen(double mx, double my, double& sx, double& sy) const { ScreenAffine().Apply(mx, my, sx, sy); }
     void ToMap(double sx, double sy, double& mx, double& my) const;
+    // Every field equal.
+    bool SameAs(const TMapView& o) const;
 };

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <vector>
 
 #include "enginelib/nav/TDemoRoute.h"
@@ -12,12 +13,29 @@ struct TPuntoTrack {
     long long time;   // local seconds since 1970; 0 for a planned route
 };
 
-// What tracks and routes share: their points in order.
+// What tracks and routes share: their points in order. The points change only
+// through the calls below, so what is built from them (the map's picture of a
+// track) can tell by the version whether it is still good.
 class TTrackRutaBase : public TElementoGPS {
 public:
     using TElementoGPS::TElementoGPS;
-    double Length() const { return puntos.empty() ? 0 : puntos.back().distance; }
-    std::vector<TPuntoTrack> puntos;
+    double Length() const { return puntos_.empty() ? 0 : puntos_.back().distance; }
+    const std::vector<TPuntoTrack>& Puntos() const { return puntos_; }
+    void AnyadePunto(const TPuntoTrack& p);
+    void AsignaPuntos(std::vector<TPuntoTrack> points);
+
+    // A new number at every change of the points, never given to another track,
+    // nor to this one before: equal versions mean the same points.
+    uint64_t Version() const { return version_; }
+    // Stays the same while changes only add points at the end: what was built
+    // from the first points still holds for them.
+    uint64_t Lineage() const { return lineage_; }
+
+private:
+    static uint64_t NewVersion();
+    std::vector<TPuntoTrack> puntos_;
+    uint64_t version_ = NewVersion();
+    uint64_t lineage_ = version_;
 };
 
 // A planned route.

@@ -93,9 +93,7 @@ void TVisor_LumorGPS_Comun::RepintateI(IDC& dc, TRectIG rect, bool fast)
         scene.home = TDemoRoute::FromLatLon(home.coordinates.latitude, home.coordinates.longitude);
         scene.hasHome = true;
     }
-    if (engine_->recordedTrack)
-        for (const TPuntoTrack& p : engine_->recordedTrack->puntos)
-            scene.track.push_back(p.at);
+    scene.track = engine_->recordedTrack;
     scene.vehicle = car;
     scene.vehicleHeading = heading;
     scene.crosshair = cursorMode;
@@ -129,8 +127,8 @@ void TVisor_LumorGPS_Comun::SetFocus_Objeto_Coords(TPointIG point)
     if (!hit) {
         TRuta* route = engine_->ActiveRoute();
         if (route)
-            for (size_t i = 0; !hit && i < route->puntos.size(); ++i)
-                if (near(route->puntos[i].at))
+            for (size_t i = 0; !hit && i < route->Puntos().size(); ++i)
+                if (near(route->Puntos()[i].at))
                     hit = route;
     }
     cursor = point;

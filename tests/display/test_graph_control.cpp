@@ -72,7 +72,7 @@ TEST_F(GraphTest, TheCurrentTrackComesFirstThenField355ThenField356)
     Graph* graph = Make(0, nullptr);
     std::unique_ptr<TRuta> route(TRuta::DeLaEtapa(1));
     std::unique_ptr<TTrack> track(new TTrack("field 355"));
-    track->puntos = route->puntos;
+    track->AsignaPuntos(route->Puntos());
     EXPECT_EQ(nullptr, graph->TrackShown());
 
     Force(356, route.get());

@@ -43,7 +43,7 @@ TEST_F(GraphTest, RecordingAddsAPointEvery10Metres)
     }
     f.visor->OnTiempoReal(0, 0);
     ASSERT_NE(nullptr, f.recordedTrack);
-    const auto& pts = f.recordedTrack->puntos;
+    const auto& pts = f.recordedTrack->Puntos();
     // About 50 km/h for 10 s: some 14 points.
     EXPECT_GE(pts.size(), 13u);
     EXPECT_LE(pts.size(), 17u);
@@ -69,7 +69,7 @@ TEST_F(GraphTest, TheSharedGraphHoldsTheRouteBeingFollowed)
     ASSERT_TRUE(f.Retorna_Val_Campo_Global(373, v, false, false));
     EXPECT_EQ(f.routes[0], v.objeto);
     EXPECT_DOUBLE_EQ(5800, f.routes[0]->Length());
-    EXPECT_DOUBLE_EQ(10, f.routes[1]->puntos[0].altitude);
+    EXPECT_DOUBLE_EQ(10, f.routes[1]->Puntos()[0].altitude);
     // On leg B the graph follows.
     ASSERT_TRUE(Debug::JumpTo("B.summit"));
     f.visor->OnTiempoReal(0, 0);

@@ -115,14 +115,14 @@ TEST_F(MapKeptTest, ChangesOfWhatIsOnTheMapDraw)
     delete f.recordedTrack;
     f.recordedTrack = new TTrack();
     TPuntoTrack p{};
-    f.recordedTrack->puntos.push_back(p);
+    f.recordedTrack->AnyadePunto(p);
     p.at = TDemoRoute::Point{p.at.x + 50, p.at.y + 50};
-    f.recordedTrack->puntos.push_back(p);
+    f.recordedTrack->AnyadePunto(p);
     const unsigned long withHome = v->MapDrawings();
     Paint();
     EXPECT_EQ(withHome + 1, v->MapDrawings());
     p.at = TDemoRoute::Point{p.at.x + 50, p.at.y};
-    f.recordedTrack->puntos.push_back(p);
+    f.recordedTrack->AnyadePunto(p);
     Paint();
     EXPECT_EQ(withHome + 2, v->MapDrawings());
     Paint();

@@ -29,7 +29,7 @@ protected:
 TEST_F(TrackPageTest, CommandsOpenItForTheCurrentTrackOrRoute)
 {
     std::unique_ptr<TTrack> track(new TTrack("driven"));
-    track->puntos = app.engine.routes[1]->puntos;
+    track->AsignaPuntos(app.engine.routes[1]->Puntos());
     struct Case {
         int command;
         TTrackRutaBase* object;
