@@ -48,16 +48,29 @@ void RequireSameTree(const TPDAUIEngineXml* first, const TPDAUIEngineXml* again,
     }
 }
 
-// What the format cannot write back, since the writer escapes nothing: an
-// element with no name, attributes, children or text is written "</>", which
-// reads as an end tag; a double quote in an attribute ends its value early.
+// A value holding "<!" or "<?" (read from "&lt;!"): written as held, the reader
+// blanks it through the next '>' as it does a comment.
+bool OpensBlankSpan(const std::string& value)
+{
+    for (size_t at = value.find('<'); at != std::string::npos; at = value.find('<', at + 1))
+        if (at + 1 < value.size() && (value[at + 1] == '!' || value[at + 1] == '?'))
+            return true;
+    return false;
+}
+
+// What the format cannot write back, since the writer escapes nothing but the
+// double quote, which the reader does not decode: an element with no name,
+// attributes, children or text is written "</>", which reads as an end tag; a
+// double quote in an attribute ends its name early or reads back as "&quot;";
+// a value may open a blanked span.
 bool Writable(const TPDAUIEngineXml* node)
 {
     if (node->name.IsEmpty() && node->attributes.Count() == 0 && node->children.Count() == 0 && node->text.IsEmpty())
         return false;
     for (int i = 0; i < node->attributes.Count(); ++i)
         if (Text(node->attributes[i]->name).find('"') != std::string::npos ||
-            Text(node->attributes[i]->value).find('"') != std::string::npos)
+            Text(node->attributes[i]->value).find('"') != std::string::npos ||
+            OpensBlankSpan(Text(node->attributes[i]->value)))
             return false;
     for (int i = 0; i < node->children.Count(); ++i)
         if (!Writable(node->children[i]))
