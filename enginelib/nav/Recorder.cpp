@@ -6,14 +6,16 @@ namespace enginelib {
 
 const char* Recorder::KindName(RequestKind kind)
 {
-    static const char* const names[KindCount] = {"EndMessageBox", "EndProperties", "EndLists",   "EndFileOpen",
-                                                 "EndInputText",  "EndAskRadio",   "EndAskGeoCode"};
+    static const char* const names[KindCount] = {"EndMessageBox", "EndProperties", "EndLists",
+                                                 "EndFileOpen",   "EndInputText",  "EndAskRadio",
+                                                 "EndAskGeoCode", "ProcesosLentos", "Login 9099"};
     return kind >= 0 && kind < KindCount ? names[kind] : "End?";
 }
 
-int Recorder::Open(RequestKind kind, TElementoGPS* element, TCallbackLumor* callback)
+int Recorder::Open(RequestKind kind, TElementoGPS* element, TCallbackLumor* callback, int origin)
 {
     Request r;
+    r.origin = origin;
     r.id = nextId_++;
     r.kind = kind;
     r.element = element;
@@ -52,15 +54,8 @@ Recorder::Request* Recorder::End(RequestKind kind, TElementoGPS* element, bool a
     std::string line = std::string(KindName(kind)) + " " + std::to_string(code);
     if (!text.empty())
         line += " " + text;
-    Request* r = Pending(kind, element, anyElement);
-    if (r) {
-        r->answers = 1;
-        r->code = code;
-        if (r->callback)
-            r->callback->code = code;
-        endAnswers.push_back(line + ": answer");
-        return r;
-    }
+    if (Request* r = Pending(kind, element, anyElement))
+        return Complete(*r, code, text, line);
     // A repeated answer changes nothing: the first one stands.
     if (Request* done = Answered(kind, element, anyElement)) {
         ++done->answers;
@@ -70,6 +65,31 @@ Recorder::Request* Recorder::End(RequestKind kind, TElementoGPS* element, bool a
     }
     log.push_back(endAnswers.back());
     return nullptr;
+}
+
+Recorder::Request* Recorder::Answer(int id, int code, const std::string& text, const std::string& line)
+{
+    Request* r = Find(id);
+    if (!r)
+        return nullptr;
+    if (r->answers > 0) {
+        ++r->answers;
+        endAnswers.push_back(line + ": late");
+        log.push_back(endAnswers.back());
+        return nullptr;
+    }
+    return Complete(*r, code, text, line);
+}
+
+Recorder::Request* Recorder::Complete(Request& r, int code, const std::string& text, const std::string& line)
+{
+    r.answers = 1;
+    r.code = code;
+    r.text = text;
+    if (r.callback)
+        r.callback->code = code;
+    endAnswers.push_back(line + ": answer");
+    return &r;
 }
 
 bool Recorder::ExpectOneAnswer(int id) const

@@ -22,6 +22,7 @@
 #include "enginelib/nav/TNavPictures.h"
 #include "enginelib/nav/TNavPlatform.h"
 #include "enginelib/nav/TNavSimulation.h"
+#include "enginelib/nav/TPeticiones.h"
 #include "enginelib/nav/TSignPostPaint.h"
 #include "enginelib/nav/TVectorComandas.h"
 #include "enginelib/nav/TVisor_LumorGPSPocket.h"
@@ -167,6 +168,7 @@ bool TLumorGPSEngineInterface::Inicializa2(DString& errorText)
         errorText = failures.inicializa2.c_str();
         return false;
     }
+    CargaMapas();
     if (!config)
         config = new TConfig(dataFolder);
     if (!visor) {
@@ -264,6 +266,7 @@ int TLumorGPSEngineInterface::InvokeProcesosLentos(TMonitorProc& monitor, const 
     const Callback<FnProcesosLentos> c = cb_.procesosLentos_;
     if (!c.fn)
         return 0;
+    recorder.Raised("ProcesosLentos " + std::to_string((int)mode));
     c.fn(c.user, monitor, message, variableMessage, cancel, mode, flag);
     return 1;
 }
@@ -275,8 +278,10 @@ int TLumorGPSEngineInterface::InvokeMessageBox(const DString& text, const DStrin
     const Callback<FnMessageBox> c = cb_.messageBox_.fn ? cb_.messageBox_ : cb_.procesosLentosMessageBox_;
     if (!c.fn)
         return 0;
-    const int id = recorder.Open(Recorder::ReqMessageBox, nullptr, callback);
+    const int id = recorder.Open(Recorder::ReqMessageBox, nullptr, callback, requestOrigin_);
     const int result = c.fn(c.user, text, caption, flags, seconds, callback);
+    recorder.Raised("MessageBox " + std::to_string(flags) + " " + std::to_string(seconds) + " -> " +
+                    std::to_string(result));
     return Settle(id, result, result != 0);
 }
 
@@ -285,8 +290,10 @@ int TLumorGPSEngineInterface::InvokeProperties(TElementoGPS* element, int mode)
     const Callback<FnProperties> c = cb_.properties_;
     if (!c.fn)
         return 0;
-    const int id = recorder.Open(Recorder::ReqProperties, element, nullptr);
-    return Settle(id, c.fn(c.user, element, mode), false);
+    const int id = recorder.Open(Recorder::ReqProperties, element, nullptr, requestOrigin_);
+    const int result = c.fn(c.user, element, mode);
+    recorder.Raised("Properties " + std::to_string(mode) + " -> " + std::to_string(result));
+    return Settle(id, result, false);
 }
 
 int TLumorGPSEngineInterface::InvokeListas(TElementoGPS* element, int flags, const TTipoObjetoGPS* types,
@@ -295,17 +302,33 @@ int TLumorGPSEngineInterface::InvokeListas(TElementoGPS* element, int flags, con
     const Callback<FnListas> c = cb_.listas_;
     if (!c.fn)
         return 0;
-    const int id = recorder.Open(Recorder::ReqLists, element, nullptr);
-    return Settle(id, c.fn(c.user, element, flags, types, menuFlags, title), false);
+    const int id = recorder.Open(Recorder::ReqLists, element, nullptr, requestOrigin_);
+    const int result = c.fn(c.user, element, flags, types, menuFlags, title);
+    recorder.Raised("Listas " + std::to_string(flags) + (types ? " types" : "") + " -> " + std::to_string(result));
+    return Settle(id, result, false);
 }
 
+// A waiting request is answered in the record itself when the callback returns.
 int TLumorGPSEngineInterface::InvokeFileOpen(TOpenFileNameLumor& request)
 {
     const Callback<FnFileOpen> c = cb_.fileOpen_;
     if (!c.fn)
         return 0;
-    const int id = recorder.Open(Recorder::ReqFileOpen, nullptr, nullptr);
-    return Settle(id, c.fn(c.user, request), false);
+    const int id = recorder.Open(Recorder::ReqFileOpen, nullptr, nullptr, requestOrigin_);
+    const int result = c.fn(c.user, request);
+    recorder.Raised("FileOpen " + std::string(request.modal ? "modal" : "modeless") + " -> " +
+                    std::to_string(result));
+    if (request.modal) {
+        const std::string path = request.path.c_str();
+        const Recorder::Request* r =
+            recorder.Answer(id, request.result, path,
+                            "FileOpen record " + std::to_string(request.result) + " " + path + " " +
+                                std::to_string(request.typeIndex));
+        if (r && request.result == 1)
+            FileChosen(r->origin, path.c_str());
+        return result;
+    }
+    return Settle(id, result, false);
 }
 
 int TLumorGPSEngineInterface::InvokeInputText(const DString& title, const DString& message, const DString& initial,
@@ -314,8 +337,10 @@ int TLumorGPSEngineInterface::InvokeInputText(const DString& title, const DStrin
     const Callback<FnInputText> c = cb_.inputText_;
     if (!c.fn)
         return 0;
-    const int id = recorder.Open(Recorder::ReqInputText, nullptr, nullptr);
-    return Settle(id, c.fn(c.user, title, message, initial, mode, flag), false);
+    const int id = recorder.Open(Recorder::ReqInputText, nullptr, nullptr, requestOrigin_);
+    const int result = c.fn(c.user, title, message, initial, mode, flag);
+    recorder.Raised("InputText " + std::to_string(mode) + " -> " + std::to_string(result));
+    return Settle(id, result, false);
 }
 
 int TLumorGPSEngineInterface::InvokeAskRadio(const DString& title, const DString& message, Vector<DString>& options,
@@ -324,8 +349,10 @@ int TLumorGPSEngineInterface::InvokeAskRadio(const DString& title, const DString
     const Callback<FnAskRadio> c = cb_.askRadio_;
     if (!c.fn)
         return 0;
-    const int id = recorder.Open(Recorder::ReqAskRadio, nullptr, nullptr);
-    return Settle(id, c.fn(c.user, title, message, options, defaultIndex, flag), false);
+    const int id = recorder.Open(Recorder::ReqAskRadio, nullptr, nullptr, requestOrigin_);
+    const int result = c.fn(c.user, title, message, options, defaultIndex, flag);
+    recorder.Raised("AskRadio " + std::to_string(options.Count()) + " -> " + std::to_string(result));
+    return Settle(id, result, false);
 }
 
 int TLumorGPSEngineInterface::InvokeAskGeoCode(const DString& title, int flags, const DString& text)
@@ -333,8 +360,10 @@ int TLumorGPSEngineInterface::InvokeAskGeoCode(const DString& title, int flags, 
     const Callback<FnAskGeoCode> c = cb_.askGeoCode_;
     if (!c.fn)
         return 0;
-    const int id = recorder.Open(Recorder::ReqAskGeoCode, nullptr, nullptr);
-    return Settle(id, c.fn(c.user, title, flags, text), false);
+    const int id = recorder.Open(Recorder::ReqAskGeoCode, nullptr, nullptr, requestOrigin_);
+    const int result = c.fn(c.user, title, flags, text);
+    recorder.Raised("AskGeoCode " + std::to_string(flags) + " -> " + std::to_string(result));
+    return Settle(id, result, false);
 }
 
 void TLumorGPSEngineInterface::InvokeInvalidate(bool all)
@@ -345,24 +374,37 @@ void TLumorGPSEngineInterface::InvokeInvalidate(bool all)
 
 void TLumorGPSEngineInterface::InvokeDatosModif(TElementoGPS* element, bool now)
 {
-    if (cb_.datosModif_.fn)
-        cb_.datosModif_.fn(cb_.datosModif_.user, element, now);
+    if (!cb_.datosModif_.fn)
+        return;
+    recorder.Raised(std::string("DatosModif ") + (now ? "now" : "posted"));
+    cb_.datosModif_.fn(cb_.datosModif_.user, element, now);
 }
 
 void TLumorGPSEngineInterface::InvokeClosePage(int index)
 {
-    if (cb_.closePage_.fn)
-        cb_.closePage_.fn(cb_.closePage_.user, index);
+    if (!cb_.closePage_.fn)
+        return;
+    recorder.Raised("ClosePage " + std::to_string(index));
+    cb_.closePage_.fn(cb_.closePage_.user, index);
 }
 
 bool TLumorGPSEngineInterface::InvokeFotoViews(TStringNomFitx& file, const DString& title, int kind)
 {
-    return cb_.fotoViews_.fn && cb_.fotoViews_.fn(cb_.fotoViews_.user, file, title, kind);
+    if (!cb_.fotoViews_.fn)
+        return false;
+    const bool result = cb_.fotoViews_.fn(cb_.fotoViews_.user, file, title, kind);
+    recorder.Raised(std::string("FotoViews ") + file.nom_fitx_ext().c_str() + " " + std::to_string(kind) + " -> " +
+                    (result ? "1" : "0"));
+    return result;
 }
 
 bool TLumorGPSEngineInterface::InvokeTextViews(const DString& title, const DString& text, int kind)
 {
-    return cb_.textViews_.fn && cb_.textViews_.fn(cb_.textViews_.user, title, text, kind);
+    if (!cb_.textViews_.fn)
+        return false;
+    const bool result = cb_.textViews_.fn(cb_.textViews_.user, title, text, kind);
+    recorder.Raised("TextViews " + std::to_string(kind) + " -> " + (result ? "1" : "0"));
+    return result;
 }
 
 int TLumorGPSEngineInterface::InvokeGetUIEngineMemoryUsed()
@@ -372,15 +414,19 @@ int TLumorGPSEngineInterface::InvokeGetUIEngineMemoryUsed()
 
 void TLumorGPSEngineInterface::InvokeCPU100mode(bool on)
 {
-    if (cb_.cpu100_.fn)
-        cb_.cpu100_.fn(cb_.cpu100_.user, on);
+    if (!cb_.cpu100_.fn)
+        return;
+    recorder.Raised(std::string("CPU100mode ") + (on ? "1" : "0"));
+    cb_.cpu100_.fn(cb_.cpu100_.user, on);
 }
 
 bool TLumorGPSEngineInterface::InvokeZoomToItModal()
 {
     bool out = false;
-    if (cb_.zoomToIt_.fn)
-        cb_.zoomToIt_.fn(cb_.zoomToIt_.user, out);
+    if (!cb_.zoomToIt_.fn)
+        return out;
+    cb_.zoomToIt_.fn(cb_.zoomToIt_.user, out);
+    recorder.Raised(std::string("ZoomToItModal -> ") + (out ? "1" : "0"));
     return out;
 }
 
@@ -388,21 +434,27 @@ bool TLumorGPSEngineInterface::InvokeWakeUp() { return cb_.wakeUp_.fn && cb_.wak
 
 void TLumorGPSEngineInterface::InvokeChangeUITheme(const DString& theme)
 {
-    if (cb_.changeUITheme_.fn)
-        cb_.changeUITheme_.fn(cb_.changeUITheme_.user, theme);
+    if (!cb_.changeUITheme_.fn)
+        return;
+    recorder.Raised(std::string("ChangeUITheme ") + theme.c_str());
+    cb_.changeUITheme_.fn(cb_.changeUITheme_.user, theme);
 }
 
 void TLumorGPSEngineInterface::InvokeEjecutaComanda(TComandasLumorGPS id, const DString& argument)
 {
-    if (cb_.ejecutaComanda_.fn)
-        cb_.ejecutaComanda_.fn(cb_.ejecutaComanda_.user, id, argument);
+    if (!cb_.ejecutaComanda_.fn)
+        return;
+    recorder.Raised("EjecutaComanda " + std::to_string(id) + (argument.IsEmpty() ? "" : " ") + argument.c_str());
+    cb_.ejecutaComanda_.fn(cb_.ejecutaComanda_.user, id, argument);
 }
 
 void TLumorGPSEngineInterface::InvokeEqueueAttachment(TElementoGPS* element, TStringNomFitx& file,
                                                       const DString& text, int index)
 {
-    if (cb_.queueAttachment_.fn)
-        cb_.queueAttachment_.fn(cb_.queueAttachment_.user, element, file, text, index);
+    if (!cb_.queueAttachment_.fn)
+        return;
+    recorder.Raised(std::string("EqueueAttachment ") + file.nom_fitx_ext().c_str() + " " + std::to_string(index));
+    cb_.queueAttachment_.fn(cb_.queueAttachment_.user, element, file, text, index);
 }
 
 // Without a way to ask, the program counts as visible.
@@ -441,8 +493,11 @@ void TLumorGPSEngineInterface::EndAskRadio(int ok, int index)
 
 void TLumorGPSEngineInterface::EndFileOpen(int ok, const char* path, int typeIndex)
 {
-    recorder.End(Recorder::ReqFileOpen, nullptr, true, ok,
-                 std::string(path ? path : "") + " " + std::to_string(typeIndex));
+    const Recorder::Request* r = recorder.End(Recorder::ReqFileOpen, nullptr, true, ok,
+                                              std::string(path ? path : "") + " " + std::to_string(typeIndex));
+    // Only the request's first answer opens anything.
+    if (r && ok == 1 && path)
+        FileChosen(r->origin, path);
 }
 
 void TLumorGPSEngineInterface::EndAskGeoCode(int ok, TGeoCode& place)
@@ -709,10 +764,8 @@ void TLumorGPSEngineInterface::Ejec_LumorGPS_API(uintptr_t wParam, intptr_t lPar
 
 void TLumorGPSEngineInterface::Abre_Archivos(const Vector<DString>& files, TPointIG point, int)
 {
-    for (int i = 0; i < files.Count(); ++i) {
-        recorder.Call(std::string("open ") + files[i].c_str());
-        currentFile_ = TStringNomFitx(files[i].c_str()).nom_fitx_ext();
-    }
+    for (int i = 0; i < files.Count(); ++i)
+        AbreDocumento(files[i].c_str());
 }
 
 bool TLumorGPSEngineInterface::CurrentFileName(DString& text) const

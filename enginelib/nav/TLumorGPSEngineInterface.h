@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@ class TTrack;
 class TTrackRutaBase;
 class TDestinations;
 class TListaGeoCodes;
+class TPeticiones;
 
 // The navigation engine's facade: one instance, alive for the whole run, driven
 // through its stages in order (Ejecuta_CmdLine, Inicializa0, Inicializa2_hWnd,
@@ -199,7 +201,7 @@ public:
     void CancelMovingMap();
     // A remote-control message: recorded.
     void Ejec_LumorGPS_API(uintptr_t wParam, intptr_t lParam);
-    // Files dropped on the map: recorded (and the last one's name kept).
+    // Files dropped on the map: each opened as a document (AbreDocumento).
     void Abre_Archivos(const Vector<DString>& files, TPointIG point, int);
     // The name and extension of the last document opened; false when none.
     bool CurrentFileName(DString& text) const;
@@ -268,8 +270,12 @@ public:
     bool Actu_Pantalla();
     // Proximity alarms: the demo has none to raise; each check is counted.
     void Comprobar_Alarmas() { ++alarmChecks; }
-    // The library's heartbeat; each beat is counted.
-    void OnTimerBeat() { ++timerBeats; }
+    // The library's heartbeat; each beat is counted and moves an open slow process on.
+    void OnTimerBeat()
+    {
+        ++timerBeats;
+        ActualizaProcesoLento();
+    }
     int alarmChecks = 0;
     int timerBeats = 0;
     // Whether the program may show context menus (settable).
@@ -354,18 +360,18 @@ public:
     int InvokeAskRadio(const DString& title, const DString& message, Vector<DString>& options, int defaultIndex,
                        bool flag);
     int InvokeAskGeoCode(const DString& title, int flags, const DString& text);
-    void InvokeActuScreen() { CallVoid(cb_.actuScreen_); }
+    void InvokeActuScreen() { CallVoid(cb_.actuScreen_, "ActuScreen"); }
     void InvokeInvalidate(bool all);
-    void InvokeQuit() { CallVoid(cb_.quit_); }
+    void InvokeQuit() { CallVoid(cb_.quit_, "Quit"); }
     void InvokeDatosModif(TElementoGPS* element, bool now);
-    void InvokeUpdateGraph() { CallVoid(cb_.updateGraph_); }
+    void InvokeUpdateGraph() { CallVoid(cb_.updateGraph_, "UpdateGraph"); }
     void InvokeClosePage(int index);
-    void InvokeActuChecks() { CallVoid(cb_.actuChecks_); }
-    void InvokeObjetoSelecc() { CallVoid(cb_.objetoSelecc_); }
+    void InvokeActuChecks() { CallVoid(cb_.actuChecks_, "ActuChecks"); }
+    void InvokeObjetoSelecc() { CallVoid(cb_.objetoSelecc_, "ObjetoSelecc"); }
     bool InvokeFotoViews(TStringNomFitx& file, const DString& title, int kind);
     bool InvokeTextViews(const DString& title, const DString& text, int kind);
-    void InvokeSkinChanged() { CallVoid(cb_.skinChanged_); }
-    void InvokeLanguageChanged() { CallVoid(cb_.languageChanged_); }
+    void InvokeSkinChanged() { CallVoid(cb_.skinChanged_, "SkinChanged"); }
+    void InvokeLanguageChanged() { CallVoid(cb_.languageChanged_, "LanguageChanged"); }
     int InvokeGetUIEngineMemoryUsed();
     void InvokeCPU100mode(bool on);
     bool InvokeZoomToItModal();
@@ -384,6 +390,57 @@ public:
     void EndFileOpen(int ok, const char* path, int typeIndex);
     void EndAskGeoCode(int ok, TGeoCode& place);
     void EndAskGeoCode(int ok);
+
+    // ==== library requests, slow processes, documents, attachments, login ====
+    // ==== (TLumorGPSEngineRequests.cpp) ====
+    // The demo requests 9001 to 9040, each raising one of the library's requests
+    // as its own work would; 9099, a login's answer. False for other numbers.
+    bool EjecutaComandaPeticion(int number, const char* text);
+    // Command 554: asks the program for a track file; the chosen one is opened.
+    void PideArchivoTrack(TOpenFileNameLumor& request);
+    // Command 150: an element's attachments: one picture to the picture views,
+    // one note to the text views, several queued one by one (from 1). False
+    // when it has none.
+    bool MuestraAdjuntos(TElementoGPS* element);
+    // The files attached to an element (native paths, in order): the demo data's,
+    // then those attached during the run.
+    std::vector<std::string> Adjuntos(const TElementoGPS* element) const;
+    void AnyadeAdjunto(const TElementoGPS* element, const std::string& path);
+    // A slow process (the facade takes the monitor). Modal: one callback in mode
+    // 0, done when it returns. Otherwise mode 1 now, mode 2 at each heartbeat
+    // while the monitor works, mode 3 once it is done (or cancelled). One open
+    // process at a time: a new one closes the one before.
+    void LanzaProcesoLento(TMonitorProc* monitor, const DString& message, bool modal);
+    // The heartbeat's part: refreshes or closes the open slow process.
+    void ActualizaProcesoLento();
+    // The open (modes 1 to 3) slow process's monitor, or null.
+    TMonitorProc* ProcesoLentoAbierto() const;
+    // Opens a document: a GPX track is read and kept (with its point count in the
+    // log); other files are only noted. The name becomes the current file's.
+    // False, with the reason logged, when a track does not read.
+    bool AbreDocumento(const std::string& path);
+    // The tracks opened from files, oldest first (kept for the run).
+    std::vector<TTrack*> TracksAbiertos() const;
+    // A login's answer: "/pwd=<password> /fitx=<file>!@ /providerId=<id>!@". The
+    // password runs to the last " /fitx=", so it may hold "!@" or " /fitx=".
+    struct TRespuestaLogin {
+        std::string password, file, provider;
+    };
+    static bool LeeRespuestaLogin(const std::string& text, TRespuestaLogin& answer);
+    // The argument of the demo's login request (command 545 through the program).
+    static const char* kLoginDemo;
+    // The last login answered (empty password before one).
+    TRespuestaLogin ultimoLogin;
+    // Text shown after the version, when not empty.
+    DString GetExtraVersionInfo() const { return extraVersionInfo; }
+    DString extraVersionInfo;
+    // The file request of a file-valued field.
+    void GetOpenDataCampo(int field, TOpenFileNameLumor& request) const;
+    // How long the maps take to load at start-up (Inicializa2), shown as progress
+    // on the splash page; 0 shows none. New facades take the program's default
+    // (none unless the program sets it: tests start many).
+    double mapLoadingSeconds = mapLoadingSecondsDefault;
+    static double mapLoadingSecondsDefault;
 
     // ---- members the program reads ----
     TVisor_LumorGPSPocket* visor = nullptr;  // built by Inicializa2
@@ -431,14 +488,24 @@ public:
 
 private:
     void Register(const char* setter);
+    // ---- requests (TLumorGPSEngineRequests.cpp) ----
+    static std::string ElementName(const TElementoGPS* element);
+    // A file chosen for a request: what the request was for happens.
+    void FileChosen(int origin, const char* path);
+    void CargaMapas();
+    int requestOrigin_ = 0;  // the command whose request is being raised
+    std::unique_ptr<TPeticiones> peticiones_;
+    TPeticiones& Peticiones();
     void ReadTrees();
     DString NumberedText(const char* prefix, int n) const;
     const wchar_t* Wide(const std::string& text, std::wstring& out);
     void Enter(const char* call, Stage expected, Stage next);
-    static void CallVoid(const Callback<FnVoid>& c)
+    void CallVoid(const Callback<FnVoid>& c, const char* name)
     {
-        if (c.fn)
-            c.fn(c.user);
+        if (!c.fn)
+            return;
+        recorder.Raised(name);
+        c.fn(c.user);
     }
     int Settle(int id, int result, bool resultAnswers);
     const TGazetteer& Places() const;

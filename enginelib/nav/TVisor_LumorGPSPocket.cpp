@@ -353,13 +353,10 @@ int TVisor_LumorGPS_Comun::EjecutaComanda(TElementoGPS* object, int, const char*
         }
         return 1;
     case 554:
-        fileRequest = TOpenFileNameLumor();
-        fileRequest.title = "Open track";
-        fileRequest.folders = "\\documents";
-        fileRequest.filter = "Tracks|*.trk;*.gpx|All files|*.*";
-        fileRequest.typeFolders = "\\documents|\\documents";
-        engine_->InvokeFileOpen(fileRequest);
+        engine_->PideArchivoTrack(fileRequest);
         return 1;
+    case 150:
+        return engine_->MuestraAdjuntos(object) ? 1 : 0;
     case 566:
         if (c)
             c->menuListMode = c->menuListMode ? 0 : 1;
@@ -386,6 +383,8 @@ int TVisor_LumorGPS_Comun::EjecutaComanda(TElementoGPS* object, int, const char*
         engine_->InvokeEjecutaComanda(551, "");
         return 1;
     default:
+        if ((number >= 9001 && number <= 9040) || number == 9099)
+            return engine_->EjecutaComandaPeticion(number, text) ? 1 : 0;
         if (number >= 510 && number < 520) {
             const int n = number - 510;
             return c && n < c->recentFiles.Count() ? 1 : 0;
@@ -499,10 +498,6 @@ bool TVisor_LumorGPS_Comun::PreCommandLog(int id, const char* text)
     return true;
 }
 
-void TVisor_LumorGPS_Comun::EndImagePicker(const char* path)
-{
-    Record(std::string("image picked ") + (path ? path : ""));
-}
 
 TElementoGPS* TVisor_LumorGPS_Comun::GetConfigManager(DString& errorText, int id, const char* text)
 {
@@ -510,15 +505,5 @@ TElementoGPS* TVisor_LumorGPS_Comun::GetConfigManager(DString& errorText, int id
     return nullptr;
 }
 
-void TVisor_LumorGPS_Comun::Ejecuta_Adjunto(const char* file) { Record(std::string("attachment ") + (file ? file : "")); }
 
 void TVisor_LumorGPS_Comun::WaitForRemoteDataDownloaded() { Record("wait for remote data"); }
-
-void TVisor_LumorGPSPocket::Carga_AutoOpen1(const char* cmdLine, int screenWidth, int screenHeight,
-                                            const char* autoOpenText)
-{
-    engine_->recorder.Call("auto open 1 [" + std::string(cmdLine ? cmdLine : "") + "] " + std::to_string(screenWidth) + "x" +
-           std::to_string(screenHeight) + " [" + (autoOpenText ? autoOpenText : "") + "]");
-}
-
-void TVisor_LumorGPSPocket::Carga_AutoOpen2() { engine_->recorder.Call("auto open 2"); }

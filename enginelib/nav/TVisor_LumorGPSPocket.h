@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "enginelib/base/DString.h"
 #include "enginelib/draw/Geometry.h"
@@ -42,15 +43,19 @@ public:
     virtual int Operacion2486(int four, int zero);
 
     // Opens an attachment (a video, a picture) with the platform: recorded, as
-    // starting programs is.
+    // starting programs is (TVisor_LumorGPSPocketDocumentos.cpp).
     void Ejecuta_Adjunto(const char* file);
+    // A note file as rich text (headings "# " in bold); empty, with the reason
+    // logged, when it does not read.
+    void Convierte_Texto_Enriquecido(const char* file, DString& out);
     // Returns once the data the library fetches at start-up is there; the demo
     // fetches none.
     void WaitForRemoteDataDownloaded();
 
     // False drops the command silently.
     bool PreCommandLog(int id, const char* text);
-    // A picture taken by the program's image picker, for the current object (recorded).
+    // A picture taken by the program's image picker: attached to the current
+    // object (shown by its attachments from then on); nothing without one.
     void EndImagePicker(const char* path);
     // A settings element for a command, or null with an error text.
     TElementoGPS* GetConfigManager(DString& errorText, int id, const char* text);
@@ -141,8 +146,13 @@ public:
     using TVisor_LumorGPS_Comun::TVisor_LumorGPS_Comun;
 
     // Opens the documents named for opening at start-up (the splash page's last
-    // step): recorded with the screen size and the texts.
+    // step): every word of the command line and of the auto-open text that names
+    // a file the library opens (see DocumentosDeLinea); the screen size is noted.
     void Carga_AutoOpen1(const char* cmdLine, int screenWidth, int screenHeight, const char* autoOpenText);
-    // The second stage, once the main page has loaded: recorded.
+    // The second stage, once the main page has loaded: noted (the demo drive
+    // runs from the start).
     void Carga_AutoOpen2();
+    // The words of a command line (quotes keep spaces in a word) that end in an
+    // extension the library opens: gpx, trk, jpg, jpeg, png, bmp, txt.
+    static std::vector<std::string> DocumentosDeLinea(const char* line);
 };

@@ -285,10 +285,11 @@ TEST_F(MapTest, WhatTheMapPageAsksOfTheLibrary)
     DString name;
     EXPECT_FALSE(f.CurrentFileName(name));
     Vector<DString> files;
-    files.Add(DString("/home/user/tracks/drive.gpx"));
+    files.Add(DString("/home/user/tracks/drive.gpx"));  // no such track: not opened
+    files.Add(DString("/home/user/notes/drive.txt"));
     f.Abre_Archivos(files, TPointIG(10, 10), 0);
     ASSERT_TRUE(f.CurrentFileName(name));
-    EXPECT_STREQ("drive.gpx", name.c_str());
+    EXPECT_STREQ("drive.txt", name.c_str());
 
     EXPECT_FALSE(f.SetVideoPowerOnIfOff());  // already on
     f.SetVideoPower(0, 1);
