@@ -257,6 +257,7 @@ public:
     // position, nearest first with their distance in metres, at most nearbyPOIs;
     // places without a position follow with distance -1. Without a reference
     // position (refFlag 0: the current position is taken) every place has -1.
+    // Mode 4 leaves elements as they are.
     // False, with no places, for another mode, an unknown source, no category or
     // one the source does not have.
     bool GetProximityPOIS(int mode, TElementoGPS* category, int refFlag, TGeoCode& reference, DString& source,
