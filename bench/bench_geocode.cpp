@@ -75,22 +75,9 @@ World& Get(int scale)
     return *w;
 }
 
-void Scales(benchmark::internal::Benchmark* b) { b->Arg(1)->Arg(10); }
+using bench_world::Scales;
 
-void BM_BuildWorld(benchmark::State& state)
-{
-    for (auto _ : state) {
-        state.PauseTiming();
-        std::unique_ptr<TGazetteer> g(new TGazetteer);
-        bench_world::Fill(*g, (int)state.range(0), false);
-        state.ResumeTiming();
-        g->Build();
-        state.PauseTiming();
-        g.reset();
-        state.ResumeTiming();
-    }
-    state.SetComplexityN(state.range(0));
-}
+void BM_BuildWorld(benchmark::State& state) { bench_world::TimeBuild<TGazetteer>(state, bench_world::Fill); }
 BENCHMARK(BM_BuildWorld)->Apply(Scales)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // Runs one query per iteration, going round the list.

@@ -65,21 +65,9 @@ World& Get(int scale)
     return *w;
 }
 
-void Scales(benchmark::internal::Benchmark* b) { b->Arg(1)->Arg(10); }
+using bench_world::Scales;
 
-void BM_BuildPOIs(benchmark::State& state)
-{
-    for (auto _ : state) {
-        state.PauseTiming();
-        std::unique_ptr<TPOIDatabase> db(new TPOIDatabase);
-        bench_world::FillPOIs(*db, (int)state.range(0), false);
-        state.ResumeTiming();
-        db->Build();
-        state.PauseTiming();
-        db.reset();
-        state.ResumeTiming();
-    }
-}
+void BM_BuildPOIs(benchmark::State& state) { bench_world::TimeBuild<TPOIDatabase>(state, bench_world::FillPOIs); }
 BENCHMARK(BM_BuildPOIs)->Apply(Scales)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 void BM_NearestPOIs(benchmark::State& state)

@@ -5,7 +5,10 @@
 // the north ones; and 50,000 points of interest in those cities. Names come from
 // syllables, so many share prefixes and some repeat, as real ones do. The same
 // scale gives the same world.
+#include <benchmark/benchmark.h>
+
 #include <cstdint>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -105,6 +108,26 @@ inline void FillPOIs(TPOIDatabase& db, int scale, bool build = true)
     }
     if (build)
         db.Build();
+}
+
+// The scales every world benchmark runs at: 1x and 10x.
+inline void Scales(benchmark::internal::Benchmark* b) { b->Arg(1)->Arg(10); }
+
+// Times Build alone: each run fills a new T at the benchmark's scale untimed.
+template <class T, class FillFn>
+void TimeBuild(benchmark::State& state, FillFn fill)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::unique_ptr<T> world(new T);
+        fill(*world, (int)state.range(0), false);
+        state.ResumeTiming();
+        world->Build();
+        state.PauseTiming();
+        world.reset();
+        state.ResumeTiming();
+    }
+    state.SetComplexityN(state.range(0));
 }
 
 } // namespace bench_world
