@@ -273,7 +273,9 @@ public:
     // - mode 0 with matchCount above 0 (a name record): every place with exactly
     //   that label, those from rangeFirst to rangeLast, distance -1;
     // - mode 1: the places with that label, the nearest to its position first
-    //   when it has one; mode 9 the same with their distance from it.
+    //   when it has one; mode 9 the same with their distance from it, but with a
+    //   distance in the query (a record found around that position) the place at
+    //   that distance first.
     // Answers how many match.
     int GeocodePOIs(const TGeoCode& query, VectorP<TGeoCode>& found, int mode, int maxResults,
                     DString& validChars) const;

@@ -161,9 +161,15 @@ int TLumorGPSEngineInterface::GeocodePOIs(const TGeoCode& query, VectorP<TGeoCod
                 if (poi.placed)
                     h.distance = std::sqrt(dx * dx + dy * dy);  // as Nearest measures
             }
-            // Placed ones nearest first, then those without a position.
-            std::stable_sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) {
-                return a.distance >= 0 && (b.distance < 0 || Closer(a, b));
+            // Placed ones nearest first, then those without a position. A record
+            // found around a reference is asked for with the reference's position
+            // in place of its own, but it keeps its distance from there: the place
+            // at that distance is the one it stands for, whichever is nearest.
+            const double kept = mode == 9 && query.distance >= 0 && std::isfinite(query.distance) ? query.distance : 0;
+            auto key = [kept](const Hit& h) { return kept > 0 ? std::fabs(h.distance - kept) : h.distance; };
+            std::stable_sort(hits.begin(), hits.end(), [&](const Hit& a, const Hit& b) {
+                return a.distance >= 0 &&
+                       (b.distance < 0 || key(a) < key(b) || (key(a) == key(b) && Closer(a, b)));
             });
         }
         for (size_t i = from; i < to && (size_t)found.Count() < room; ++i)

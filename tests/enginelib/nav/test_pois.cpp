@@ -447,6 +447,34 @@ TEST(POIs, ResolveAndFindByLabelNearAReference)
     }
 }
 
+// The detail page asks for a place found around a reference with the
+// reference's position in place of the place's own (mode 9): it still gets that
+// place, not the nearest one of the same name.
+TEST(POIs, TheDetailPageGetsThePlaceTheListShowed)
+{
+    TLumorGPSEngineInterface f;
+    navtest::InMemory(f);
+    for (const auto& at : {std::make_pair(0.0, 0.0), std::make_pair(4600.0, 600.0), std::make_pair(6500.0, -4500.0)}) {
+        const TGeoCode ref = Reference(at.first, at.second);
+        TGeoCode r(ref);
+        DString source("demo.poi");
+        VectorP<TElementoGPS> elements(10, 10, false);
+        Vector<TGeoCode> places;
+        ASSERT_TRUE(f.GetProximityPOIS(4, 4619, 2, r, source, elements, places));
+        ASSERT_EQ(4, places.Count());
+        for (int i = 0; i < places.Count(); ++i) {
+            SCOPED_TRACE(std::to_string(at.first) + "," + std::to_string(at.second) + " row " + std::to_string(i));
+            TGeoCode place(places[i]);
+            place.coordinates = ref.coordinates;
+            VectorP<TGeoCode> found;
+            DString scratch;
+            ASSERT_GT(f.Geocode_a_Coords(place, found, 9, 10, scratch), 0);
+            EXPECT_TRUE(found[0]->coordinates == places[i].coordinates);
+            EXPECT_NEAR(places[i].distance, found[0]->distance, 1e-6);
+        }
+    }
+}
+
 TEST(POIs, PlaceNamesAreTownsDistrictsAndHills)
 {
     TLumorGPSEngineInterface f;
