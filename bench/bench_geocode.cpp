@@ -75,22 +75,9 @@ World& Get(int scale)
     return *w;
 }
 
-void Scales(benchmark::internal::Benchmark* b) { b->Arg(1)->Arg(10); }
+using bench_world::Scales;
 
-void BM_BuildWorld(benchmark::State& state)
-{
-    for (auto _ : state) {
-        state.PauseTiming();
-        std::unique_ptr<TGazetteer> g(new TGazetteer);
-        bench_world::Fill(*g, (int)state.range(0), false);
-        state.ResumeTiming();
-        g->Build();
-        state.PauseTiming();
-        g.reset();
-        state.ResumeTiming();
-    }
-    state.SetComplexityN(state.range(0));
-}
+void BM_BuildWorld(benchmark::State& state) { bench_world::TimeBuild<TGazetteer>(state, bench_world::Fill); }
 BENCHMARK(BM_BuildWorld)->Apply(Scales)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // Runs one query per iteration, going round the list.
@@ -212,6 +199,29 @@ void BM_PositionOfAnAddress(benchmark::State& state)
     });
 }
 BENCHMARK(BM_PositionOfAnAddress)->Apply(Scales);
+
+// The place at a position, as a tap on the map or a row of the points of
+// interest's details asks it: on a street, and between towns.
+void BM_PlaceAtAPosition(benchmark::State& state)
+{
+    const World& w = Get((int)state.range(0));
+    Facade lib(w);
+    std::vector<TPuntoCoord> positions;
+    for (const World::StreetQuery& q : w.streetQueries) {
+        const TGazetteer::Point corner = bench_world::CityCorner(q.city);
+        for (const TGazetteer::Point p : {TGazetteer::Point{corner.x + 330, corner.y + 310},
+                                           TGazetteer::Point{corner.x + 2500, corner.y + 2500}}) {
+            double lat, lon;
+            TDemoRoute::ToLatLon(p, lat, lon);
+            positions.push_back(TPuntoCoord(lat, lon));
+        }
+    }
+    size_t i = 0;
+    TGeoCode place;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(lib.f.Coords_a_Geocode(positions[i++ % positions.size()], place));
+}
+BENCHMARK(BM_PlaceAtAPosition)->Apply(Scales);
 
 } // namespace
 

@@ -2,13 +2,19 @@
 // A made-up world for the geocoder's benchmarks: per unit of scale 10,000 cities
 // in two countries (every tenth with two districts) and 20 streets per city, ten
 // running east and ten north on a 100-m grid, each east street crossing two of
-// the north ones. Names come from syllables, so many share prefixes and some
-// repeat, as real ones do. The same scale gives the same world.
+// the north ones; and 50,000 points of interest in those cities. Names come from
+// syllables, so many share prefixes and some repeat, as real ones do. The same
+// scale gives the same world.
+#include <benchmark/benchmark.h>
+
 #include <cstdint>
+#include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "enginelib/nav/TGazetteer.h"
+#include "enginelib/nav/TPOIDatabase.h"
 
 namespace bench_world {
 
@@ -26,6 +32,9 @@ inline std::string Name(std::mt19937& rng, int syllables)
     return out;
 }
 
+// Where city c's square of 1 km starts (its streets' grid).
+inline TGazetteer::Point CityCorner(int c) { return {(c % 1000) * 5000.0, (c / 1000) * 5000.0}; }
+
 // Fills g (and builds it unless told not to).
 inline void Fill(TGazetteer& g, int scale, bool build = true)
 {
@@ -42,7 +51,7 @@ inline void Fill(TGazetteer& g, int scale, bool build = true)
         city.code = 1000 + c;
         city.region = c % 3 ? "East" : "West";
         city.postcode = "P-" + std::to_string(city.code);
-        const double x0 = (c % 1000) * 5000.0, y0 = (c / 1000) * 5000.0;
+        const double x0 = CityCorner(c).x, y0 = CityCorner(c).y;
         city.centre = {x0 + 500, y0 + 500};
         if (c % 10 == 0)
             city.districts = {"Centre", "Harbour"};
@@ -70,6 +79,55 @@ inline void Fill(TGazetteer& g, int scale, bool build = true)
     }
     if (build)
         g.Build();
+}
+
+// 50,000 points of interest per unit of scale in the six demo categories, each in
+// the square of a city of the same scale's world; one in ten bears one of 200
+// chain names (many places to a name), one in 500 has no position. Fills db (and
+// builds it unless told not to).
+inline void FillPOIs(TPOIDatabase& db, int scale, bool build = true)
+{
+    static const char* const kSuffix[] = {" Fuel", " Parking", " Garage", " Restaurant", " Cafe", " Hotel"};
+    std::mt19937 rng(20240505u);
+    for (int id : TPOIDatabase::kDemoCategories)
+        db.AddCategory(id);
+    std::vector<std::string> chains;
+    for (int i = 0; i < 200; ++i)
+        chains.push_back(Name(rng, 2));
+    const int cities = 10000 * scale;
+    for (int i = 0; i < 50000 * scale; ++i) {
+        TPOIDatabase::POI p;
+        const int kind = (int)(rng() % 6);
+        p.category = TPOIDatabase::kDemoCategories[kind];
+        p.label = (rng() % 10 ? Name(rng, 2 + (int)(rng() % 2)) : chains[rng() % chains.size()]) + kSuffix[kind];
+        p.detail = "Tel. 555-" + std::to_string(1000 + i % 9000);
+        const TGazetteer::Point corner = CityCorner((int)(rng() % cities));
+        p.at = {corner.x + rng() % 1000, corner.y + rng() % 1000};
+        p.placed = rng() % 500 != 0;
+        db.Add(p);
+    }
+    if (build)
+        db.Build();
+}
+
+// The scales every world benchmark runs at: 1x and 10x.
+inline void Scales(benchmark::internal::Benchmark* b) { b->Arg(1)->Arg(10); }
+
+// Times Build alone: each run fills a new T at the benchmark's scale untimed.
+template <class T, class FillFn>
+void TimeBuild(benchmark::State& state, FillFn fill)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::unique_ptr<T> world(new T);
+        fill(*world, (int)state.range(0), false);
+        state.ResumeTiming();
+        world->Build();
+        state.PauseTiming();
+        world.reset();
+        state.ResumeTiming();
+    }
+    state.SetComplexityN(state.range(0));
 }
 
 } // namespace bench_world

@@ -217,6 +217,25 @@ void TGazetteer::Build()
         crossingIndex_.Add((uint32_t)c.street, keys[c.other], i);
     }
     crossingIndex_.Build((uint32_t)streets_.size());
+
+    segments_.clear();
+    segmentGrid_ = TGridIndex(200);
+    for (size_t s = 0; s < streets_.size(); ++s) {
+        const std::vector<Point>& pts = streets_[s].points;
+        double at = 0;
+        for (size_t i = 0; i + 1 < pts.size(); ++i) {
+            segmentGrid_.Add((uint32_t)segments_.size(), std::min(pts[i].x, pts[i + 1].x),
+                             std::min(pts[i].y, pts[i + 1].y), std::max(pts[i].x, pts[i + 1].x),
+                             std::max(pts[i].y, pts[i + 1].y));
+            segments_.push_back({(int)s, (int)i, at});
+            at += std::hypot(pts[i + 1].x - pts[i].x, pts[i + 1].y - pts[i].y);
+        }
+    }
+    segmentGrid_.Build();
+    cityGrid_ = TGridIndex(2000);
+    for (size_t c = 0; c < cities_.size(); ++c)
+        cityGrid_.Add((uint32_t)c, cities_[c].centre.x, cities_[c].centre.y, cities_[c].centre.x, cities_[c].centre.y);
+    cityGrid_.Build();
 }
 
 int TGazetteer::CountryByKey(std::string_view key) const
@@ -316,21 +335,24 @@ int TGazetteer::NearestStreet(Point p, double within, double& along) const
 {
     int best = -1;
     double bestDistance = within;
-    for (size_t s = 0; s < streets_.size(); ++s) {
+    std::vector<uint32_t> near;
+    segmentGrid_.Query(p.x - within, p.y - within, p.x + within, p.y + within, near);
+    // Street by street, segment by segment, as they were added.
+    for (uint32_t id : near) {
+        const Segment& sg = segments_[id];
+        const int s = sg.street;
         const std::vector<Point>& pts = streets_[s].points;
-        double at = 0;
-        for (size_t i = 0; i + 1 < pts.size(); ++i) {
-            double f;
-            const double d = DistanceToSegment(p, pts[i], pts[i + 1], f);
-            const double len = std::hypot(pts[i + 1].x - pts[i].x, pts[i + 1].y - pts[i].y);
-            // At a junction the named street is the address.
-            const bool better = best < 0 ? d <= bestDistance
-                                         : d < bestDistance - 1e-9 ||
-                                               (d <= bestDistance + 1e-9 && streets_[best].name.empty() && !streets_[s].name.empty());
-            if (better) {
-                best = (int)s, bestDistance = d, along = at + f * len;
-            }
-            at += len;
+        const Point& a = pts[sg.index];
+        const Point& b = pts[sg.index + 1];
+        double f;
+        const double d = DistanceToSegment(p, a, b, f);
+        const double len = std::hypot(b.x - a.x, b.y - a.y);
+        // At a junction the named street is the address.
+        const bool better = best < 0 ? d <= bestDistance
+                                     : d < bestDistance - 1e-9 ||
+                                           (d <= bestDistance + 1e-9 && streets_[best].name.empty() && !streets_[s].name.empty());
+        if (better) {
+            best = s, bestDistance = d, along = sg.at + f * len;
         }
     }
     return best;
@@ -340,7 +362,9 @@ int TGazetteer::NearestCity(Point p, double within) const
 {
     int best = -1;
     double nearest = within;
-    for (size_t c = 0; c < cities_.size(); ++c) {
+    std::vector<uint32_t> near;
+    cityGrid_.Query(p.x - within, p.y - within, p.x + within, p.y + within, near);
+    for (uint32_t c : near) {
         const double d = std::hypot(cities_[c].centre.x - p.x, cities_[c].centre.y - p.y);
         if (d <= nearest)
             best = (int)c, nearest = d;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "enginelib/nav/TDemoRoute.h"
+#include "enginelib/nav/TGridIndex.h"
 #include "enginelib/nav/TPrefixIndex.h"
 
 // The places the geocoder knows: countries, their cities (with districts), the
@@ -96,9 +97,10 @@ public:
     int NumberAt(int street, double metres) const;
     double AlongForNumber(int street, int number) const;
     // The nearest street within metres of p (its index and how far along), -1
-    // when none is.
+    // when none is. Looks only at the streets near p (a grid of their segments).
     int NearestStreet(Point p, double within, double& along) const;
-    // The city whose centre is nearest p within metres, -1 when none is.
+    // The city whose centre is nearest p within metres, -1 when none is (of
+    // equal ones, the last added).
     int NearestCity(Point p, double within) const;
 
 private:
@@ -112,4 +114,12 @@ private:
     TPrefixIndex cityIndex_;      // a group per country; values index cityRows_
     TPrefixIndex streetIndex_;    // a group per city; values are streets
     TPrefixIndex crossingIndex_;  // a group per street; values index crossings_
+    // Every segment of every street, street by street, in a grid; and the
+    // cities' centres in another.
+    struct Segment {
+        int street, index;  // points index and index + 1
+        double at;          // metres along the street where it starts
+    };
+    std::vector<Segment> segments_;
+    TGridIndex segmentGrid_{200}, cityGrid_{2000};
 };

@@ -8,6 +8,7 @@
 
 #include "enginelib/draw/TDibIG.h"
 #include "enginelib/nav/TCommonImages.h"
+#include "enginelib/nav/TPOIDatabase.h"
 
 void TPuntoCoord::Coord_a_String(DString& out, bool, int) const
 {
@@ -93,4 +94,16 @@ TDibIG* TGeoCode::CalculaSimbolo() const
     if (!picture)
         picture = TCommonImages::Draw(name, "", "");
     return picture.get();
+}
+
+bool TGeoCode::GetSimbolo(TDibIG*& image, DString& text) const
+{
+    if (const TPOIDatabase::CategoryInfo* c = categoryId ? TPOIDatabase::Known(categoryId) : nullptr) {
+        image = TPOIDatabase::CategoryIcon(categoryId);
+        text = c->name;
+    } else {
+        image = CalculaSimbolo();
+        text = "";
+    }
+    return image != nullptr;
 }

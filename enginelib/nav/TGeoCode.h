@@ -38,7 +38,7 @@ public:
     };
 
     TGeoCode() = default;
-    TGeoCode(const TGeoCode& other) { *this = other; }
+    TGeoCode(const TGeoCode& other) : TElementoGPS() { *this = other; }
     TGeoCode& operator=(const TGeoCode& other);
     // The empty place again.
     virtual void Reset();
@@ -48,6 +48,9 @@ public:
     void A_StrCurt(DString& out) const;
     // The row picture of the place's kind (24 x 24), kept by the library for the run.
     TDibIG* CalculaSimbolo() const;
+    // The row picture and text: a point of interest's category icon and name,
+    // else the picture of its kind and no text; false without a picture.
+    bool GetSimbolo(TDibIG*& image, DString& text) const;
     // The position as text.
     void A_StrTot(DString& out, bool, const void*) const { coordinates.Coord_a_String(out, false, -1); }
 

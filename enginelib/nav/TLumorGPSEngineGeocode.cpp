@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "enginelib/base/CodePage.h"
+#include "enginelib/nav/GeocodeText.h"
 #include "enginelib/nav/TGazetteer.h"
 #include "enginelib/nav/TGeoCode.h"
 #include "enginelib/nav/TLumorGPSEngineInterface.h"
@@ -11,27 +11,10 @@
 namespace {
 
 using Point = TGazetteer::Point;
-
-DString Text(const std::string& s) { return DString(s.c_str(), (int)s.size(), CodePage::Western); }
-
-std::string KeyOf(const DString& text) { return TGazetteer::Key(std::string_view(text.c_str(), (size_t)text.Length()), text.GetCodepage()); }
-
-TPuntoCoord Coord(Point p)
-{
-    double lat, lon;
-    TDemoRoute::ToLatLon(p, lat, lon);
-    return TPuntoCoord(lat, lon);
-}
-
-// What may follow a prefix, as the keyboard reads it: a space is "_".
-DString NextChars(const std::string& next)
-{
-    std::string out(next);
-    for (char& c : out)
-        if (c == ' ')
-            c = '_';
-    return Text(out);
-}
+using geocodetext::Coord;
+using geocodetext::KeyOf;
+using geocodetext::NextChars;
+using geocodetext::Text;
 
 // The city's part of an address.
 void FillCity(const TGazetteer& g, int city, TGeoCode& place)
@@ -144,9 +127,11 @@ int TLumorGPSEngineInterface::Geocode_a_Coords(TGeoCode& query, VectorP<TGeoCode
         return (int)r.Count();
     }
     // Points of interest by name, their details and resolving one are answered
-    // from the points of interest, not from the gazetteer.
-    if (!query.label.IsEmpty())
-        return 0;
+    // from the points of interest, not from the gazetteer; so is a query with
+    // nothing at all typed yet (no label, and no city to look for a street in).
+    if (!query.label.IsEmpty() || (query.kind != TGeoCode::KindAddress && query.cityCode == 0 &&
+                                   query.city.IsEmpty() && query.street.IsEmpty()))
+        return GeocodePOIs(query, found, mode, maxResults, validChars);
 
     int total = 0;
     TGeoCode* ellipsis = nullptr;

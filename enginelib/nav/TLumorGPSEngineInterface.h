@@ -28,6 +28,7 @@ class TTrackRutaBase;
 class TDestinations;
 class TListaGeoCodes;
 class TPeticiones;
+class TPOIDatabase;
 
 // The navigation engine's facade: one instance, alive for the whole run, driven
 // through its stages in order (Ejecuta_CmdLine, Inicializa0, Inicializa2_hWnd,
@@ -158,7 +159,8 @@ public:
         return Coords_a_Geocode(position, place);
     }
     // A search by the fields the query sets: crossStreet, the streets crossing its
-    // street ("*" or " " for all); label, points of interest by name; kind 1, the
+    // street ("*" or " " for all); label, or no city, street nor label at all,
+    // points of interest by name (GeocodePOIs); kind 1, the
     // cities (and districts) of its country by the city prefix (an empty prefix
     // finds nothing); else the streets of its city by the street prefix. Answers
     // how many match; found gets the first maxResults of them (its own records);
@@ -243,6 +245,46 @@ public:
     // what did not read is noted as a settings problem.
     TDestinations& Destinations();
     TDestinations* destinations = nullptr;  // owned; made by Destinations()
+
+    // ---- points of interest (TLumorGPSEnginePOIs.cpp) ----
+    // Sources: "", "/routingmap" and "demo.poi" name the map's points of interest,
+    // "Noms de lieux NMX.vmap" the place names (towns, districts, hills, category
+    // 6001); any other source has none.
+    //
+    // Mode 20 puts the root of the category tree (folders of categories) into
+    // elements, mode 52 the root of the layer tree (TCapaPolilineas leaves); both
+    // trees are the library's, so elements must not own its items (an owning one
+    // is refused). Mode 4 gives the places of a category (an element of either
+    // tree, a folder meaning every category under it) around the reference's
+    // position, nearest first with their distance in metres, at most nearbyPOIs;
+    // places without a position follow with distance -1. Without a reference
+    // position (refFlag 0: the current position is taken) every place has -1.
+    // Mode 4 leaves elements as they are.
+    // False, with no places, for another mode, an unknown source, no category or
+    // one the source does not have.
+    bool GetProximityPOIS(int mode, TElementoGPS* category, int refFlag, TGeoCode& reference, DString& source,
+                          VectorP<TElementoGPS>& elements, Vector<TGeoCode>& places);
+    // Mode 4 by category id.
+    bool GetProximityPOIS(int mode, int categoryId, int refFlag, TGeoCode& reference, DString& source,
+                          VectorP<TElementoGPS>& elements, Vector<TGeoCode>& places);
+    // The forms of Geocode_a_Coords with a label, in the source its sourceName
+    // names and the category its categoryId names (0: all):
+    // - mode 0: the distinct labels starting with the label (case and accents
+    //   aside), one record each with matchCount the places that share it (the
+    //   whole place when it is the only one), and the characters that may follow;
+    // - mode 0 with matchCount above 0 (a name record): every place with exactly
+    //   that label, those from rangeFirst to rangeLast, distance -1;
+    // - mode 1: the places with that label, the nearest to its position first
+    //   when it has one; mode 9 the same with their distance from it, but with a
+    //   distance in the query (a record found around that position) the place at
+    //   that distance first.
+    // Answers how many match.
+    int GeocodePOIs(const TGeoCode& query, VectorP<TGeoCode>& found, int mode, int maxResults,
+                    DString& validChars) const;
+    const TPOIDatabase* POIsOf(const DString& source) const;
+    int nearbyPOIs = 100;
+    const TPOIDatabase* poiDatabase = nullptr;        // not owned; null: the demo's
+    const TPOIDatabase* placeNameDatabase = nullptr;  // not owned; null: the demo region's (none with a gazetteer set)
 
     // ---- the map (forwarded to the viewer; nothing before Inicializa2) ----
     bool DatosEscala(TPointIG& topLeft, TPointIG& bottomRight, DString& text, double& value) const;

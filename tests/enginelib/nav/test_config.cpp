@@ -231,6 +231,11 @@ TEST(Config, RecentListsKeepTheNewestFirstWithoutDuplicates)
     EXPECT_STREQ("", files.Get(-1).c_str());
     files.SetText("1|2|3|4|5");
     EXPECT_EQ(3, files.Count());
+    // A file that repeats an entry: read once, and gone once when it comes again.
+    files.SetText("a|A|b");
+    EXPECT_EQ("a|b", files.Text());
+    files.Nuevo_Archivo("B");
+    EXPECT_EQ("B|a", files.Text());
 }
 
 // A line that does not read is noted once, for the program to tell, with the

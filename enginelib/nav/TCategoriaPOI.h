@@ -1,0 +1,22 @@
+#pragma once
+#include <memory>
+#include <vector>
+
+#include "enginelib/nav/TElementoGPS.h"
+
+// A node of a tree of point-of-interest categories: a folder (categoryId 0) with
+// its children, or one category. The tree is the library's: pages hold its
+// elements by pointer and never delete them.
+class TCategoriaPOI : public TElementoGPS {
+public:
+    TCategoriaPOI(const char* name, int category) : TElementoGPS(name), categoryId(category) {}
+    // Takes child and makes this its parent; gives it back.
+    TElementoGPS* Adopt(std::unique_ptr<TElementoGPS> child)
+    {
+        child->padre = this;
+        hijos.push_back(std::move(child));
+        return hijos.back().get();
+    }
+    int categoryId;  // 0: a folder
+    std::vector<std::unique_ptr<TElementoGPS>> hijos;
+};
