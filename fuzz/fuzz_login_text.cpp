@@ -16,8 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const TLoginText::Arguments a = TLoginText::Read(DString(arguments.c_str()));
     if (a.file.Length() > (int)arguments.size() || a.message.Length() > (int)arguments.size())
         __builtin_trap();
-    if (a.file.Contains(" /fitx="))
-        return 0;  // a file naming the key itself cannot be told from the password
+    if (a.file.Contains(" /fitx=") || a.providerId.Contains(" /fitx="))
+        return 0;  // the library's own texts naming the key cannot be told from the password
     const DString pw(password.c_str());
     const DString answer = TLoginText::Answer(pw, a.file, a.providerId);
     if (TLoginText::PasswordOf(answer) != pw)

@@ -32,6 +32,8 @@ protected:
         // Pages above the main page are the engine's: deleted here, newest first.
         while (app.ui->GetPageCount() > 0) {
             TPDAUIEngineElementPage* top = app.ui->GetTopPage();
+            // As the engine closes a page: unhooked first, then deleted.
+            top->Detach();
             app.ui->pages.RemoveAllEqual(top);
             if (top != &main)
                 delete top;

@@ -452,7 +452,7 @@ TEST_F(DialogPagesTest, GoldenPictures)
     app.ui->Advance(500);
     EXPECT_TRUE(golden::Matches(app.ui->Frame(), "pages/input_combo_box", 8, 40));
     Send(Top<TPageInputComboBox>(), "cancel");
-    Send(form, "none");
+    form->Detach();
     app.ui->pages.RemoveAllEqual(form);
     delete form;
 
