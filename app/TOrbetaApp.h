@@ -77,6 +77,11 @@ public:
     // take one. Null and -1 stand for what a caller does not use.
     bool ExecuteCommand(int id, TPDAUIEngineCommand* reply, int number, const char* text, const char* extra,
                         int value, TPDAUIEngineElementPage* parent, const char* text3) override;
+    // The blocker commands with the notice's unlocked text, kept for the
+    // executor's blocker rows while the command runs.
+    bool ExecuteBlockerCommand(int id, const char* text, const char* locked, const char* unlocked,
+                               const char* fourth) override;
+    DString blockerUnlockedText;
 
     // ---- skin theme and display (TOrbetaAppTheme.cpp) ----
     virtual bool ApplySkinTheme();

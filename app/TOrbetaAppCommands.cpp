@@ -17,6 +17,9 @@
 #include "enginelib/nav/TTrackRutaBase.h"
 #include "enginelib/nav/TValCampo.h"
 #include "enginelib/nav/TVisor_LumorGPSPocket.h"
+#include "pages/dialogs/TPageBatteryLow.h"
+#include "pages/dialogs/TPageBlocker.h"
+#include "pages/dialogs/TPageLoginPasswordInputBox.h"
 #include "pages/dialogs/TPageMessageBox.h"
 #include "uiengine/core/TPDAUIEngine.h"
 #include "uiengine/elements/TPDAUIEngineElementPage.h"
@@ -325,6 +328,15 @@ struct TOrbetaAppExecutor {
         ui.OpenPage(box);
     }
 
+    // A page opened for a command carries a copy of the caller's reply record;
+    // it goes above the others (a parent would embed it).
+    void OpenPage(TPDAUIEngineElementPage* page)
+    {
+        if (reply)
+            page->replyCommand = *reply;
+        ui.OpenPage(page);
+    }
+
     // The map-loading failure: the library's map text 105.
     bool NoMap(int type)
     {
@@ -425,6 +437,16 @@ bool TOrbetaApp::ExecuteCommand(int id, TPDAUIEngineCommand* reply, int number, 
         return false;
     TOrbetaAppExecutor executor{*this, *uiEngine, reply};
     return executor.Execute(id, reply, number, text, extra, value, parent, text3);
+}
+
+bool TOrbetaApp::ExecuteBlockerCommand(int id, const char* text, const char* locked, const char* unlocked,
+                                       const char* fourth)
+{
+    const DString kept = blockerUnlockedText;
+    blockerUnlockedText = unlocked ? unlocked : "";
+    const bool result = ExecuteCommand(id, nullptr, 0, text, locked, 0, nullptr, fourth);
+    blockerUnlockedText = kept;
+    return result;
 }
 
 bool TOrbetaAppExecutor::Execute(int id, TPDAUIEngineCommand* reply, int number, const char* text,
@@ -650,8 +672,13 @@ bool TOrbetaAppExecutor::Execute(int id, TPDAUIEngineCommand* reply, int number,
     }
     case 508:
         return NotAvailable(id, "TPageToolbarButtonsSelector", reply);
-    case 545:
-        return NotAvailable(id, "TPageLoginPasswordInputBox", reply);
+    case 545: {
+        TPageLoginPasswordInputBox* page = new TPageLoginPasswordInputBox(&app, text);
+        page->replyCommand = reply ? *reply : TPDAUIEngineCommand();
+        page->replyCommand.name = TOrbetaAppCommands::MakeCommandString(675, nullptr);
+        ui.OpenPage(page);
+        return false;
+    }
     case 546:
         return NotAvailable(id, "TPageKeysSelector", reply);
     case 547:
@@ -661,9 +688,27 @@ bool TOrbetaAppExecutor::Execute(int id, TPDAUIEngineCommand* reply, int number,
             return app.ExecuteCommand(551, reply, number, text, extra, value, parent, text3);
         return false;
     case 548:
+        if (ui.inputBlocked && !dynamic_cast<TPageBlocker*>(ui.GetTopPage()))
+            OpenPage(new TPageBlocker(&app, TPageBlocker::ModeLocked, text, TOrbetaAppServices::BlockerText(ui).c_str(),
+                                      app.blockerUnlockedText.c_str(), text3));
+        return false;
     case 549:
+        if (ui.inputBlocked && !TOrbetaAppServices::ScreenBlocked(ui))
+            return false;
+        OpenPage(new TPageBlocker(&app, ui.inputBlocked ? TPageBlocker::ModeUnlockScreen : TPageBlocker::ModeLockScreen,
+                                  text, extra, app.blockerUnlockedText.c_str(), text3));
+        return false;
     case 551:
-        return NotAvailable(id, "TPageBlocker", reply);
+        if (TOrbetaAppServices::ScreenBlocked(ui))
+            return false;
+        if (ui.inputBlocked) {
+            TOrbetaAppServices::BlockerText(ui).Empty();
+            OpenPage(new TPageBlocker(&app, TPageBlocker::ModeUnlock, text, extra, app.blockerUnlockedText.c_str(), text3));
+        } else {
+            TOrbetaAppServices::BlockerText(ui) = extra ? extra : "";
+            OpenPage(new TPageBlocker(&app, TPageBlocker::ModeLock, text, extra, app.blockerUnlockedText.c_str(), text3));
+        }
+        return false;
     case 550:
         return Screenshot();
     case 564:
@@ -692,7 +737,8 @@ bool TOrbetaAppExecutor::Execute(int id, TPDAUIEngineCommand* reply, int number,
         return NotAvailable(id, "TPageStatus", reply);
     case 671:
         Alarm();
-        return NotAvailable(id, "TPageBatteryLow", reply);
+        OpenPage(new TPageBatteryLow(&app));
+        return false;
     case 672: {
         if (!c || !c->powerAlarm || c->fixedPower)
             return false;

@@ -9,9 +9,16 @@
 #include "enginelib/draw/TDibIGformat.h"
 #include "enginelib/nav/TMonitorProc.h"
 #include "enginelib/nav/TOpenFileNameLumor.h"
+#include "pages/dialogs/TDialogPages.h"
+#include "pages/dialogs/TPageInputBox.h"
+#include "pages/dialogs/TPageInputComboBox.h"
+#include "pages/dialogs/TPageInputOptionsBox.h"
+#include "pages/dialogs/TPageLoading.h"
 #include "pages/dialogs/TPageMessageBox.h"
 #include "pages/map/TPageMap.h"
 #include "pages/start/TPageMain.h"
+#include "uiengine/controls/TPDAUIEngineElementComboBox.h"
+#include "uiengine/controls/TPDAUIEngineElementTextBox.h"
 #include "uiengine/core/TPDAUIEngine.h"
 #include "uiengine/elements/TPDAUIEngineElementPage.h"
 
@@ -111,20 +118,45 @@ int TOrbetaApp::ShowProgress(TMonitorProc& monitor, const DString& message, cons
         return 0;
     }
     switch (mode) {
-    case ModoProcesoOpen:
-        NotAvailable(*this, "ShowProgress", "TPageLoading");
+    case ModoProcesoOpen: {
+        TPageLoading* page = new TPageLoading(this, false, flag != 0);
+        page->monitor = &monitor;
+        page->message = message;
+        page->title = variableMessage;
+        uiEngine->OpenPage(page);
         uiEngine->Invalidate(1);
         break;
+    }
     case ModoProcesoRefresh:
-    case ModoProcesoClose:
-        // Without a loading page on top there is nothing to refresh or close.
+        if (TPageLoading* page = dynamic_cast<TPageLoading*>(top))
+            page->OnTimer(0, uiEngine->GetTickCount());
         uiEngine->Invalidate(1);
         break;
-    case ModoProcesoModal:
-        // Shown modally only where the platform runs a modal loop.
-        if (uiEngine->modalLoopAvailable)
-            NotAvailable(*this, "ShowProgress", "TPageLoading");
+    case ModoProcesoClose:
+        // The page showing this process lets it go wherever it stands: a page
+        // opened above it must not leave it reading a finished monitor.
+        for (int i = uiEngine->GetPageCount() - 1; i >= 0; --i) {
+            TPageLoading* page = dynamic_cast<TPageLoading*>(uiEngine->GetPage(i));
+            if (page && page->monitor == &monitor && !page->closing) {
+                page->monitor = nullptr;
+                page->Close(1);
+                break;
+            }
+        }
+        uiEngine->Invalidate(1);
         break;
+    case ModoProcesoModal: {
+        // Shown modally only where the platform runs a modal loop.
+        if (!uiEngine->modalLoopAvailable)
+            break;
+        TPageLoading* page = new TPageLoading(this, true, flag != 0);
+        page->monitor = &monitor;
+        page->message = message;
+        page->title = variableMessage;
+        const int answer = uiEngine->ShowPageModal(page);
+        delete page;
+        return answer;
+    }
     default:
         break;
     }
@@ -199,41 +231,69 @@ int TOrbetaApp::ShowFileOpen(TOpenFileNameLumor& request)
 int TOrbetaApp::InputGeoCode(const DString& title, const DString& message, const DString& initial, int mode,
                              TPDAUIEngineCommand* reply, int flag)
 {
-    NotAvailable(*this, "InputGeoCode", "TPageInputBox");
+    if (!uiEngine) {
+        if (reply)
+            DeliverRefused(*this, *reply);
+        return 0;
+    }
+    TPageInputBox* page =
+        new TPageInputBox(this, title.c_str(), message.c_str(), initial.c_str(), nullptr, mode, flag != 0, false);
     if (reply)
-        DeliverRefused(*this, *reply);
+        page->replyCommand = *reply;
+    uiEngine->OpenPage(page);
     return 0;
 }
 
 int TOrbetaApp::InputTextForObject(const DString& title, const DString& message, TPDAUIEngineElement* textBox,
                                    int mode, int flag)
 {
-    // The text box keeps its text, as after a cancelled input.
-    NotAvailable(*this, "InputTextForObject", "TPageInputBox");
+    // Only a text box can take the text; anything else keeps what it has.
+    auto* box = dynamic_cast<TPDAUIEngineElementTextBox*>(textBox);
+    if (!uiEngine || !box)
+        return 0;
+    uiEngine->OpenPage(
+        new TPageInputBox(this, title.c_str(), message.c_str(), box->value.c_str(), box, mode, true, flag != 0));
     return 0;
 }
 
 int TOrbetaApp::InputText(const DString& title, const DString& message, const DString& initial, int mode, int flag)
 {
-    NotAvailable(*this, "InputText", "TPageInputBox");
-    engine.EndInputText(0, initial.c_str());
+    if (!uiEngine) {
+        engine.EndInputText(0, initial.c_str());
+        return 0;
+    }
+    TPageInputBox* page =
+        new TPageInputBox(this, title.c_str(), message.c_str(), initial.c_str(), nullptr, mode, true, flag != 0);
+    page->answersLibrary = 1;
+    uiEngine->OpenPage(page);
     return 0;
 }
 
 int TOrbetaApp::AskRadio(const DString& title, const DString& message, Vector<DString>& options, int defaultIndex,
                          int flag)
 {
+    if (!uiEngine) {
+        engine.EndAskRadio(0, 0);
+        return 0;
+    }
     const bool longForm = TOrbetaAppDialogs::AskRadioLongForm(message, options.Count());
-    NotAvailable(*this, "AskRadio", longForm ? "TPageInputOptionsBox (long form)" : "TPageInputOptionsBox");
-    engine.EndAskRadio(0, 0);
+    uiEngine->OpenPage(new TPageInputOptionsBox(this, title.c_str(), message.c_str(), options, defaultIndex, longForm,
+                                                flag != 0 ? 1 : 0));
     return 0;
 }
 
 int TOrbetaApp::InputComboBox(int value, TPDAUIEngineElement* comboBox)
 {
-    NotAvailable(*this, "InputComboBox", "TPageInputComboBox");
-    if (comboBox)
-        DeliverRefused(*this, TPDAUIEngineCommand(comboBox, comboBox->onCommand.c_str()));
+    auto* combo = dynamic_cast<TPDAUIEngineElementComboBox*>(comboBox);
+    if (!uiEngine || !combo) {
+        if (comboBox)
+            DeliverRefused(*this, TPDAUIEngineCommand(comboBox, comboBox->onCommand.c_str()));
+        return 0;
+    }
+    const DString title = TDialogPages::LabelFor(combo);
+    TPageInputComboBox* page = new TPageInputComboBox(this, title.c_str(), combo);
+    page->replyCommand = TPDAUIEngineCommand(combo, combo->onCommand.c_str());
+    uiEngine->OpenPage(page);
     return 0;
 }
 

@@ -54,6 +54,21 @@ void TPageMessageBox::SetRequestFlags(int flags)
     modalFlag = (flags & 0x1000) ? 0 : 1;
 }
 
+TPageMessageBox* TPageMessageBox::OpenForPage(TOrbetaAppServices* app, int type, const DString& text,
+                                              const char* closeName)
+{
+    TPDAUIEngine* ui = app ? app->UIEngine() : nullptr;
+    if (!ui)
+        return nullptr;
+    auto* box = new TPageMessageBox(app, 0);
+    box->type = type;
+    box->message = text;
+    if (closeName)
+        box->replyCommand.name = closeName;
+    ui->OpenPage(box);
+    return box;
+}
+
 void TPageMessageBox::OnLoad(TPDAUIEngine* e, TPDAUIEngineElementPage* pg, TPDAUIEngineElement* par,
                              TPDAUIEngineXml* xmlNode, TFicheroITV* stream)
 {

@@ -37,6 +37,12 @@ public:
     // keep the type), 0x1000 answers later through EndMessageBox.
     void SetRequestFlags(int flags);
 
+    // A box a page opens over itself (modeless, answering no library request):
+    // type, text, an empty title, and closeName as its close-command, which
+    // reaches the page with the box as source. Null without a UI engine.
+    static TPageMessageBox* OpenForPage(TOrbetaAppServices* app, int type, const DString& text,
+                                        const char* closeName);
+
     TOrbetaAppServices* app;
     TPDAUIEngineElement* imgIcon = nullptr;
     TPDAUIEngineElement* lblTitle = nullptr;

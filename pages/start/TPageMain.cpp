@@ -2,6 +2,7 @@
 
 #include "display/TOrbetaAppServices.h"
 #include "enginelib/nav/TLumorGPSEngineInterface.h"
+#include "pages/dialogs/TPageAdvice.h"
 #include "pages/start/TPageInitialSteps.h"
 #include "pages/map/TPageMap.h"
 #include "enginelib/nav/TConfig.h"
@@ -12,9 +13,12 @@
 namespace {
 const size_t kMostLoggedCommands = 64;
 
-// Whether the reply comes from the advice page closed with "cancel". The advice
-// page is a notice page not built yet, so no reply comes from one.
-bool AdviceCancelled(const TPDAUIEngineCommand&) { return false; }
+// Whether the reply comes from the advice page closed with "cancel".
+bool AdviceCancelled(const TPDAUIEngineCommand& command)
+{
+    const auto* advice = dynamic_cast<const TPageAdvice*>(command.target);
+    return advice && advice->resultText == "cancel";
+}
 } // namespace
 
 TPageMain::TPageMain(TOrbetaAppServices* app) : TPDAUIEngineElementPage(app ? app->UIEngine() : nullptr), app(app) {}
@@ -187,10 +191,11 @@ void TPageMain::OnCommand(TPDAUIEngineCommand& command)
         if (visor)
             visor->Carga_AutoOpen2();
     } else if (name == "showPageAdvice") {
-        if (config && config->showAdvice.GetValor()) {
-            // The advice notice is not built yet: the chain goes on as if no
-            // advice page had been shown.
-            Log("TPageMain: page TPageAdvice is not available");
+        if (config && config->showAdvice.GetValor() && engine && app) {
+            auto* advice = new TPageAdvice(app);
+            advice->replyCommand.name = "showPageAdviceEnd";
+            engine->OpenPage(advice);
+            return;
         }
         SendSelf("showPageAdviceEnd");
     } else if (name == "showPageAdviceEnd") {

@@ -9,11 +9,26 @@
 #include "enginelib/base/TFitxUtils.h"
 #include "enginelib/nav/TElementoGPS.h"
 #include "enginelib/nav/TItemComanda.h"
+#include "pages/dialogs/TPageBatteryLow.h"
+#include "pages/dialogs/TPageBlocker.h"
 #include "pages/map/TPageVolume.h"
 #include "exec_test_app.h"
+#include "uiengine/controls/RegisterControls.h"
 
 namespace {
 using namespace exectest;
+
+// The page a row opened on top, taken off the stack (the test's to delete, at
+// the end of the test program's run: a leak check sees it freed).
+template <class T>
+std::unique_ptr<T> TakeTop(ExecApp& a)
+{
+    T* page = dynamic_cast<T*>(a.ui->GetTopPage());
+    EXPECT_NE(nullptr, page);
+    if (page)
+        a.ui->pages.RemoveAllEqual(page);
+    return std::unique_ptr<T>(page);
+}
 
 struct Row {
     const char* name;
@@ -164,11 +179,28 @@ TEST(ExecTable, EachRowOpensAsksOrRunsWhatItShould)
          [](ExecApp& a) { a.ui->inputBlocked = 1; }},
         {"quit question while the screen is blocked", 506, nullptr, nullptr, false, -1, nullptr, nullptr, nullptr,
          [](ExecApp& a) { TOrbetaAppServices::ScreenBlocked(*a.ui) = 1; }},
-        {"blocker toggle with the screen blocked", 547, nullptr, nullptr, false, -1, nullptr,
-         "command 549: TPageBlocker is not available", nullptr,
-         [](ExecApp& a) { TOrbetaAppServices::ScreenBlocked(*a.ui) = 1; }},
-        {"blocker toggle with input blocked", 547, nullptr, nullptr, false, -1, nullptr,
-         "command 551: TPageBlocker is not available", nullptr, [](ExecApp& a) { a.ui->inputBlocked = 1; }},
+        {"blocker toggle with the screen blocked", 547, nullptr, nullptr, false, -1, nullptr, nullptr, nullptr,
+         [](ExecApp& a) {
+             RegisterControlElements(&TPDAUIEngineElementFactory::RegisterTag);
+             a.ui->inputBlocked = 1;
+             TOrbetaAppServices::ScreenBlocked(*a.ui) = 1;
+         },
+         [](ExecApp& a) {
+             auto page = TakeTop<TPageBlocker>(a);
+             ASSERT_NE(nullptr, page);
+             EXPECT_EQ(TPageBlocker::ModeUnlockScreen, page->mode);
+             EXPECT_EQ(0, a.ui->inputBlocked);
+         }},
+        {"blocker toggle with input blocked", 547, nullptr, nullptr, false, -1, nullptr, nullptr, nullptr,
+         [](ExecApp& a) {
+             RegisterControlElements(&TPDAUIEngineElementFactory::RegisterTag);
+             a.ui->inputBlocked = 1;
+         },
+         [](ExecApp& a) {
+             auto page = TakeTop<TPageBlocker>(a);
+             ASSERT_NE(nullptr, page);
+             EXPECT_EQ(TPageBlocker::ModeUnlock, page->mode);
+         }},
         {"blocker toggle unblocked", 547, nullptr, nullptr, false, -1, nullptr, nullptr, nullptr, nullptr,
          [](ExecApp& a) { EXPECT_EQ(std::vector<std::string>{"547"}, a.executed); }},
         {"screen mode 4", 564, nullptr, nullptr, false, -1, nullptr, nullptr, nullptr, nullptr,
@@ -187,8 +219,12 @@ TEST(ExecTable, EachRowOpensAsksOrRunsWhatItShould)
          }},
         {"toolbar reset forced", 612, "force", nullptr, false, TPageMessageBox::TypeInformation, "gps.317", nullptr,
          nullptr, nullptr, [](ExecApp& a) { EXPECT_FALSE(a.Called("command 612")); }},
-        {"low battery", 671, nullptr, nullptr, false, -1, nullptr, "TPageBatteryLow is not available", "WakeUpClick",
-         nullptr, [](ExecApp& a) { EXPECT_EQ(std::vector<std::string>{"soundMessageBox"}, a.ui->sounds); }},
+        {"low battery", 671, nullptr, nullptr, false, -1, nullptr, nullptr, "WakeUpClick",
+         [](ExecApp&) { RegisterControlElements(&TPDAUIEngineElementFactory::RegisterTag); },
+         [](ExecApp& a) {
+             EXPECT_EQ(std::vector<std::string>{"soundMessageBox"}, a.ui->sounds);
+             EXPECT_NE(nullptr, TakeTop<TPageBatteryLow>(a));
+         }},
         {"power removed", 672, nullptr, nullptr, false, TPageMessageBox::TypeInformation, "gps.260", nullptr,
          "WakeUpClick", [&](ExecApp& a) { config(a).powerAlarm = true; },
          [](ExecApp& a) {

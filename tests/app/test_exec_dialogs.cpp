@@ -166,10 +166,6 @@ TEST(ExecDialogs, RequestsWithoutTheirPageAnswerTheLibraryOnceAsCancelled)
     ExecApp app;
     RegisterRequests(app);
     TLumorGPSEngineInterface& lib = app.engine;
-    Vector<DString> options;
-    options.Add(DString("a"));
-    lib.InvokeInputText("Title", "Message", "initial", 0, false);
-    lib.InvokeAskRadio("Title", "Message", options, 0, false);
     lib.InvokeAskGeoCode("Title", 0x1, "");
     lib.InvokeAskGeoCode("Title", 0x8 | 0x10, "Noms de lieux NMX.vmap");
     lib.InvokeAskGeoCode("Title", 0, "");  // flags that select no picker
@@ -181,9 +177,9 @@ TEST(ExecDialogs, RequestsWithoutTheirPageAnswerTheLibraryOnceAsCancelled)
     lib.InvokeListas(&folder, 0x80, nullptr, 0, "Tree");
     lib.InvokeProperties(&folder, 0);
     const std::vector<std::string> expected = {
-        "EndInputText 0 initial: answer", "EndAskRadio 0 0: answer",  "EndAskGeoCode 0: answer",
-        "EndAskGeoCode 0: answer",        "EndAskGeoCode 0: answer",  "EndFileOpen 0  1: answer",
-        "EndLists 0: answer",             "EndLists 0: answer",       "EndProperties 0: answer",
+        "EndAskGeoCode 0: answer", "EndAskGeoCode 0: answer", "EndAskGeoCode 0: answer",
+        "EndFileOpen 0  1: answer", "EndLists 0: answer",      "EndLists 0: answer",
+        "EndProperties 0: answer",
     };
     EXPECT_EQ(expected, lib.recorder.endAnswers);
     EXPECT_TRUE(lib.recorder.Unanswered().empty());
@@ -198,20 +194,6 @@ TEST(ExecDialogs, RequestsWithoutTheirPageAnswerTheLibraryOnceAsCancelled)
     app.ShowFileOpen(waiting);
     EXPECT_EQ(0, waiting.result);
     EXPECT_EQ(expected.size(), lib.recorder.endAnswers.size());
-}
-
-TEST(ExecDialogs, RequestsOfPagesGetTheirReplyRefused)
-{
-    ExecApp app;
-    RecPage page(app.ui);
-    app.ui->OpenPage(&page);
-    TPDAUIEngineCommand reply(&page, "coordinatesEnd");
-    app.InputGeoCode("Title", "Message", "1.5", 0, &reply, 0);
-    ASSERT_EQ(1u, page.got.size());
-    EXPECT_EQ("coordinatesEnd", page.got[0].name);
-    EXPECT_EQ(0, page.got[0].result);
-    EXPECT_TRUE(app.engine.recorder.endAnswers.empty());
-    app.Forget();
 }
 
 TEST(ExecDialogs, OptionQuestionLongForm)
@@ -329,35 +311,6 @@ TEST(ExecDialogs, ProgressOnTheSplashWaitsForTheLibraryAndRepaints)
     t.join();
     EXPECT_TRUE(worker.Terminado());
     app.Forget();
-}
-
-TEST(ExecDialogs, ProgressModesAwayFromTheSplash)
-{
-    struct Case {
-        int mode;
-        bool logsLoadingPage;
-        bool repaints;
-    };
-    const Case cases[] = {{ModoProcesoModal, true, false},
-                          {-1, false, false},  // the modal form without a modal loop
-                          {ModoProcesoOpen, true, true},
-                          {ModoProcesoRefresh, false, true},
-                          {ModoProcesoClose, false, true}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.mode);
-        ExecApp app;
-        RecMain main(&app);
-        app.ui->OpenPage(&main);
-        TMonitorProc monitor;  // never finishes: nothing may wait for it here
-        bool cancel = false;
-        app.ui->modalLoopAvailable = c.mode < 0 ? 0 : 1;
-        const int before = app.ui->invalidations;
-        EXPECT_EQ(0, app.ShowProgress(monitor, "Working", "", cancel, c.mode < 0 ? ModoProcesoModal : c.mode, 0));
-        EXPECT_EQ(c.logsLoadingPage, app.Logged("ShowProgress: TPageLoading is not available"));
-        EXPECT_EQ(c.repaints, app.ui->invalidations > before);
-        EXPECT_FALSE(cancel);
-        app.Forget();
-    }
 }
 
 } // namespace

@@ -952,7 +952,43 @@ IMAGES_ADS = [
     ("adsBannerParking", banner_parking, "demo banner of the library's local list: parking"),
 ]
 
+# The dialogs: the battery notice and the screen blocker
+BATTERY_LOW, BATTERY_CRITICAL = (0xF7, 0xB6, 0x39), (0xE0, 0x30, 0x20)
+
+
+def battery_notice(critical):
+    """A battery on its side with one bar of charge left: amber when low, red and
+    crossed by a warning mark when critical."""
+    c = Canvas(96, 96)
+    colour = BATTERY_CRITICAL if critical else BATTERY_LOW
+    body = sd_rrect(8, 28, 82, 68, 6)
+    c.draw(sd_outline(body, 4.0), WHITE)
+    c.draw(sd_rrect(83, 40, 90, 56, 2), WHITE)
+    c.draw(sd_rrect(14, 34, 14 + (12 if critical else 22), 62, 2), colour)
+    if critical:
+        c.draw(sd_stroke([(52, 36), (52, 52)], 6.0), colour)
+        c.draw(sd_circle(52, 60, 3.5), colour)
+    return c
+
+
+def padlock():
+    """A closed padlock: the blocker notice."""
+    c = Canvas(80, 80)
+    c.draw(sd_arc(40, 34, 15, 6.0, math.pi * 2), WHITE)
+    c.draw(sd_rrect(16, 34, 64, 72, 6), ACCENT)
+    c.draw(sd_circle(40, 49, 5.5), BG_BOTTOM)
+    c.draw(sd_stroke([(40, 50), (40, 62)], 4.0), BG_BOTTOM)
+    return c
+
+
+IMAGES_DIALOGS = [
+    ("pageBatteryLowLow", lambda: battery_notice(False), "battery notice: low"),
+    ("pageBatteryLowCritical", lambda: battery_notice(True), "battery notice: critical"),
+    ("pageBlockerLock", padlock, "blocker notice: the lock"),
+]
+
 IMAGES += IMAGES_MAP + IMAGES_GADGETS + IMAGES_DATAFIELD + IMAGES_SPEED + IMAGES_COMPASS_GRAPH + IMAGES_MAPINFO + IMAGES_ADS
+IMAGES += IMAGES_DIALOGS
 
 # The image names the skin settings hold by default; the program asks for
 # each of them whatever the skin says.
@@ -1325,6 +1361,25 @@ PAGES_MAPINFO = {
 # The advertising banner
 PAGES_ADS = {
 }
+
+# The dialogs: text input, list choice, options, coordinates, progress, login, notices
+PAGES_DIALOGS = {
+    "pageInputBox": ["imgIcon", "lblTitle", "lblMessage", "txtValue", "kbbKeyboardBox", "btnOk", "btnCopy",
+                     "btnPaste", "btnCancel"],
+    "pageInputComboBox": ["lblTitle", "lstItems", "btnOk", "btnCancel"],
+    "pageInputOptionsBox": ["imgIcon", "lblTitle", "lblMessage", "boxOptions", "rbtTemplate", "btnOk", "btnCancel"],
+    "pageCoordinatesInputBox": ["lblTitle", "txtValue1", "txtValue2", "txtValue3", "txtValue4", "lblUnit1",
+                                "lblUnit2", "lblUnit3", "lblUnit4", "cbbDirection", "kbbKeyboardBox", "btnOk",
+                                "btnCancel"],
+    "pageLoading": ["lblTitle", "lblMessage", "lblMessageVariable", "pgbProgressBar", "btnCancel"],
+    "pageLoginPasswordInputBox": ["lblService", "lblMessage", "txtLogin", "txtPassword", "chkRemember",
+                                  "kbbKeyboardBox", "btnOk", "btnCancel"],
+    "pageAdvice": ["lblTitle", "lblAdvice", "chkCheckBox", "btnOk", "btnCancel"],
+    "pageBatteryLow": ["lblTitle", "imgImageLow", "imgImageCritical", "lblMessage", "lblSubMessageLow",
+                       "lblSubMessageCritical", "btnOk"],
+    "pageBlocker": ["lblTitle", "imgLock", "lblText", "lblSubtext"],
+}
+PAGES.update(PAGES_DIALOGS)
 
 for _family in (PAGES_MAP, PAGES_GADGETS, PAGES_DATAFIELD, PAGES_SPEED, PAGES_COMPASS_GRAPH, PAGES_MAPINFO, PAGES_ADS):
     PAGES.update(_family)

@@ -189,6 +189,10 @@ TEST_F(MapPageTest, TheScreenBlocksAtTheBlockingSpeedAndNeverWithTheSettingOff)
          "Stop the vehicle to unlock"}};
     EXPECT_EQ(expected, app.blockers);
     EXPECT_EQ(app.ui->TranslateText("{H301}"), TOrbetaAppServices::BlockerText(*app.ui));
+    EXPECT_EQ(1, app.ui->inputBlocked);  // the notice locked input
+    app.ui->Advance(1100);                // and went after its second
+    EXPECT_EQ(1, app.ui->GetPageCount());
+    app.ui->inputBlocked = 0;
     app.blockers.clear();
     app.engine.config->blockingSpeed = (float)(kmh + 1);
     map->UpdateControls();

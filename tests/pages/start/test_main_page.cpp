@@ -54,12 +54,6 @@ TEST_F(MainPageTest, TheStartUpChainWithNothingToShowOpensNothing)
     Open();
     EXPECT_EQ(1, engine.GetPageCount());
     EXPECT_EQ(1, CountCalls("auto open 2"));
-    // The advice setting on: the advice notice is not built, the chain goes on.
-    app.engine.config->showAdvice = true;
-    EXPECT_TRUE(Send("showPageAdvice"));
-    EXPECT_TRUE(Logged("TPageAdvice is not available"));
-    EXPECT_EQ(1, engine.GetPageCount());
-    EXPECT_FALSE(engine.quit);
 }
 
 TEST_F(MainPageTest, TheChainOpensTheInitialStepsAndTheirListIsWrittenBack)

@@ -1,0 +1,150 @@
+// Random input against the dialog pages: text input, option question,
+// coordinates, progress, login and the notices open at random over a page, in
+// any order and depth, while taps, drags, keys and timer passes hit whatever is
+// on top. Under the sanitizer build a page that keeps a pointer past a close,
+// or answers the library twice, shows here.
+#include "app/exec_test_app.h"
+
+#include "enginelib/nav/TMonitorProc.h"
+#include "enginelib/nav/TNavSimulation.h"
+#include "pages/dialogs/TPageAdvice.h"
+#include "pages/dialogs/TPageBatteryLow.h"
+#include "pages/dialogs/TPageBlocker.h"
+#include "pages/dialogs/TPageCoordinatesInputBox.h"
+#include "pages/dialogs/TPageInputBox.h"
+#include "uiengine/controls/RegisterControls.h"
+
+namespace {
+using namespace exectest;
+
+TEST(StressDialogs, RandomInputOverEveryDialogPage)
+{
+    RegisterControlElements(&TPDAUIEngineElementFactory::RegisterTag);
+    ExecApp app;
+    ASSERT_TRUE(app.skinLoaded);
+    app.engine.SetCallbackInputText(
+        [](void* u, const DString& t, const DString& m, const DString& i, int mode, bool flag) {
+            return static_cast<TOrbetaApp*>(u)->InputText(t, m, i, mode, flag);
+        },
+        &app);
+    app.engine.SetCallbackAskRadio(
+        [](void* u, const DString& t, const DString& m, Vector<DString>& o, int d, bool flag) {
+            return static_cast<TOrbetaApp*>(u)->AskRadio(t, m, o, d, flag);
+        },
+        &app);
+    RecMain main(&app);
+    app.ui->OpenPage(&main);
+    TMonitorProc monitor;
+    monitor.percent = 40;
+    monitor.SetTexto_Proceso("Working");
+    bool cancel = false;
+
+    uint32_t state = 20261213;
+    auto next = [&](int below) {
+        state = state * 1664525u + 1013904223u;
+        return (int)((state >> 8) % (uint32_t)below);
+    };
+    const char* texts[] = {"40\xBA 25' 30.5'' N", "3.5\xBA W", "-3.7038", "", "x\x01y", "40\xBA 61.5' S"};
+    const int keys[] = {13, 27, 37, 39, 8, 32, 'A', '5', 9, 0x2E};
+    const char* commands[] = {"key49", "key55", "back", "left", "right", "space", "ok", "cancel", "copy", "paste",
+                              "refreshkeys", "refreshButtons", "directionChanged", "optionSelected", "key45"};
+    bool down = false;
+    int opened = 0;
+    for (int i = 0; i < 5000; ++i) {
+        const int x = next(800), y = next(480);
+        switch (next(12)) {
+        case 0:
+            if (app.ui->GetPageCount() < 5) {
+                ++opened;
+                switch (next(9)) {
+                case 0:
+                    app.engine.InvokeInputText("Name", next(2) ? "Message" : "", texts[next(6)], next(3), next(2));
+                    break;
+                case 1: {
+                    Vector<DString> options;
+                    for (int o = next(8); o >= 0; --o)
+                        options.Add(DString("Option"));
+                    app.engine.InvokeAskRadio("Route", "Which?", options, next(10) - 2, false);
+                    break;
+                }
+                case 2: {
+                    DString title("Latitude"), text(texts[next(6)]);
+                    app.ui->OpenPage(new TPageCoordinatesInputBox(&app, title, text));
+                    break;
+                }
+                case 3:
+                    app.ShowProgress(monitor, "Loading", "", cancel, next(2) ? ModoProcesoOpen : ModoProcesoClose,
+                                     next(2));
+                    break;
+                case 4:
+                    app.ExecuteCommand(545, nullptr, -1, next(2) ? "/service=Nimbox /command=9099 " : "/service=X",
+                                       nullptr, 0, nullptr, nullptr);
+                    break;
+                case 5:
+                    app.ui->OpenPage(new TPageAdvice(&app));
+                    break;
+                case 6:
+                    app.engine.simulation->batteryOverride = next(15);
+                    app.ui->OpenPage(new TPageBatteryLow(&app));
+                    break;
+                case 7:
+                    app.ui->OpenPage(new TPageBlocker(&app, next(6), "", "", "", ""));
+                    break;
+                default:
+                    app.ui->OpenPage(new TPageInputBox(&app, "", "", texts[next(6)], nullptr, next(4) * 0x41, false,
+                                                       next(4) == 0));
+                    break;
+                }
+            }
+            break;
+        case 1:
+        case 2:
+            if (down)
+                app.ui->Release(x, y);
+            else
+                app.ui->Press(x, y);
+            down = !down;
+            break;
+        case 3:
+            app.ui->Move(x, y);
+            break;
+        case 4:
+            app.ui->Key(keys[next(10)], 30);
+            break;
+        case 5: {
+            TPDAUIEngineCommand c(nullptr, commands[next(15)]);
+            app.ui->GetTopPage()->OnCommand(c);
+            break;
+        }
+        case 6:
+            app.ui->Frame();
+            break;
+        case 7:
+            app.ui->inputBlocked = 0;  // the blockers leave input locked
+            app.ui->CloseLastPage();   // as the library's close-page callback does
+            break;
+        default:
+            app.ui->Advance(10 + next(400));
+            break;
+        }
+        ASSERT_GE(app.ui->GetPageCount(), 1);
+        ASSERT_EQ(&main, app.ui->GetPage(0));
+    }
+    if (down)
+        app.ui->Release(400, 240);
+    app.ui->inputBlocked = 0;
+    app.ShowProgress(monitor, "", "", cancel, ModoProcesoClose, 0);
+    app.ui->ClosePagesUntilFirst();
+    app.ui->Advance(2000);
+    app.ui->ClosePagesUntilFirst();
+    app.ui->Advance(2000);
+    EXPECT_GT(opened, 100);
+    EXPECT_EQ(1, app.ui->GetPageCount());
+    // Every text and option request got its one answer.
+    EXPECT_TRUE(app.engine.recorder.Unanswered().empty());
+    for (const std::string& a : app.engine.recorder.endAnswers)
+        EXPECT_EQ(std::string::npos, a.find("late")) << a;
+    app.ui->pages.RemoveAllEqual(&main);
+}
+
+} // namespace
