@@ -1,7 +1,7 @@
 // The library's requests through the program: every demo request 9001 to 9040
 // run from the executor reaches the program's callback and is answered once
-// (by its End call or the callback's result), pages that do not exist yet
-// refusing it; a second answer is kept as late and changes nothing; the login
+// (by its End call or the callback's result), the dialog pages answered by a
+// press and pages that do not exist yet refusing it; a second answer is kept as late and changes nothing; the login
 // answer travels back as command 9099; the maps load on the splash page while
 // it only waits.
 #include <algorithm>
@@ -14,6 +14,7 @@
 #include "exec_test_app.h"
 #include "enginelib/nav/TTrackRutaBase.h"
 #include "pages/start/TPageSplash.h"
+#include "uiengine/controls/RegisterControls.h"
 
 namespace {
 using namespace exectest;
@@ -34,6 +35,8 @@ class AppRequests : public ::testing::Test {
 protected:
     AppRequests() : main(&app)
     {
+        // Every control the dialog pages hold, as the program registers them.
+        RegisterControlElements(&TPDAUIEngineElementFactory::RegisterTag);
         // As the program's two start-up stages register them.
         app.engine.SetCallbackProcesosLentos(FuncProcesosLentosCallBack, FuncMessageBoxCallBack, &app);
         RegisterEngineCallbacks(app);
@@ -73,9 +76,9 @@ TEST_F(AppRequests, EveryDemoRequestIsAnsweredOnce)
         {9001, "yes", 200, {"MessageBox 0 0 -> 6"}, {}},
         {9002, "no", 200, {"MessageBox 4 0 -> 7"}, {}},
         {9003, nullptr, 200, {"MessageBox 4099 0 -> 0"}, {}},  // answered below, by its page
-        {9005, nullptr, 200, {"InputText 0 -> 0"}, {"EndInputText 0 Waypoint 1: answer"}},
-        {9006, nullptr, 200, {"AskRadio 3 -> 0"}, {"EndAskRadio 0 0: answer"}},
-        {9007, nullptr, 200, {"AskRadio 6 -> 0"}, {"EndAskRadio 0 0: answer"}},
+        {9005, "cancel", 500, {"InputText 0 -> 0"}, {"EndInputText 0 Waypoint 1: answer"}},
+        {9006, "cancel", 500, {"AskRadio 3 -> 0"}, {"EndAskRadio 0 0: answer"}},
+        {9007, "cancel", 500, {"AskRadio 6 -> 0"}, {"EndAskRadio 0 0: answer"}},
         {9008, nullptr, 200, {"FileOpen modeless -> 0"}, {"EndFileOpen 0  0: answer"}},
         {9009, nullptr, 200, {"FileOpen modal -> 0"}, {"FileOpen record 0  0: answer"}},
         {9010, nullptr, 200, {"AskGeoCode 1 -> 0"}, {"EndAskGeoCode 0: answer"}},
@@ -108,7 +111,7 @@ TEST_F(AppRequests, EveryDemoRequestIsAnsweredOnce)
         {9035, nullptr, 200, {"ObjetoSelecc"}, {}},
         {9036, nullptr, 200, {"SkinChanged"}, {}},
         {9037, nullptr, 200, {"LanguageChanged", "DatosModif posted"}, {}},
-        {9038, nullptr, 200, {login}, {}},  // a login refused answers nothing
+        {9038, "cancel", 500, {login}, {}},  // a login refused answers nothing
         {9039, nullptr, 200, {"TextViews 4 -> 0"}, {}},
         {9040, nullptr, 200, {"TextViews 0 -> 0"}, {}},
         {9004, nullptr, 6000, {"MessageBox 4096 5 -> 0"}, {"EndMessageBox 2: answer"}},  // its countdown ends it
@@ -132,6 +135,7 @@ TEST_F(AppRequests, EveryDemoRequestIsAnsweredOnce)
             // The work ends by itself; the next heartbeat closes it.
             app.ui->Advance(3000);
             app.engine.OnTimerBeat();
+            app.ui->Advance(200);
             EXPECT_EQ("ProcesosLentos closed done: answer", app.engine.recorder.endAnswers.back());
             EXPECT_EQ("CPU100mode 0", app.engine.recorder.raised.back());
         }
@@ -142,12 +146,10 @@ TEST_F(AppRequests, EveryDemoRequestIsAnsweredOnce)
 
     // What reached the program: the pages that are missing were named, the
     // posted commands ran.
-    for (const char* page : {"InputText: TPageInputBox", "AskRadio: TPageInputOptionsBox (long form)",
-                             "ShowFileOpen: TPageFileOpen", "AskGeoCode: TPageMenuPOISPlaceNames purpose 3",
+    for (const char* page : {"ShowFileOpen: TPageFileOpen", "AskGeoCode: TPageMenuPOISPlaceNames purpose 3",
                              "ShowLists: TPageArbolDeDatos", "ShowLists: TPageListas", "ShowProperties: TPageProperties",
-                             "ShowProgress: TPageLoading", "FotoViews: TPageMap", "FotoViews: TPageImageViewer",
-                             "TextViews: TPageTextViewer", "QueueAttachment: TPageAttachmentViewer",
-                             "command 545: TPageLoginPasswordInputBox"})
+                             "FotoViews: TPageMap", "FotoViews: TPageImageViewer",
+                             "TextViews: TPageTextViewer", "QueueAttachment: TPageAttachmentViewer"})
         EXPECT_TRUE(app.Logged(std::string(page) + " is not available")) << page;
     const auto ran = [&](const std::string& command) {
         return std::find(app.executed.begin(), app.executed.end(), command) != app.executed.end();
