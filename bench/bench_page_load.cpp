@@ -7,7 +7,9 @@
 //
 // Then a page built as the default skin builds its pages, at 100 to 50,000
 // elements: opened through the engine from its compiled form, laid out,
-// closed and deleted (BM_PageCycle), beside one walk over the same page
+// closed and deleted (BM_PageCycle, with the nanoseconds per element of each
+// stage; BM_PageCycleDeleted: deleted whole, without being closed), beside
+// one walk over the same page
 // (BM_PageWalk), the floor: what each further pass over the tree costs at that
 // size. Time per element should not grow with the page. Instructions per
 // element: under callgrind the first timed cycle of each size is collected and
@@ -292,7 +294,7 @@ void CycleSection(std::ostringstream& x, int budget, int depth, int& n)
         for (; budget > 0; budget -= 4, n += 4)
             x << "<box layout=\"Horizontal\" background=\"#213C5A\" paddingInner=\"6\"><label flex=\"1\" "
                  "label=\"Row "
-              << n << "\"/><button label=\"{C12}\" onCommand=\"row\"/><box minimumWidth=\"24\" background=\"#"
+              << 10 + n % 90 << "\"/><button label=\"{C12}\" onCommand=\"row\"/><box minimumWidth=\"24\" background=\"#"
               << (n % 3 ? "5AAAF7" : "63D784") << "\"/></box>";
     } else {
         for (int i = 0; i < 4; ++i)
@@ -396,15 +398,34 @@ private:
     std::string name_;
 };
 
+// Nanoseconds spent in each stage of the cycles run.
+struct StageTimes {
+    double open = 0, layout = 0, close = 0;
+};
+
 // One page opened (built from its compiled form, labels translated, fonts
-// adjusted), laid out, then closed and deleted, as the application shows one.
-void OpenLayOutClose(BenchEngine& engine, const std::string& name)
+// adjusted), laid out, then closed and deleted, as the application shows one;
+// or, not closed, deleted whole, as a page the application holds at its end.
+void OpenLayOutClose(BenchEngine& engine, const std::string& name, bool close, StageTimes& times)
 {
+    using Clock = std::chrono::steady_clock;
+    const auto t0 = Clock::now();
     auto* page = new CyclePage(&engine, name);
     engine.OpenPage(page);
+    const auto t1 = Clock::now();
     page->Layout();
     benchmark::DoNotOptimize(page->children.Count());
-    engine.ClosePage(page, true);
+    const auto t2 = Clock::now();
+    if (close) {
+        engine.ClosePage(page, true);
+    } else {
+        engine.pages.RemoveAllEqual(page);
+        delete page;
+    }
+    const auto t3 = Clock::now();
+    times.open += std::chrono::duration<double, std::nano>(t1 - t0).count();
+    times.layout += std::chrono::duration<double, std::nano>(t2 - t1).count();
+    times.close += std::chrono::duration<double, std::nano>(t3 - t2).count();
 }
 
 // What both benchmarks share: the page of the state's size, an engine on the
@@ -449,19 +470,21 @@ public:
     BenchEngine engine;
 };
 
-void BM_PageCycle(benchmark::State& state)
+void PageCycle(benchmark::State& state, bool close)
 {
     CycleRun run(state);
     if (!run.Ok())
         return;
-    OpenLayOutClose(run.engine, run.name);  // the skin's images and the page's file kept from here on
-    bool collect = run.FirstRun();
+    StageTimes times;
+    OpenLayOutClose(run.engine, run.name, close, times);  // the skin's images and the page's file kept from here on
+    times = StageTimes();
+    bool collect = close && run.FirstRun();
     for (auto _ : state) {
 #ifdef ORBETA_BENCH_CALLGRIND
         if (collect)
             CALLGRIND_TOGGLE_COLLECT;
 #endif
-        OpenLayOutClose(run.engine, run.name);
+        OpenLayOutClose(run.engine, run.name, close, times);
 #ifdef ORBETA_BENCH_CALLGRIND
         if (collect) {
             CALLGRIND_TOGGLE_COLLECT;
@@ -471,8 +494,20 @@ void BM_PageCycle(benchmark::State& state)
 #endif
         collect = false;
     }
+    // Each stage's share, per element.
+    const double per = (double)state.iterations() * run.Elements();
+    if (per > 0) {
+        state.counters["open"] = times.open / per;
+        state.counters["layout"] = times.layout / per;
+        state.counters["close"] = times.close / per;
+    }
 }
+
+void BM_PageCycle(benchmark::State& state) { PageCycle(state, true); }
 BENCHMARK(BM_PageCycle)->Arg(100)->Arg(1000)->Arg(5000)->Arg(50000)->Unit(benchmark::kMicrosecond);
+
+void BM_PageCycleDeleted(benchmark::State& state) { PageCycle(state, false); }
+BENCHMARK(BM_PageCycleDeleted)->Arg(100)->Arg(1000)->Arg(5000)->Arg(50000)->Unit(benchmark::kMicrosecond);
 
 // Every element's label and font read once, depth first.
 long long Walk(TPDAUIEngineElement* e)
