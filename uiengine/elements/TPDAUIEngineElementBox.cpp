@@ -90,7 +90,9 @@ TPDAUIEngineElementBox::TPDAUIEngineElementBox(TForRecord) : TPDAUIEngineElement
     align = AlignStretch;
 }
 
-TPDAUIEngineElementBox::~TPDAUIEngineElementBox()
+TPDAUIEngineElementBox::~TPDAUIEngineElementBox() { DeleteTree(); }
+
+void TPDAUIEngineElementBox::DeleteTree()
 {
     // Last first: freed element memory is handed out again newest first, so the
     // next page built in order lands where this one lay, in the same order.

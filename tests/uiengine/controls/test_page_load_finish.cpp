@@ -1,9 +1,14 @@
 // What loading a skin page does to every element it builds (label translated,
 // font adjusted), done as the elements load, against the walks over the built
-// tree that did it before.
+// tree that did it before; and a page's tree taken down with it: every element
+// deleted once, no queued command left aimed at one of them.
+#include <map>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "uiengine/controls/RegisterControls.h"
+#include "uiengine/core/TPDAUIEngineCommand.h"
 #include "uiengine/elements/TPDAUIEngineElementFactory.h"
 #include "uiengine/elements/test_page_load_fixture.h"
 
@@ -197,5 +202,102 @@ TEST_P(PageLoadFinish, ElementsHeldFromAnEarlierLoadAreFinishedAgainWithTheNewOn
 
 INSTANTIATE_TEST_SUITE_P(Forms, PageLoadFinish, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Compiled" : "Xml"; });
+
+// ---- a page taken down ----
+
+// Every element deleted while a test watches, by address.
+std::map<const TPDAUIEngineElement*, int>* g_deleted = nullptr;
+
+void CountDeleted(TPDAUIEngineElement* element)
+{
+    if (g_deleted)
+        ++(*g_deleted)[element];
+}
+
+// Every element of the tree, scroll bars included, by address.
+void Collect(TPDAUIEngineElement* e, std::set<const TPDAUIEngineElement*>& out)
+{
+    out.insert(e);
+    if (auto* box = dynamic_cast<TPDAUIEngineElementBox*>(e)) {
+        if (box->scrollBar)
+            out.insert(box->scrollBar);
+        for (int i = 0; i < box->children.Count(); ++i)
+            Collect(box->children[i], out);
+    }
+}
+
+class PageTeardown : public ::testing::TestWithParam<bool> {
+protected:
+    PageTeardown() : skin(true), engine(skin.skins())
+    {
+        RegisterControls();
+        WriteText(skin / (std::string(kPage) + ".xml"), kPageXml);
+        g_deleted = &deleted;
+        TPDAUIEngine::SetElementDeletedHook(&CountDeleted);
+    }
+    ~PageTeardown() override
+    {
+        TPDAUIEngine::SetElementDeletedHook(nullptr);
+        g_deleted = nullptr;
+    }
+
+    TempSkin skin;
+    FinishEngine engine;
+    std::map<const TPDAUIEngineElement*, int> deleted;
+};
+
+// Closed through the engine (detached, then deleted), or deleted whole.
+TEST_P(PageTeardown, EveryElementGoesOnceAndNoCommandIsLeftAimedAtOne)
+{
+    const bool closed = GetParam();
+    const int liveBefore = TPDAUIEngineElement::GetLiveCount();
+    SkinPage below(&engine, kPage);
+    engine.OpenPage(&below);
+    auto* page = new SkinPage(&engine, kPage);
+    engine.OpenPage(page);
+    engine.Advance(200);
+    std::set<const TPDAUIEngineElement*> tree;
+    Collect(page, tree);
+    ASSERT_LT(40u, tree.size());
+    // Commands queued for the page's elements (every tenth of them), for the
+    // page itself and for the page below, none delivered yet.
+    std::vector<TPDAUIEngineElement*> aimed;
+    int n = 0;
+    for (const TPDAUIEngineElement* e : tree)
+        if (n++ % 10 == 0)
+            aimed.push_back(const_cast<TPDAUIEngineElement*>(e));
+    aimed.push_back(below.FindElement("btnB", true));
+    for (TPDAUIEngineElement* e : aimed)
+        e->PostCommand("later", 1, 2, 0);
+    const TPDAUIEngineElement* kept = aimed.back();
+    // Some of the page's elements run their timers.
+    page->FindElement("lblA", true)->StartTimer();
+    page->FindElement("boxInverted", true)->StartTimer();
+
+    if (closed) {
+        page->Close(0);
+        engine.CloseFinishedPages();  // as the next timer pass does, before it delivers commands
+        ASSERT_EQ(1, engine.pages.Count());
+    } else {
+        engine.pages.RemoveAllEqual(page);
+        delete page;
+    }
+
+    for (const TPDAUIEngineElement* e : tree) {
+        auto found = deleted.find(e);
+        ASSERT_TRUE(found != deleted.end()) << e->tag.c_str();
+        EXPECT_EQ(1, found->second);
+    }
+    std::vector<const TPDAUIEngineElement*> targets;
+    TPDAUIEngineCommand command;
+    while (engine.PopCommand(command))
+        targets.push_back(command.target);
+    EXPECT_EQ(std::vector<const TPDAUIEngineElement*>{kept}, targets);
+    engine.ClosePage(&below, false);
+    EXPECT_EQ(liveBefore + 1, TPDAUIEngineElement::GetLiveCount());  // the page below, detached
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, PageTeardown, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Closed" : "Deleted"; });
 
 } // namespace
