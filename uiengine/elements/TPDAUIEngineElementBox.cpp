@@ -13,6 +13,7 @@
 #include "uiengine/elements/TPDAUIEngineElementCover.h"
 #include "uiengine/elements/TPDAUIEngineElementFactory.h"
 #include "uiengine/elements/TPDAUIEngineElementLabel.h"
+#include "uiengine/elements/TPDAUIEngineElementLoadFinish.h"
 #include "uiengine/elements/TPDAUIEngineElementPage.h"
 
 namespace {
@@ -89,7 +90,9 @@ TPDAUIEngineElementBox::TPDAUIEngineElementBox(TForRecord) : TPDAUIEngineElement
     align = AlignStretch;
 }
 
-TPDAUIEngineElementBox::~TPDAUIEngineElementBox()
+TPDAUIEngineElementBox::~TPDAUIEngineElementBox() { DeleteTree(); }
+
+void TPDAUIEngineElementBox::DeleteTree()
 {
     // Last first: freed element memory is handed out again newest first, so the
     // next page built in order lands where this one lay, in the same order.
@@ -139,8 +142,14 @@ void TPDAUIEngineElementBox::LoadNotCompiled(TPDAUIEngineXml* xmlNode)
                 }
                 TPDAUIEngineElement* child =
                     TPDAUIEngineElementFactory::CreateElementByTag(engine, childTag.c_str());
-                if (child)
-                    AddChild(child, node, nullptr);
+                if (!child)
+                    continue;
+                TPDAUIEngineElementLoadFinish::TChild finish(child);
+                const int before = children.Count();
+                AddChild(child, node, nullptr);
+                // Taken (appended, or in front for VerticalInverted), not deleted for want of room.
+                if (children.Count() > before && (children.Last() == child || children[0] == child))
+                    finish.Loaded(child);
             }
         }
         if (layout == LayoutVerticalScroll)

@@ -185,6 +185,9 @@ public:
     unsigned char drawInInvertOrder = 0;
 
 protected:
+    // Deletes the children, last first, each with what lies below it, then the
+    // scroll bar; one pass over the subtree.
+    void DeleteTree();
     // Whether the box's paint (its state's style, then its children where
     // Paint puts them) leaves its rectangle opaque.
     bool BoxPaintsOpaque(IDC* dc);

@@ -8,6 +8,7 @@
 #include "uiengine/core/TPDAUIEngine.h"
 #include "uiengine/elements/TPDAUIEngineElementBox.h"
 #include "uiengine/elements/TPDAUIEngineElementFactory.h"
+#include "uiengine/elements/TPDAUIEngineElementLoadFinish.h"
 #include "uiengine/elements/TPDAUIEngineElementVScrollBar.h"
 
 namespace {
@@ -239,6 +240,7 @@ void TPDAUIEngineElementBox::LoadCompiledChildren(TFicheroITV& s, int count)
         // Read children are appended (the layout is never VerticalInverted here),
         // so the slot tells whether the box took it without a search.
         const int at = children.Count();
+        TPDAUIEngineElementLoadFinish::TChild finish(child);
         AddChild(child, nullptr, &s);
         if (children.Count() <= at || children[at] != child) {
             // The box could not take it (and deleted it): the rest is out of step.
@@ -249,5 +251,6 @@ void TPDAUIEngineElementBox::LoadCompiledChildren(TFicheroITV& s, int count)
             RemoveChild(child);
             return;
         }
+        finish.Loaded(child);
     }
 }

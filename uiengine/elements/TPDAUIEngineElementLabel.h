@@ -3,7 +3,7 @@
 #include "uiengine/elements/TPDAUIEngineElementPage.h"
 
 // An element's own label through the engine's translation, when it has a page.
-// Inline: the walk after every page load reaches each element of the page.
+// Inline: every element a skin page builds passes here as it loads.
 inline void TranslateOwnLabel(TPDAUIEngineElement& element)
 {
     TPDAUIEngineElementPage* p = element.GetPage();

@@ -3,7 +3,6 @@
 #include <climits>
 #include <cmath>
 #include <mutex>
-#include <typeinfo>
 #include <unordered_set>
 
 #include "uiengine/core/TPDAUIEngine.h"
@@ -32,6 +31,21 @@ std::unordered_set<const TPDAUIEngineElementPage*>& LivePages()
     static std::unordered_set<const TPDAUIEngineElementPage*> pages;
     return pages;
 }
+
+// The page this thread is deleting the tree of: alive, without a look-up.
+thread_local const TPDAUIEngineElementPage* t_tearingDown = nullptr;
+
+// For its life, page is the one this thread tears down (nested pages inside).
+class TTearingDown {
+public:
+    explicit TTearingDown(const TPDAUIEngineElementPage* page) : outer_(t_tearingDown) { t_tearingDown = page; }
+    ~TTearingDown() { t_tearingDown = outer_; }
+    TTearingDown(const TTearingDown&) = delete;
+    TTearingDown& operator=(const TTearingDown&) = delete;
+
+private:
+    const TPDAUIEngineElementPage* outer_;
+};
 
 // The element a candidate of a focus move gives the focus to, or null: the
 // scroll bar of a scrolling box (unless it has the focus already), else the
@@ -89,9 +103,13 @@ TPDAUIEngineElementPage::TPDAUIEngineElementPage(TPDAUIEngine* e)
 
 TPDAUIEngineElementPage::~TPDAUIEngineElementPage()
 {
-    // The timer list and the references die with this part of the object, before
-    // the elements of the tree are deleted.
-    UnlinkTree();
+    // The tree goes while the page is whole, in one pass: each element, as it
+    // is deleted, stops its timer and drops the page's references to it.
+    {
+        TTearingDown tearingDown(this);
+        DeleteTree();
+    }
+    StopTimer();
     std::lock_guard<std::mutex> guard(LivePagesMutex());
     LivePages().erase(this);
 }
@@ -100,38 +118,11 @@ bool TPDAUIEngineElementPage::IsLive(const TPDAUIEngineElementPage* p)
 {
     if (!p)
         return false;
+    // Every element of a page being torn down asks, twice: no lock for those.
+    if (p == t_tearingDown)
+        return true;
     std::lock_guard<std::mutex> guard(LivePagesMutex());
     return LivePages().count(p) != 0;
-}
-
-void TPDAUIEngineElementPage::UnlinkTree()
-{
-    // Room for a common page at once.
-    VectorP<TPDAUIEngineElement> tree(256, 256, false);
-    CollectDescendants(tree, false);
-    for (int i = 0; i < tree.Count(); ++i) {
-        TPDAUIEngineElement* e = tree[i];
-        if (e->timerRunning)  // StopTimer's own test first: no call for most
-            e->StopTimer();
-        if (e->page == this)
-            e->page = nullptr;
-        // Scroll bars are no children, but run timers all the same. Most
-        // elements are plain boxes: their exact type spares the cast's search.
-        TPDAUIEngineElementBox* box = typeid(*e) == typeid(TPDAUIEngineElementBox)
-                                          ? static_cast<TPDAUIEngineElementBox*>(e)
-                                          : dynamic_cast<TPDAUIEngineElementBox*>(e);
-        if (box && box->scrollBar) {
-            box->scrollBar->StopTimer();
-            if (box->scrollBar->page == this)
-                box->scrollBar->page = nullptr;
-        }
-    }
-    if (scrollBar) {
-        scrollBar->StopTimer();
-        if (scrollBar->page == this)
-            scrollBar->page = nullptr;
-    }
-    StopTimer();
 }
 
 // Loading and saving the skin page: TPDAUIEngineElementPageLoad.cpp.

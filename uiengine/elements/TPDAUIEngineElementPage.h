@@ -146,12 +146,6 @@ protected:
     void BeginLoad(TPDAUIEngine* engine);
     void EndLoad();
 
-    // Stops the timers of the page and of its tree and unlinks the tree's
-    // elements from the page, so that elements deleted after the page's own
-    // members (by a container base) leave the page alone. The destructor calls
-    // it; a subclass that overrides CollectDescendants calls it in its own.
-    void UnlinkTree();
-
 private:
     // LoadPage's two forms. The compiled page: none, read whole, or damaged (a
     // message names the file; the page is read as far as it goes, and not yet

@@ -8,6 +8,7 @@
 #include "uiengine/core/TPDAUIEngine.h"
 #include "uiengine/core/TPDAUIEngineSkinSettings.h"
 #include "uiengine/core/TPDAUIEngineXml.h"
+#include "uiengine/elements/TPDAUIEngineElementLoadFinish.h"
 #include "uiengine/elements/TPDAUIEngineElementPage.h"
 
 namespace {
@@ -135,21 +136,32 @@ void TPDAUIEngineElementPage::LoadPage(TPDAUIEngine* e, void*, TPDAUIEngineEleme
     pageName.A_Minusculas();
     resources.SetOwner(e);
     TLookupScope lookups(resources);
-    switch (e ? LoadCompiledForm(e, par, name) : CompiledForm::None) {
-    case CompiledForm::None:
-        LoadXmlForm(e, par, name, true);
-        break;
-    case CompiledForm::Whole:
-        break;
-    case CompiledForm::Damaged:
-        // Its XML page, when the skin has one, stands in for it; else the page
-        // keeps what was read.
-        if (!LoadXmlForm(e, par, name, false))
-            EndLoad();
-        break;
+    // Labels are translated and fonts adjusted as the elements load. Elements
+    // the page holds already (loaded again without being detached) are done
+    // again, with the new ones, by walking the whole tree afterwards.
+    const bool finishAsLoaded = children.Count() == 0;
+    {
+        TPDAUIEngineElementLoadFinish::TScope finish(finishAsLoaded ? this : nullptr);
+        switch (e ? LoadCompiledForm(e, par, name) : CompiledForm::None) {
+        case CompiledForm::None:
+            LoadXmlForm(e, par, name, true);
+            break;
+        case CompiledForm::Whole:
+            break;
+        case CompiledForm::Damaged:
+            // Its XML page, when the skin has one, stands in for it; else the
+            // page keeps what was read.
+            if (!LoadXmlForm(e, par, name, false))
+                EndLoad();
+            break;
+        }
     }
-    TranslateLabel();
-    AdjustFont();
+    if (finishAsLoaded) {
+        TPDAUIEngineElementLoadFinish::FinishOwn(*this);
+    } else {
+        TranslateLabel();
+        AdjustFont();
+    }
 }
 
 TPDAUIEngineElementPage::CompiledForm TPDAUIEngineElementPage::LoadCompiledForm(TPDAUIEngine* e,

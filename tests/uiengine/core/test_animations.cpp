@@ -42,7 +42,6 @@ public:
 class FlatPage : public TPDAUIEngineElementPage {
 public:
     explicit FlatPage(TPDAUIEngine* e) : TPDAUIEngineElementPage(e) {}
-    ~FlatPage() override { UnlinkTree(); }
     void CollectDescendants(VectorP<TPDAUIEngineElement>& list, bool) override
     {
         for (TPDAUIEngineElement* e : leaves)

@@ -860,32 +860,30 @@ TEST_F(BoxTest, AutoHideBoxHidesItselfAfterASecond)
 
 // ---- a page let go ----
 
-// A page unlinks its tree as it is let go: boxes of every kind stop their
-// scroll bars' timers too, and what belongs to another page keeps it.
-TEST(PageUnlink, EveryKindOfBoxHandsBackItsScrollBar)
+// A page deletes its tree as it is let go: boxes of every kind stop their
+// scroll bars' timers too, and what belongs to another page leaves that
+// page's timer list as it goes.
+TEST(PageTeardown, EveryKindOfBoxHandsBackItsScrollBar)
 {
-    struct UnlinkingPage : TPDAUIEngineElementPage {
-        using TPDAUIEngineElementPage::TPDAUIEngineElementPage;
-        void Unlink() { UnlinkTree(); }
-    };
     TestEngine engine;
     TPDAUIEngineElementPage other(&engine);
-    UnlinkingPage page(&engine);
+    auto* page = new TPDAUIEngineElementPage(&engine);
+    const int liveBefore = TPDAUIEngineElement::GetLiveCount();
     struct Case {
         TPDAUIEngineElement* element;
         TPDAUIEngineElementPage* owner;
         bool scrollBar;
     } cases[] = {
-        {new TPDAUIEngineElementBox(), &page, true},
-        {new TPDAUIEngineElementAutoHideBox(), &page, true},
-        {TPDAUIEngineElementFactory::CreateElementByTag(&engine, "sliderbox"), &page, true},
-        {TPDAUIEngineElementFactory::CreateElementByTag(&engine, "vscrollbar"), &page, false},
+        {new TPDAUIEngineElementBox(), page, true},
+        {new TPDAUIEngineElementAutoHideBox(), page, true},
+        {TPDAUIEngineElementFactory::CreateElementByTag(&engine, "sliderbox"), page, true},
+        {TPDAUIEngineElementFactory::CreateElementByTag(&engine, "vscrollbar"), page, false},
         {new TPDAUIEngineElementBox(), &other, true},
     };
     int numericId = 100;  // a page's timers go by these
     for (Case& c : cases) {
         ASSERT_TRUE(c.element);
-        page.AddChild(c.element, nullptr, nullptr);
+        page->AddChild(c.element, nullptr, nullptr);
         c.element->engine = &engine;
         c.element->numericId = ++numericId;
         c.element->page = c.owner;
@@ -902,17 +900,11 @@ TEST(PageUnlink, EveryKindOfBoxHandsBackItsScrollBar)
         c.element->StartTimer();
         ASSERT_TRUE(c.element->timerRunning);
     }
-    page.Unlink();
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.element->tag.c_str());
-        EXPECT_FALSE(c.element->timerRunning);
-        EXPECT_EQ(c.owner == &page ? nullptr : c.owner, c.element->page);
-        if (c.scrollBar) {
-            TPDAUIEngineScrollBarBase* bar = static_cast<TPDAUIEngineElementBox*>(c.element)->scrollBar;
-            EXPECT_FALSE(bar->timerRunning);
-            EXPECT_EQ(c.owner == &page ? nullptr : c.owner, bar->page);
-        }
-    }
+    ASSERT_LT(0, page->runningTimers.Count());
+    ASSERT_EQ(2, other.runningTimers.Count());
+    delete page;
+    EXPECT_EQ(0, other.runningTimers.Count());
+    EXPECT_EQ(liveBefore - 1, TPDAUIEngineElement::GetLiveCount());  // the page itself was counted before
 }
 
 // ---- copying ----

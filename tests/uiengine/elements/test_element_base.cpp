@@ -133,7 +133,15 @@ public:
 class FlatPage : public TPDAUIEngineElementPage {
 public:
     explicit FlatPage(TPDAUIEngine* e) : TPDAUIEngineElementPage(e) {}
-    ~FlatPage() override { UnlinkTree(); }
+    // The leaves outlive the page: they let go of it first.
+    ~FlatPage() override
+    {
+        for (TPDAUIEngineElement* e : leaves) {
+            e->StopTimer();
+            if (e->page == this)
+                e->page = nullptr;
+        }
+    }
     void CollectDescendants(VectorP<TPDAUIEngineElement>& list, bool onlyActive) override
     {
         for (TPDAUIEngineElement* e : leaves)
