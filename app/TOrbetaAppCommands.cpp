@@ -10,6 +10,8 @@
 #include "pages/map/TPageMap.h"
 #include "pages/map/TPageTrackGraph.h"
 #include "pages/map/TPageVolume.h"
+#include "pages/menus/TPageMenu.h"
+#include "pages/menus/TPageMenuSkinManager.h"
 #include "enginelib/base/TFitxUtils.h"
 #include "enginelib/nav/TConfig.h"
 #include "enginelib/nav/TElementoGPS.h"
@@ -314,9 +316,9 @@ struct TOrbetaAppExecutor {
         box->message = text;
         return box;
     }
-    // A box opened for a command carries the caller's reply record, so that the
+    // A page opened for a command carries the caller's reply record, so that the
     // answer reaches the caller when the box closes; closeName replaces its name.
-    void Open(TPageMessageBox* box, const char* closeName = nullptr)
+    void Open(TPDAUIEngineElementPage* box, const char* closeName = nullptr)
     {
         if (reply)
             box->replyCommand = *reply;
@@ -360,7 +362,7 @@ struct TOrbetaAppExecutor {
         const int count = ui.GetPageCount();
         TPDAUIEngineElementPage* top = ui.GetTopPage();
         if (count == 1 && dynamic_cast<TPageMain*>(top)) {
-            NotAvailable(id, "TPageMenu", nullptr);
+            ui.OpenPage(new TPageMenu(&app, id == 12 ? -1 : id));
         } else if (top) {
             unsigned char handled = 1;
             top->OnContextMenu(0, 0, &handled);
@@ -492,7 +494,8 @@ bool TOrbetaAppExecutor::Execute(int id, TPDAUIEngineCommand* reply, int number,
         Reply(reply, false);
         return false;
     case 147:
-        return NotAvailable(id, "TPageMenuSkinManager", reply);
+        Open(new TPageMenuSkinManager(&app));
+        return false;
     case 151:
     case 354:
     case 451:

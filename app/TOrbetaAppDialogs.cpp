@@ -11,6 +11,7 @@
 #include "enginelib/nav/TOpenFileNameLumor.h"
 #include "pages/dialogs/TPageMessageBox.h"
 #include "pages/map/TPageMap.h"
+#include "pages/menus/TPageContextMenu.h"
 #include "pages/start/TPageMain.h"
 #include "uiengine/core/TPDAUIEngine.h"
 #include "uiengine/elements/TPDAUIEngineElementPage.h"
@@ -239,9 +240,11 @@ int TOrbetaApp::InputComboBox(int value, TPDAUIEngineElement* comboBox)
 
 int TOrbetaApp::ShowContextMenu(TPDAUIEngineElement* menu)
 {
-    NotAvailable(*this, "ShowContextMenu", "TPageContextMenu");
-    if (menu)
-        DeliverRefused(*this, TPDAUIEngineCommand(nullptr, menu->GetPopupHideCommand().c_str()));
+    if (!menu || !uiEngine)
+        return 0;
+    TPageContextMenu* page = new TPageContextMenu(this, menu);
+    page->replyCommand = TPDAUIEngineCommand(nullptr, menu->GetPopupHideCommand().c_str());
+    uiEngine->OpenPage(page);
     return 0;
 }
 

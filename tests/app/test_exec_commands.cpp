@@ -10,10 +10,26 @@
 #include "enginelib/nav/TElementoGPS.h"
 #include "enginelib/nav/TItemComanda.h"
 #include "pages/map/TPageVolume.h"
+#include "pages/menus/TPageMenu.h"
+#include "pages/menus/TPageMenuSkinManager.h"
 #include "exec_test_app.h"
+#include "uiengine/controls/RegisterControls.h"
 
 namespace {
 using namespace exectest;
+
+// The pages of menus and lists hold lists, image boxes and slider boxes.
+void AllControls(ExecApp&) { RegisterControlElements(&TPDAUIEngineElementFactory::RegisterTag); }
+
+// The page of that class on top, taken off the stack and deleted.
+template <class Page>
+void DropTop(ExecApp& a)
+{
+    auto* page = dynamic_cast<Page*>(a.ui->GetTopPage());
+    ASSERT_NE(nullptr, page);
+    a.ui->pages.RemoveAllEqual(page);
+    delete page;
+}
 
 struct Row {
     const char* name;
@@ -48,7 +64,20 @@ TEST(ExecTable, EachRowOpensAsksOrRunsWhatItShould)
 {
     auto config = [](ExecApp& a) -> TConfig& { return *a.engine.config; };
     const Row rows[] = {
-        {"menu at the main page", 12, nullptr, nullptr, true, -1, nullptr, "TPageMenu is not available", nullptr},
+        {"menu at the main page", 12, nullptr, nullptr, true, -1, nullptr, nullptr, nullptr, AllControls,
+         [](ExecApp& a) {
+             auto* menu = dynamic_cast<TPageMenu*>(a.ui->GetTopPage());
+             ASSERT_NE(nullptr, menu);
+             EXPECT_EQ(-1, menu->startCommand);
+             DropTop<TPageMenu>(a);
+         }},
+        {"settings menu at the main page", 3007, nullptr, nullptr, true, -1, nullptr, nullptr, nullptr, AllControls,
+         [](ExecApp& a) {
+             auto* menu = dynamic_cast<TPageMenu*>(a.ui->GetTopPage());
+             ASSERT_NE(nullptr, menu);
+             EXPECT_EQ(3007, menu->startCommand);
+             DropTop<TPageMenu>(a);
+         }},
         {"change view", 115, nullptr, nullptr, false, -1, nullptr, nullptr, nullptr},
         {"zoom to object", 157, nullptr, nullptr, false, -1, nullptr, "TPageShowInMap is not available", nullptr},
         {"data tree", 126, nullptr, nullptr, false, -1, nullptr, "TPageArbolDeDatos is not available", nullptr},
@@ -74,7 +103,8 @@ TEST(ExecTable, EachRowOpensAsksOrRunsWhatItShould)
          [](ExecApp& a) {
              EXPECT_EQ(std::vector<std::string>{"showFullScreenSoft"}, static_cast<RecMain*>(a.ui->GetPage(0))->got);
          }},
-        {"skin manager", 147, nullptr, nullptr, false, -1, nullptr, "TPageMenuSkinManager is not available", nullptr},
+        {"skin manager", 147, nullptr, nullptr, false, -1, nullptr, nullptr, nullptr, AllControls,
+         [](ExecApp& a) { DropTop<TPageMenuSkinManager>(a); }},
         {"properties without an object", 151, nullptr, nullptr, false, -1, nullptr, nullptr, nullptr},
         {"properties of the object", 451, nullptr, nullptr, false, -1, nullptr, "TPageProperties is not available",
          nullptr,
