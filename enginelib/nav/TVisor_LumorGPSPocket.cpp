@@ -411,6 +411,9 @@ void TVisor_LumorGPS_Comun::EstadoComanda(TComandasLumorGPS number, int& kind, b
     enabled = true;
     const TConfig* c = engine_->config;
     switch (number) {
+    case 10:  // a separator is no item a menu shows
+        visible = false;
+        break;
     case 101:
         enabled = zoomLevel > 0;
         break;

@@ -35,6 +35,8 @@ int CellsPerScreen(const TPDAUIEngineElement* grid)
     const auto* box = dynamic_cast<const TPDAUIEngineElementBox*>(grid);
     if (!box || box->layout != TPDAUIEngineElementBox::LayoutTable)
         return kDefaultCells;
+    if (box->layoutColumns < 1 || box->layoutRows < 1)
+        return kDefaultCells;
     const long long cells = (long long)box->layoutColumns * box->layoutRows;
     return cells < 2 || cells > 1000 ? kDefaultCells : (int)cells;
 }

@@ -85,6 +85,9 @@ void TPageMenu::OnLoad(TPDAUIEngine* e, TPDAUIEngineElementPage*, TPDAUIEngineEl
     const TConfig* c = nav.config;
     listMode = c && c->menuListMode == 1;
 
+    // Also on a reload, which builds the button row anew from the skin page.
+    if (c && c->hideQuit)
+        btnQuit->visible = 0;
     TVectorComandas* tree = MenuTree(app);
     if (!levels.IsEmpty() && tree == stackTree) {
         CheckStacks();
@@ -98,8 +101,6 @@ void TPageMenu::OnLoad(TPDAUIEngine* e, TPDAUIEngineElementPage*, TPDAUIEngineEl
         for (int s = 0; s < 5; ++s)
             boxMenuItemTemplate->backgrounds.Edit(s).kind = 2;
     }
-    if (c && c->hideQuit)
-        btnQuit->visible = 0;
 
     ClearStacks();
     stackTree = tree;
