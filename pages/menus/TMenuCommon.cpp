@@ -81,6 +81,14 @@ bool ItemInTree(const TVectorComandas* tree, const TItemComanda* item)
     return item && Walk(tree, 0, [item](const TItemComanda* i) { return i == item; });
 }
 
+bool InMenuTrees(const TLumorGPSEngineInterface& engine, const TItemComanda* item)
+{
+    for (int t = 0; t < 3; ++t)
+        if (ItemInTree(engine.trees[t], item))
+            return true;
+    return false;
+}
+
 TCommandState StateOf(TLumorGPSEngineInterface& engine, const TItemComanda& item, bool invert)
 {
     TCommandState s;

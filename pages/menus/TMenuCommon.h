@@ -26,6 +26,8 @@ DString IconName(const TItemComanda& item, const char* prefix);
 bool LevelInTree(const TVectorComandas* tree, const TVectorComandas* level);
 // Whether item is an item of the tree at any depth.
 bool ItemInTree(const TVectorComandas* tree, const TItemComanda* item);
+// Whether item is an item of one of the menus' three trees.
+bool InMenuTrees(const TLumorGPSEngineInterface& engine, const TItemComanda* item);
 
 // What the map viewer says of an item's command, asked with its parameter
 // text: kind 1 is a check item. With invert, an item that asks for it shows

@@ -427,6 +427,13 @@ void TPageMenu::MenuItemClicked(TPDAUIEngineCommand& command)
     TItemComanda* item = ItemOfCell(command.target);
     if (!item || !app)
         return;
+    if (!menus::ItemInTree(stackTree, item)) {
+        // The library filled its trees anew since the cells were built.
+        CheckStacks();
+        if (!levels.IsEmpty())
+            BuildMenu(levels.Last(), nullptr);
+        return;
+    }
     SetFocus(command.target, true);
     pressedItems.Add(item);
     TVectorComandas* sub = item->SubMenu();

@@ -42,10 +42,7 @@ void TPageMenuRaw::FillList()
     TLumorGPSEngineInterface& nav = app->Engine();
     TPDAUIEngine* ui = engine;
     // The library may have read its trees again since the page opened.
-    bool known = false;
-    for (int t = 0; t < 3 && parentItem && !known; ++t)
-        known = menus::ItemInTree(nav.trees[t], parentItem);
-    if (!known)
+    if (parentItem && !menus::InMenuTrees(nav, parentItem))
         parentItem = nullptr;
     if (parentItem) {
         level = parentItem->SubMenu();
@@ -88,8 +85,10 @@ void TPageMenuRaw::OnCommand(TPDAUIEngineCommand& command)
         if (!lstItems || !app || !lstItems->IsValidIndex(lstItems->selectedIndex))
             return;
         auto* item = static_cast<TItemComanda*>(lstItems->items[lstItems->selectedIndex].data);
-        if (!item)
+        if (!item || !menus::InMenuTrees(app->Engine(), item)) {
+            FillList();  // the library filled its trees anew since the rows were built
             return;
+        }
         TVectorComandas* sub = item->SubMenu();
         if (sub && sub->Count() > 0) {
             if (engine)

@@ -63,6 +63,7 @@ void TPageMenuZeduva::OnLoad(TPDAUIEngine* e, TPDAUIEngineElementPage*, TPDAUIEn
     boxMenuItemTemplate->visible = 0;
     itemsPerScreen = menus::CellsPerScreen(boxMenuItems);
     TVectorComandas* tree = ModeTree();
+    CheckStacks();
     if (opened_ && !levels.IsEmpty()) {
         boxButtons->RemoveAllChildren();
         boxBack->visible = 0;
@@ -266,6 +267,25 @@ void TPageMenuZeduva::BuildMenu(TVectorComandas* level, TItemComanda* focusItem)
     Invalidate();
 }
 
+void TPageMenuZeduva::CheckStacks()
+{
+    // The levels lie in either mode's tree (a mode switch keeps them until a reload).
+    TLumorGPSEngineInterface* nav = app ? &app->Engine() : nullptr;
+    auto known = [nav](auto check) { return nav && (check(nav->trees[0]) || check(nav->trees[1])); };
+    bool sound = true;
+    for (int i = 0; i < levels.Count() && sound; ++i)
+        sound = known([&](TVectorComandas* t) { return menus::LevelInTree(t, levels[i]); });
+    for (int i = 0; i < pressedItems.Count() && sound; ++i)
+        sound = known([&](TVectorComandas* t) { return menus::ItemInTree(t, pressedItems[i]); });
+    if (!sound) {
+        // The library filled its trees anew: nothing of the old walk is left.
+        levels.RemoveAll();
+        titles.RemoveAll();
+        pressedItems.RemoveAll();
+        cells_.clear();
+    }
+}
+
 void TPageMenuZeduva::RunCommand(int id)
 {
     if (app)
@@ -284,6 +304,11 @@ void TPageMenuZeduva::MenuItemClicked(TPDAUIEngineCommand& command)
     TItemComanda* item = ItemOf(command.target);
     if (!item || !app)
         return;
+    if (!menus::InMenuTrees(app->Engine(), item)) {
+        // The library filled its trees anew since the buttons and cells were built.
+        Reload();
+        return;
+    }
     pressedItems.Add(item);
     TVectorComandas* sub = item->SubMenu();
     if (sub && !sub->IsEmpty()) {
@@ -350,6 +375,7 @@ void TPageMenuZeduva::OnCommand(TPDAUIEngineCommand& command)
         if (!levels.IsEmpty())
             BuildMenu(levels.Last(), nullptr);
     } else if (n == "lumorEngine_datosModificados") {
+        CheckStacks();
         if (!levels.IsEmpty())
             BuildMenu(levels.Last(), nullptr);
     } else if (n == "cancel") {

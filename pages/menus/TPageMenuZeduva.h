@@ -60,6 +60,8 @@ private:
     void MenuItemClickedEnd(TPDAUIEngineCommand& command);
     void RunCommand(int id);
     void FindTest();
+    // Levels and items the library's trees no longer hold are dropped.
+    void CheckStacks();
     std::vector<Link> cells_, buttons_;
     bool opened_ = false;
 };
