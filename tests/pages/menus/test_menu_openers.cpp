@@ -70,8 +70,11 @@ TEST_F(MenuOpenersTest, TheMapsMenuButtonOpensTheMenuOfTheSkinsFamily)
     for (const Case& c : {Case{"my zeduva skin", true, false}, Case{"android", false, true}}) {
         SCOPED_TRACE(c.skin);
         app.ui->skinSettings.skinName = c.skin;
-        TPDAUIEngineCommand show(map, "showMenu");
-        map->OnCommand(show);
+        // The map page may have been built anew by the refresh.
+        TPageMap* live = main->LiveMapPage();
+        ASSERT_NE(nullptr, live);
+        TPDAUIEngineCommand show(live, "showMenu");
+        live->OnCommand(show);
         app.ui->Advance(100);
         TPDAUIEngineElementPage* top = app.ui->GetTopPage();
         EXPECT_EQ(c.zeduva, dynamic_cast<TPageMenuZeduva*>(top) != nullptr);

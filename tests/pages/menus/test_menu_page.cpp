@@ -222,8 +222,9 @@ TEST_F(MenuPageTest, ASubMenuAndBackReturnsTheFocusToTheItemThatOpenedIt)
     EXPECT_TRUE(menu->boxHeader->visible);
     // Cancel at the root closes the page with 0.
     Tap(menu->btnMap);
-    EXPECT_TRUE(menu->closing);
-    EXPECT_EQ(0, menu->result);
+    EXPECT_FALSE(ui.IsOnStack(menu));
+    ASSERT_TRUE(bottom->Received("refresh"));
+    EXPECT_EQ(0, bottom->results.back());
 }
 
 TEST_F(MenuPageTest, ALeafRunsItsCommandAndTheReplyClosesRebuildsOrLeavesTheMenu)
@@ -310,7 +311,7 @@ TEST_F(MenuPageTest, StartedAtASubMenuItsTitleLeadsAndTheMapButtonGoes)
     EXPECT_EQ(2465, menu->ItemOfCell(Cell(0))->Comanda());
     // Its one level: cancel closes the page.
     Tap(menu->btnCancel);
-    EXPECT_TRUE(menu->closing);
+    EXPECT_FALSE(ui.IsOnStack(menu));
 }
 
 TEST_F(MenuPageTest, AReloadKeepsThePlaceUnlessTheTreeChanged)

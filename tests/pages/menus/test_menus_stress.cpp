@@ -77,9 +77,12 @@ TEST(MenusStress, RandomInputOverTheMenuPages)
             break;
         case 8:
             // The library changes what the menus show under them.
-            if (next(3) == 0)
+            if (next(3) == 0) {
+                // As the library does, it tells the program (the test's library
+                // has no callbacks registered).
                 app.engine.ResetMenus();
-            else
+                app.BroadcastDataModified(nullptr);
+            } else
                 app.engine.config->onRoad = next(2) != 0;
             app.engine.config->menuListMode = next(3) == 0 ? 1 : 0;
             break;
