@@ -234,12 +234,15 @@ std::vector<std::string> TDatos_LumorGPS::Carga(const std::string& folder)
         trip->AsignaPuntos(std::move(ps));
         Adopta(rutas_, trip);
     }
-    for (TCarpetaGPS* f : folders) {
+    // What was read or built is as saved.
+    std::function<void(TElementoGPS*)> saved = [&](TElementoGPS* e) {
+        e->Guardado();
         std::vector<TElementoGPS*> children;
-        f->HijosDirectos(children, false);
+        e->HijosDirectos(children, false);
         for (TElementoGPS* c : children)
-            c->Guardado();
-    }
+            saved(c);
+    };
+    saved(misDatos_.get());
     ActualizaBalizas();
     LeeFotos();
     return problems;
