@@ -10,6 +10,9 @@
 #include "enginelib/base/TFitxUtils.h"
 #include "enginelib/nav/TDemoRoute.h"
 #include "enginelib/nav/TPlacesFile.h"
+#include "enginelib/nav/TRecordText.h"
+
+using namespace recordtext;
 
 const char* const TDestinations::kFavouritesFile = "favourites.txt";
 const char* const TDestinations::kHistoricFile = "historic.txt";
@@ -19,36 +22,6 @@ namespace {
 
 // Thousands of places are a few hundred kilobytes; anything far larger is not ours.
 const long long kMaximumFileSize = 8 << 20;
-
-enum class ReadFile { Ok, Missing, Failed };
-
-ReadFile ReadWhole(const std::string& path, std::string& bytes, std::string& problem)
-{
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) {
-        if (errno == ENOENT)
-            return ReadFile::Missing;
-        problem = std::string("cannot be read (") + std::strerror(errno) + ")";
-        return ReadFile::Failed;
-    }
-    char buf[65536];
-    size_t n;
-    bool ok = true;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) {
-        if ((long long)(bytes.size() + n) > kMaximumFileSize) {
-            problem = "too large for a file of places";
-            ok = false;
-            break;
-        }
-        bytes.append(buf, n);
-    }
-    if (ok && std::ferror(f)) {
-        problem = std::string("cannot be read (") + std::strerror(errno ? errno : EIO) + ")";
-        ok = false;
-    }
-    std::fclose(f);
-    return ok ? ReadFile::Ok : ReadFile::Failed;
-}
 
 TGeoCode Place(int kind, const char* name, const char* label, double x, double y)
 {
@@ -85,7 +58,7 @@ std::string TDestinations::LoadFile(const char* name, TListaGeoCodes& list, int 
         return "";
     const std::string path = FilePath(name);
     std::string bytes, problem;
-    const ReadFile r = ReadWhole(path, bytes, problem);
+    const ReadFile r = ReadWhole(path, kMaximumFileSize, "a file of places", bytes, problem);
     if (r == ReadFile::Missing) {
         missing = true;
         return "";
@@ -98,14 +71,7 @@ std::string TDestinations::LoadFile(const char* name, TListaGeoCodes& list, int 
     text += list.IsEmpty()       ? "nothing in it could be read"
             : list.Count() == 1 ? "the one place read is kept"
                                 : "the " + std::to_string(list.Count()) + " places read are kept";
-    // The file as it was stays beside the list, whatever is saved over it next: a
-    // second name for it, or else a copy of what was read.
-    const std::string aside = path + ".damaged";
-    std::string error;
-    ::unlink(aside.c_str());
-    if (::link(path.c_str(), aside.c_str()) == 0 || (r == ReadFile::Ok && SaveFileWhole(aside, bytes, error)))
-        text += std::string("; the file as it was is in ") + name + ".damaged";
-    return text;
+    return text + KeepDamaged(path, name, bytes, r == ReadFile::Ok);
 }
 
 std::vector<std::string> TDestinations::Load()

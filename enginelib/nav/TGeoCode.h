@@ -38,7 +38,7 @@ public:
     };
 
     TGeoCode() = default;
-    TGeoCode(const TGeoCode& other) { *this = other; }
+    TGeoCode(const TGeoCode& other) : TElementoGPS() { *this = other; }
     TGeoCode& operator=(const TGeoCode& other);
     // The empty place again.
     virtual void Reset();

@@ -147,16 +147,24 @@ TEST(ExecTable, EachRowOpensAsksOrRunsWhatItShould)
         // Without a settings element the system box shows the library's reason
         // under the UI engine's title, and its answer is the command's.
         {"brightness without settings", 187, nullptr, nullptr, true, -1, nullptr, nullptr, nullptr,
-         [](ExecApp& a) { a.ui->skinSettings.applicationName = "Navigator"; },
+         [](ExecApp& a) {
+             a.ui->skinSettings.applicationName = "Navigator";
+             a.engine.noSettingsGroups = true;
+         },
          [](ExecApp& a) {
              ASSERT_EQ(1u, a.ui->messageBoxes.size());
              EXPECT_EQ("No settings for this command", a.ui->messageBoxes[0].text);
              EXPECT_EQ("Navigator", a.ui->messageBoxes[0].caption);
          }},
-        {"audio without settings", 562, nullptr, nullptr, true, -1, nullptr, nullptr, nullptr, nullptr,
+        {"audio without settings", 562, nullptr, nullptr, true, -1, nullptr, nullptr, nullptr,
+         [](ExecApp& a) { a.engine.noSettingsGroups = true; },
          [](ExecApp& a) { EXPECT_EQ(1u, a.ui->messageBoxes.size()); }},
         {"autonomy without settings, the box not shown", 596, nullptr, nullptr, false, -1, nullptr, nullptr,
-         nullptr, [](ExecApp& a) { a.ui->messageBoxAnswer = false; },
+         nullptr,
+         [](ExecApp& a) {
+             a.ui->messageBoxAnswer = false;
+             a.engine.noSettingsGroups = true;
+         },
          [](ExecApp& a) { EXPECT_EQ(1u, a.ui->messageBoxes.size()); }},
         {"data pages", 193, nullptr, nullptr, true, -1, nullptr, "TPagePolivalentData is not available", nullptr},
         {"screen scale", 194, nullptr, nullptr, false, -1, nullptr, nullptr, nullptr,
@@ -185,7 +193,7 @@ TEST(ExecTable, EachRowOpensAsksOrRunsWhatItShould)
         {"routing map action", 312, nullptr, nullptr, true, -1, nullptr, nullptr, "command 312"},
         {"routing map action without a map", 312, nullptr, nullptr, false, TPageMessageBox::TypeInformation,
          "movingmap.105", nullptr, nullptr, [](ExecApp& a) { a.engine.noRoutableMap = true; }},
-        {"settings element missing", 561, "catfilters", nullptr, false, TPageMessageBox::TypeInformation,
+        {"settings element missing", 561, "nothing", nullptr, false, TPageMessageBox::TypeInformation,
          "No settings for this command", nullptr, nullptr,
          [](ExecApp& a) { a.ui->skinSettings.applicationName = "Navigator"; },
          [](ExecApp& a) { EXPECT_STREQ("Navigator", a.TopBox()->title.c_str()); }},
@@ -360,7 +368,7 @@ TEST(ExecTable, BoxesCarryTheCallersReply)
     const Case cases[] = {
         {"quit question", 506, nullptr, "menuItemClickedEnd", nullptr},
         {"no map", 278, nullptr, "menuItemClickedEnd", [](ExecApp& a) { a.engine.noRoutableMap = true; }},
-        {"no settings", 561, "catfilters", "menuItemClickedEnd", nullptr},
+        {"no settings", 561, "nothing", "menuItemClickedEnd", nullptr},
         {"no home place", 185, nullptr, "menuItemClickedEnd", nullptr},
         {"calibration asks", 183, nullptr, "menuItemClickedEnd", nullptr},
         {"autonomy low", 673, nullptr, "LumorEngCommand:675", nullptr},
