@@ -10,6 +10,7 @@
 #include "pages/map/TPageMap.h"
 #include "pages/map/TPageTrackGraph.h"
 #include "pages/map/TPageVolume.h"
+#include "pages/menus/TPageListas.h"
 #include "pages/menus/TPageMenu.h"
 #include "pages/menus/TPageMenuSkinManager.h"
 #include "enginelib/base/TFitxUtils.h"
@@ -602,8 +603,12 @@ bool TOrbetaAppExecutor::Execute(int id, TPDAUIEngineCommand* reply, int number,
         app.BroadcastDataModified(nullptr);
         Reply(reply, true);
         return true;
-    case 247:
-        return NotAvailable(id, "TPageListas", reply);
+    case 247: {
+        TPageListas* page = new TPageListas(&app, lib.GetListaElemento(), 0, 4);
+        Open(page);
+        page->replyCommand.value1 = 0;
+        return false;
+    }
     case 272:
     case 278:
         if (!lib.Carga_Mapa_Vectorial_Routing(3, nullptr))
@@ -744,7 +749,8 @@ bool TOrbetaAppExecutor::Execute(int id, TPDAUIEngineCommand* reply, int number,
         NotAvailable(id, "TPageRouteSimulator", reply);
         return true;
     case 870:
-        return NotAvailable(id, "TPageListas", reply);
+        Open(new TPageListas(&app, visor ? visor->current : nullptr, 0, 2));
+        return false;
     case 1101:
         NotAvailable(id, "TPageMenuMyDestinationsManagerNew", nullptr);
         return MenuRoute(id);

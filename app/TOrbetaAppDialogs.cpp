@@ -12,6 +12,7 @@
 #include "pages/dialogs/TPageMessageBox.h"
 #include "pages/map/TPageMap.h"
 #include "pages/menus/TPageContextMenu.h"
+#include "pages/menus/TPageListas.h"
 #include "pages/start/TPageMain.h"
 #include "uiengine/core/TPDAUIEngine.h"
 #include "uiengine/elements/TPDAUIEngineElementPage.h"
@@ -179,8 +180,13 @@ int TOrbetaApp::ShowLists(TElementoGPS* element, int flags, const TTipoObjetoGPS
                           const DString& title)
 {
     bool keepOpen = false;
-    if (element && ((flags & 0x80) || !(flags & 0x40)))
-        NotAvailable(*this, "ShowLists", (flags & 0x80) ? "TPageArbolDeDatos" : "TPageListas");
+    if (element && !(flags & 0x80) && !(flags & 0x40) && uiEngine) {
+        // The list answers the library itself, once, however it closes.
+        uiEngine->OpenPage(new TPageListas(this, element, 0, flags));
+        return 0;
+    }
+    if (element && (flags & 0x80))
+        NotAvailable(*this, "ShowLists", "TPageArbolDeDatos");
     // Every way out gives the library its one final answer.
     engine.EndLists(element, 0, nullptr, keepOpen);
     return 0;

@@ -1704,6 +1704,7 @@ PAGES_MENUS = {
         "lblSubItemsTitle", "imgSubItemsTitle", "btnCancel",
     ],
     "pageMenuSkinManager": ["lblTitle", "lstItems", "btnCancel"],
+    "pageListas": ["lblTitle", "lstItems", "ctmContextMenu", "btnCancel"],
 }
 PAGES.update(PAGES_MENUS)
 

@@ -1,6 +1,6 @@
 // Random input over the menu pages on the application: menus of each family
 // opened from the map page and by command, the map's context menu, the skin
-// chooser; taps, keys, commands to the top page, mode and tree changes under
+// chooser, the library's lists; taps, keys, commands to the top page, mode and tree changes under
 // open menus. Nothing may break, and the main page stays at the bottom.
 #include "display/display_test_app.h"
 #include "pages/menus/TPageMenu.h"
@@ -29,10 +29,10 @@ TEST(MenusStress, RandomInputOverTheMenuPages)
     const char* toTop[] = {"cancel", "returnToMap", "showNextPage", "setModeOnRoad", "setModeOffRoad",
                            "lumorEngine_datosModificados", "ok", "load", "pageSizeChanged", "menuItemClicked",
                            "menuItemClickedEnd", "menuItemBottomClicked", "listBoxElementSelected", "okEnd",
-                           "showPageRadarsEnd", "quit", "unknown"};
+                           "showPageRadarsEnd", "quit", "showContextMenu", "unknown"};
     const int toTopCount = (int)(sizeof(toTop) / sizeof(toTop[0]));
     const char* skins[] = {"default", "zeduva", "android"};
-    const int openers[] = {12, 3001, 3007, 147, 3020};
+    const int openers[] = {12, 3001, 3007, 147, 3020, 247, 870};
     const int keys[] = {13, 27, 37, 38, 39, 40, 32, 9};
     bool down = false;
     int opened = 0;
@@ -73,7 +73,7 @@ TEST(MenusStress, RandomInputOverTheMenuPages)
             break;
         case 7:
             opened += app.ui->GetPageCount() == 1;
-            app.ExecuteCommand(openers[next(5)], nullptr, -1, nullptr, nullptr, 0, nullptr, nullptr);
+            app.ExecuteCommand(openers[next(7)], nullptr, -1, nullptr, nullptr, 0, nullptr, nullptr);
             break;
         case 8:
             // The library changes what the menus show under them.
