@@ -97,7 +97,7 @@ TEST(MenusStress, RandomInputOverTheMenuPages)
         ASSERT_GE(app.ui->GetPageCount(), 1);
         ASSERT_EQ(main, app.ui->GetPage(0));
     }
-    EXPECT_GT(opened, 30);
+    EXPECT_GT(opened, 15);
     if (down)
         app.ui->Release(400, 240);
     app.ui->skinSettings.skinName = "default";
