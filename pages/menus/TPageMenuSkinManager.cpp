@@ -1,5 +1,7 @@
 #include "pages/menus/TPageMenuSkinManager.h"
 
+#include <string>
+
 #include "display/TOrbetaAppServices.h"
 #include "enginelib/base/TFicheroITV.h"
 #include "enginelib/base/TIteradorFitx.h"
@@ -15,13 +17,10 @@ namespace {
 // A "skin.xml" longer than this is not a skin's settings.
 const long kMostSkinFile = 1 << 20;
 
-struct SkinInfo {
-    DString title, description, image, bitmapExtension;
-    int version = 0;
-};
-
-// What a skin says of itself; false when its "skin.xml" does not open.
-bool ReadSkinInfo(const DString& entryPath, const DString& currentExtension, SkinInfo& info)
+// What a skin folder or compiled skin says of itself; false when its
+// "skin.xml" does not open (a file that opens but does not read is a skin of
+// no version).
+bool ReadSkinFile(const DString& entryPath, const DString& currentExtension, TPageMenuSkinManager::SkinInfo& info)
 {
     DString path(entryPath);
     path << "/skin.xml";
@@ -31,10 +30,19 @@ bool ReadSkinInfo(const DString& entryPath, const DString& currentExtension, Ski
     DString text;
     const bool read = file.FileSize() <= (uint32_t)kMostSkinFile && file.Lee_Todo_Str(text);
     file.Cierra();
+    if (read)
+        TPageMenuSkinManager::ReadSkinInfo(text, currentExtension, info);
+    return true;
+}
+} // namespace
+
+bool TPageMenuSkinManager::ReadSkinInfo(const DString& text, const DString& currentExtension, SkinInfo& info)
+{
+    // The reader parses in place: a copy of its own, ended by a NUL.
+    std::string buffer(text.c_str(), (size_t)text.Length());
     TPDAUIEngineXml root;
-    std::string buffer = text.c_str();
-    if (!read || !root.Parse(&buffer[0]))
-        return true;  // it opened: a skin, but of no version we can take
+    if (!root.Parse(&buffer[0]))
+        return false;
     info.title = root.GetAttribute("title", "");
     info.description = root.GetAttribute("description", "");
     info.version = root.GetAttributeInt("version", 0, 1.0f);
@@ -42,7 +50,6 @@ bool ReadSkinInfo(const DString& entryPath, const DString& currentExtension, Ski
     info.bitmapExtension = root.GetChildAttribute("bitmapExtension", "value", currentExtension.c_str());
     return true;
 }
-} // namespace
 
 TPageMenuSkinManager::TPageMenuSkinManager(TOrbetaAppServices* a)
     : TPDAUIEngineElementPage(a ? a->UIEngine() : nullptr), app(a)
@@ -93,7 +100,7 @@ void TPageMenuSkinManager::ScanSkins()
             continue;
         const DString entry = it.Ruta();
         SkinInfo info;
-        if (!ReadSkinInfo(entry, settings.bitmapExtension, info))
+        if (!ReadSkinFile(entry, settings.bitmapExtension, info))
             info.title = name;
         if (info.version != settings.requiredVersion)
             continue;

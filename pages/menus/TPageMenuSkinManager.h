@@ -22,6 +22,16 @@ public:
     // The rows, from the skins folder.
     void ScanSkins();
 
+    // What a skin says of itself in its "skin.xml".
+    struct SkinInfo {
+        DString title, description, image, bitmapExtension;
+        int version = 0;
+    };
+    // Reads the text of a "skin.xml" into info; false (info untouched) when the
+    // text is no XML the UI engine reads. currentExtension stands for a missing
+    // bitmap extension.
+    static bool ReadSkinInfo(const DString& text, const DString& currentExtension, SkinInfo& info);
+
     TOrbetaAppServices* app;
     VectorP<DString> names{10, 10, true};  // the skin of each row
     TPDAUIEngineElementLabel* lblTitle = nullptr;
