@@ -1,5 +1,6 @@
 #include "pages/menus/TMenuCommon.h"
 
+#include "display/TOrbetaAppServices.h"
 #include "enginelib/nav/TLumorGPSEngineInterface.h"
 #include "enginelib/nav/TVectorComandas.h"
 #include "enginelib/nav/TVisor_LumorGPSPocket.h"
@@ -112,6 +113,28 @@ bool RaiseFocusedCommand(TPDAUIEngineElementPage& page, int key)
         return false;
     focused->RaiseCommand(focused->onCommand.c_str(), 0, 0, true);
     return true;
+}
+
+bool OpenOrRun(TOrbetaAppServices& app, TPDAUIEngineElementPage& page, TItemComanda& item,
+               VectorP<TVectorComandas>& levels, VectorP<DString>& titles, Vector<TItemComanda*>& pressed)
+{
+    pressed.Add(&item);
+    TVectorComandas* sub = item.SubMenu();
+    if (sub && !sub->IsEmpty()) {
+        levels.Add(sub);
+        titles.Add(new DString(item.Nombre()));
+        return true;
+    }
+    TPDAUIEngineCommand reply(&page, "menuItemClickedEnd", reinterpret_cast<intptr_t>(&item));
+    app.ExecuteCommand(item.Comanda(), &reply, -1, item.Parametro().c_str(), nullptr, 0, nullptr, nullptr);
+    return false;
+}
+
+void TellLeavingFind(TOrbetaAppServices& app, const Vector<TItemComanda*>& pressed, bool commandRan)
+{
+    const int kFindCommand = 3006, kFindLeftCommand = 2462;
+    if (!pressed.IsEmpty() && commandRan && pressed.Last() && pressed.Last()->Comanda() == kFindCommand)
+        app.ExecuteCommand(kFindLeftCommand, nullptr, -1, nullptr, nullptr, 0, nullptr, nullptr);
 }
 
 void CloseForRadarsEnd(TPDAUIEngineElementPage& page)

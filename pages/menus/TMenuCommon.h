@@ -1,8 +1,10 @@
 #pragma once
 #include "enginelib/base/DString.h"
+#include "enginelib/base/Vector.h"
 
 class TItemComanda;
 class TLumorGPSEngineInterface;
+class TOrbetaAppServices;
 class TPDAUIEngineElement;
 class TPDAUIEngineElementPage;
 class TVectorComandas;
@@ -44,6 +46,15 @@ bool ReloadsMenu(const TItemComanda& item);
 // Enter or space: the page's focused element raises its command, when it has
 // one. True when it did.
 bool RaiseFocusedCommand(TPDAUIEngineElementPage& page, int key);
+// A chosen item of a menu with levels: pushed as the pressed item; its sub-menu,
+// when it holds items, becomes the new level with its name as title (true: the
+// caller shows it); otherwise its command runs with the reply
+// "menuItemClickedEnd" to page, which pops the item (false).
+bool OpenOrRun(TOrbetaAppServices& app, TPDAUIEngineElementPage& page, TItemComanda& item,
+               VectorP<TVectorComandas>& levels, VectorP<DString>& titles, Vector<TItemComanda*>& pressed);
+// Leaving Find (command 3006) after one of its commands ran tells the library
+// (command 2462).
+void TellLeavingFind(TOrbetaAppServices& app, const Vector<TItemComanda*>& pressed, bool commandRan);
 // The menu closes with 1 and the main page (the bottom of the stack) hears
 // that the speed-camera page ended.
 void CloseForRadarsEnd(TPDAUIEngineElementPage& page);

@@ -16,7 +16,6 @@
 namespace {
 const int kMostTitles = 6;
 const int k3DViewCommand = 269;
-const int kFindCommand = 3006;
 
 template <class T>
 T* Bind(TPDAUIEngineElementPage* page, const char* id)
@@ -435,17 +434,10 @@ void TPageMenu::MenuItemClicked(TPDAUIEngineCommand& command)
         return;
     }
     SetFocus(command.target, true);
-    pressedItems.Add(item);
-    TVectorComandas* sub = item->SubMenu();
-    if (sub && !sub->IsEmpty()) {
-        levels.Add(sub);
-        titles.Add(new DString(item->Nombre()));
+    if (menus::OpenOrRun(*app, *this, *item, levels, titles, pressedItems)) {
         currentScreen = 0;
-        BuildMenu(sub, nullptr);
-        return;
+        BuildMenu(levels.Last(), nullptr);
     }
-    TPDAUIEngineCommand reply(this, "menuItemClickedEnd", reinterpret_cast<intptr_t>(item));
-    app->ExecuteCommand(item->Comanda(), &reply, -1, item->Parametro().c_str(), nullptr, 0, nullptr, nullptr);
 }
 
 void TPageMenu::MenuItemClickedEnd(TPDAUIEngineCommand& command)
@@ -476,9 +468,7 @@ void TPageMenu::Cancel(bool toMap)
         levels.RemoveLast();
         titles.RemoveLast();
     }
-    if (!pressedItems.IsEmpty() && commandRan && pressedItems.Last() &&
-        pressedItems.Last()->Comanda() == kFindCommand)
-        RunCommand(2462);
+    menus::TellLeavingFind(*app, pressedItems, commandRan);
     if (toMap || levels.IsEmpty()) {
         Close(0);
         return;

@@ -13,7 +13,6 @@
 namespace {
 const int kMostTitles = 6;
 const int kStatusCommand = 600;
-const int kFindCommand = 3006;
 
 } // namespace
 
@@ -294,9 +293,8 @@ void TPageMenuZeduva::RunCommand(int id)
 
 void TPageMenuZeduva::FindTest()
 {
-    if (!pressedItems.IsEmpty() && commandRan && pressedItems.Last() &&
-        pressedItems.Last()->Comanda() == kFindCommand)
-        RunCommand(2462);
+    if (app)
+        menus::TellLeavingFind(*app, pressedItems, commandRan);
 }
 
 void TPageMenuZeduva::MenuItemClicked(TPDAUIEngineCommand& command)
@@ -309,17 +307,10 @@ void TPageMenuZeduva::MenuItemClicked(TPDAUIEngineCommand& command)
         Reload();
         return;
     }
-    pressedItems.Add(item);
-    TVectorComandas* sub = item->SubMenu();
-    if (sub && !sub->IsEmpty()) {
-        levels.Add(sub);
-        titles.Add(new DString(item->Nombre()));
+    if (menus::OpenOrRun(*app, *this, *item, levels, titles, pressedItems)) {
         currentScreen = 0;
-        BuildMenu(sub, nullptr);
-        return;
+        BuildMenu(levels.Last(), nullptr);
     }
-    TPDAUIEngineCommand reply(this, "menuItemClickedEnd", reinterpret_cast<intptr_t>(item));
-    app->ExecuteCommand(item->Comanda(), &reply, -1, item->Parametro().c_str(), nullptr, 0, nullptr, nullptr);
 }
 
 void TPageMenuZeduva::MenuItemClickedEnd(TPDAUIEngineCommand& command)

@@ -111,8 +111,9 @@ TEST_F(MenuPageTest, ItemsArePagedKCellsAScreenWithTheNextPageCellLast)
                 EXPECT_EQ(c.items, CellCount());
             }
         }
-        if (c.screens > 1)
+        if (c.screens > 1) {
             EXPECT_EQ(0, menu->currentScreen);  // past the last screen: the first again
+        }
         menu->Close(0);
         ui.Advance(100);
     }
@@ -259,8 +260,9 @@ TEST_F(MenuPageTest, ALeafRunsItsCommandAndTheReplyClosesRebuildsOrLeavesTheMenu
         // again with the focus on the item and notes that a command ran.
         EXPECT_EQ(!c.result, Cell(c.cell) == before);
         EXPECT_EQ(c.result && !c.closes, menu->commandRan);
-        if (c.result && !c.closes)
+        if (c.result && !c.closes) {
             EXPECT_EQ(Cell(c.cell), menu->focusedElement);
+        }
         menu->Close(0);
         ui.Advance(100);
     }
