@@ -100,6 +100,19 @@ TCommandState StateOf(TLumorGPSEngineInterface& engine, const TItemComanda& item
     return s;
 }
 
+TCommandState ShowCell(TLumorGPSEngineInterface& engine, const TItemComanda* item, TPDAUIEngineElement& cell)
+{
+    cell.visible = 1;
+    cell.isFocusable = 1;
+    TCommandState state;
+    if (item) {
+        state = StateOf(engine, *item, true);
+        cell.visible = state.visible ? 1 : 0;
+        cell.enabled = state.enabled ? 1 : 0;
+    }
+    return state;
+}
+
 bool ReloadsMenu(const TItemComanda& item)
 {
     const int n = item.Comanda();
@@ -135,6 +148,40 @@ void TellLeavingFind(TOrbetaAppServices& app, const Vector<TItemComanda*>& press
     const int kFindCommand = 3006, kFindLeftCommand = 2462;
     if (!pressed.IsEmpty() && commandRan && pressed.Last() && pressed.Last()->Comanda() == kFindCommand)
         app.ExecuteCommand(kFindLeftCommand, nullptr, -1, nullptr, nullptr, 0, nullptr, nullptr);
+}
+
+void CloseOnReply(TPDAUIEngineElementPage& page, TOrbetaAppServices* app, const TItemComanda* item,
+                  const TPDAUIEngineCommand& reply)
+{
+    const int kQuitCommand = 506;
+    TPDAUIEngine* ui = page.engine;
+    if (reply.result && ui) {
+        if (ui->quit) {
+            page.Close(1);
+        } else if (item && item->Comanda() == kQuitCommand) {
+            TVisor_LumorGPSPocket* visor = app ? app->Engine().visor : nullptr;
+            if (visor && visor->PuedeSalir(1, kQuitCommand)) {
+                app->Engine().RegistraGPS2("----> SHUTDOWN TPageContextMenu::OnLoad", 1);
+                ui->RequestQuit();
+                page.Close(1);
+            }
+        } else {
+            page.Close(1);
+        }
+    }
+    PassBeneath(page, reply);
+}
+
+void PassBeneath(TPDAUIEngineElementPage& page, const TPDAUIEngineCommand& record)
+{
+    TPDAUIEngine* ui = page.engine;
+    if (!ui || ui->GetPageCount() < 2)
+        return;
+    TPDAUIEngineElementPage* beneath = ui->GetPage(ui->GetPageCount() - 2);
+    if (beneath && beneath != &page) {
+        TPDAUIEngineCommand copy(record);
+        beneath->OnCommand(copy);
+    }
 }
 
 void CloseForRadarsEnd(TPDAUIEngineElementPage& page)

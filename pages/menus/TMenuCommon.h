@@ -6,6 +6,7 @@ class TItemComanda;
 class TLumorGPSEngineInterface;
 class TOrbetaAppServices;
 class TPDAUIEngineElement;
+class TPDAUIEngineCommand;
 class TPDAUIEngineElementPage;
 class TVectorComandas;
 
@@ -41,6 +42,9 @@ struct TCommandState {
     bool enabled = true;
 };
 TCommandState StateOf(TLumorGPSEngineInterface& engine, const TItemComanda& item, bool invert);
+// A menu cell shown and focusable, then visible and enabled as the viewer says
+// of its item (when it has one); the item's state.
+TCommandState ShowCell(TLumorGPSEngineInterface& engine, const TItemComanda* item, TPDAUIEngineElement& cell);
 // Commands after which a command menu is built again from its skin page.
 bool ReloadsMenu(const TItemComanda& item);
 // Enter or space: the page's focused element raises its command, when it has
@@ -55,6 +59,14 @@ bool OpenOrRun(TOrbetaAppServices& app, TPDAUIEngineElementPage& page, TItemComa
 // Leaving Find (command 3006) after one of its commands ran tells the library
 // (command 2462).
 void TellLeavingFind(TOrbetaAppServices& app, const Vector<TItemComanda*>& pressed, bool commandRan);
+// A reply to a page of menu entries for a command chosen there: done, the page
+// closes with 1 (for quit, 506, only when the library agrees, and the program
+// then quits; while it quits, whatever the command); failed, it stays. Either
+// way the page beneath the top hears of it (the command's opener may be there).
+void CloseOnReply(TPDAUIEngineElementPage& page, TOrbetaAppServices* app, const TItemComanda* item,
+                  const TPDAUIEngineCommand& reply);
+// A copy of a record to the page beneath the top, when that is not page.
+void PassBeneath(TPDAUIEngineElementPage& page, const TPDAUIEngineCommand& record);
 // The menu closes with 1 and the main page (the bottom of the stack) hears
 // that the speed-camera page ended.
 void CloseForRadarsEnd(TPDAUIEngineElementPage& page);

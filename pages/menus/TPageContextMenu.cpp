@@ -15,7 +15,6 @@
 
 namespace {
 const int kSeparatorCommand = 10;
-const int kQuitCommand = 506;
 
 TItemComanda* CommandOf(const TPDAUIEngineElementMenuItem* item)
 {
@@ -188,27 +187,7 @@ bool TPageContextMenu::CarriesMenuCommand(const TPDAUIEngineCommand& command) co
 
 void TPageContextMenu::Reply(TPDAUIEngineCommand& command)
 {
-    TPDAUIEngine* ui = engine;
-    auto* command_item = reinterpret_cast<TItemComanda*>(command.data);
-    if (command.result && ui) {
-        if (ui->quit) {
-            Close(1);
-        } else if (command_item->Comanda() == kQuitCommand) {
-            TVisor_LumorGPSPocket* visor = app ? app->Engine().visor : nullptr;
-            if (visor && visor->PuedeSalir(1, kQuitCommand)) {
-                app->Engine().RegistraGPS2("----> SHUTDOWN TPageContextMenu::OnLoad", 1);
-                ui->RequestQuit();
-                Close(1);
-            }
-        } else {
-            Close(1);
-        }
-    }
-    if (ui && ui->GetPageCount() > 1) {
-        TPDAUIEngineElementPage* beneath = ui->GetPage(ui->GetPageCount() - 2);
-        if (beneath && beneath != this)
-            beneath->OnCommand(command);
-    }
+    menus::CloseOnReply(*this, app, reinterpret_cast<const TItemComanda*>(command.data), command);
     command.handled = 1;
 }
 

@@ -158,14 +158,7 @@ void TPageMenuZeduva::SetupMenuItem(const DString& name, const DString& icon, co
             image->image = resources.GetImage(icon.c_str(), false, false);
         }
     }
-    cell->visible = 1;
-    cell->isFocusable = 1;
-    menus::TCommandState state;
-    if (item) {
-        state = menus::StateOf(nav, *item, true);
-        cell->visible = state.visible ? 1 : 0;
-        cell->enabled = state.enabled ? 1 : 0;
-    }
+    const menus::TCommandState state = menus::ShowCell(nav, item, *cell);
     const bool checked = state.checked;
     const int kind = state.kind;
     if (!check || !uncheck)
