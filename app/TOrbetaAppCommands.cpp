@@ -10,6 +10,9 @@
 #include "pages/map/TPageMap.h"
 #include "pages/map/TPageTrackGraph.h"
 #include "pages/map/TPageVolume.h"
+#include "pages/menus/TPageListas.h"
+#include "pages/menus/TPageMenu.h"
+#include "pages/menus/TPageMenuSkinManager.h"
 #include "enginelib/base/TFitxUtils.h"
 #include "enginelib/nav/TConfig.h"
 #include "enginelib/nav/TElementoGPS.h"
@@ -317,9 +320,9 @@ struct TOrbetaAppExecutor {
         box->message = text;
         return box;
     }
-    // A box opened for a command carries the caller's reply record, so that the
+    // A page opened for a command carries the caller's reply record, so that the
     // answer reaches the caller when the box closes; closeName replaces its name.
-    void Open(TPageMessageBox* box, const char* closeName = nullptr)
+    void Open(TPDAUIEngineElementPage* box, const char* closeName = nullptr)
     {
         if (reply)
             box->replyCommand = *reply;
@@ -372,7 +375,7 @@ struct TOrbetaAppExecutor {
         const int count = ui.GetPageCount();
         TPDAUIEngineElementPage* top = ui.GetTopPage();
         if (count == 1 && dynamic_cast<TPageMain*>(top)) {
-            NotAvailable(id, "TPageMenu", nullptr);
+            ui.OpenPage(new TPageMenu(&app, id == 12 ? -1 : id));
         } else if (top) {
             unsigned char handled = 1;
             top->OnContextMenu(0, 0, &handled);
@@ -514,7 +517,8 @@ bool TOrbetaAppExecutor::Execute(int id, TPDAUIEngineCommand* reply, int number,
         Reply(reply, false);
         return false;
     case 147:
-        return NotAvailable(id, "TPageMenuSkinManager", reply);
+        Open(new TPageMenuSkinManager(&app));
+        return false;
     case 151:
     case 354:
     case 451:
@@ -621,8 +625,12 @@ bool TOrbetaAppExecutor::Execute(int id, TPDAUIEngineCommand* reply, int number,
         app.BroadcastDataModified(nullptr);
         Reply(reply, true);
         return true;
-    case 247:
-        return NotAvailable(id, "TPageListas", reply);
+    case 247: {
+        TPageListas* page = new TPageListas(&app, lib.GetListaElemento(), 0, 4);
+        Open(page);
+        page->replyCommand.value1 = 0;
+        return false;
+    }
     case 272:
     case 278:
         if (!lib.Carga_Mapa_Vectorial_Routing(3, nullptr))
@@ -787,7 +795,8 @@ bool TOrbetaAppExecutor::Execute(int id, TPDAUIEngineCommand* reply, int number,
         NotAvailable(id, "TPageRouteSimulator", reply);
         return true;
     case 870:
-        return NotAvailable(id, "TPageListas", reply);
+        Open(new TPageListas(&app, visor ? visor->current : nullptr, 0, 2));
+        return false;
     case 1101:
         NotAvailable(id, "TPageMenuMyDestinationsManagerNew", nullptr);
         return MenuRoute(id);

@@ -16,6 +16,8 @@
 #include "pages/dialogs/TPageLoading.h"
 #include "pages/dialogs/TPageMessageBox.h"
 #include "pages/map/TPageMap.h"
+#include "pages/menus/TPageContextMenu.h"
+#include "pages/menus/TPageListas.h"
 #include "pages/start/TPageMain.h"
 #include "uiengine/controls/TPDAUIEngineElementComboBox.h"
 #include "uiengine/controls/TPDAUIEngineElementTextBox.h"
@@ -210,8 +212,13 @@ int TOrbetaApp::ShowLists(TElementoGPS* element, int flags, const TTipoObjetoGPS
                           const DString& title)
 {
     bool keepOpen = false;
-    if (element && ((flags & 0x80) || !(flags & 0x40)))
-        NotAvailable(*this, "ShowLists", (flags & 0x80) ? "TPageArbolDeDatos" : "TPageListas");
+    if (element && !(flags & 0x80) && !(flags & 0x40) && uiEngine) {
+        // The list answers the library itself, once, however it closes.
+        uiEngine->OpenPage(new TPageListas(this, element, 0, flags));
+        return 0;
+    }
+    if (element && (flags & 0x80))
+        NotAvailable(*this, "ShowLists", "TPageArbolDeDatos");
     // Every way out gives the library its one final answer.
     engine.EndLists(element, 0, nullptr, keepOpen);
     return 0;
@@ -299,9 +306,11 @@ int TOrbetaApp::InputComboBox(int value, TPDAUIEngineElement* comboBox)
 
 int TOrbetaApp::ShowContextMenu(TPDAUIEngineElement* menu)
 {
-    NotAvailable(*this, "ShowContextMenu", "TPageContextMenu");
-    if (menu)
-        DeliverRefused(*this, TPDAUIEngineCommand(nullptr, menu->GetPopupHideCommand().c_str()));
+    if (!menu || !uiEngine)
+        return 0;
+    TPageContextMenu* page = new TPageContextMenu(this, menu);
+    page->replyCommand = TPDAUIEngineCommand(nullptr, menu->GetPopupHideCommand().c_str());
+    uiEngine->OpenPage(page);
     return 0;
 }
 

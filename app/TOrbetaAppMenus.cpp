@@ -71,28 +71,6 @@ void Place(TPDAUIEngineElementBox* box, TPDAUIEngineElement* child, bool atFront
     box->InsertChild(child, atFront ? 0 : -1, nullptr, nullptr);
 }
 
-// A visible separator right after another one (nothing visible between them)
-// goes, and so does a separator left last.
-void HideSpareSeparators(TPDAUIEngineElementBox* box)
-{
-    bool afterSeparator = false;
-    TPDAUIEngineElement* lastVisible = nullptr;
-    for (int i = 0; i < box->children.Count(); ++i) {
-        TPDAUIEngineElement* child = box->children[i];
-        if (!child->visible)
-            continue;
-        const bool separator = dynamic_cast<TPDAUIEngineElementSeparator*>(child) != nullptr;
-        if (separator && afterSeparator) {
-            child->visible = 0;
-            continue;
-        }
-        afterSeparator = separator;
-        lastVisible = child;
-    }
-    if (lastVisible && dynamic_cast<TPDAUIEngineElementSeparator*>(lastVisible))
-        lastVisible->visible = 0;
-}
-
 TPDAUIEngineElementMenu* NewSubMenu(TPDAUIEngineElementMenuItem* item, const TPDAUIEngineElement* styles)
 {
     auto* sub = new TPDAUIEngineElementMenu();
@@ -222,7 +200,7 @@ TPDAUIEngineElement* TOrbetaApp::FillCommandButtons(TPDAUIEngineElement* contain
             FillCommandButtons(sub, nullptr, subTree, depth + 1, commandName, 0, 0, 0, atFront);
         }
     }
-    HideSpareSeparators(box);
+    TPDAUIEngineElementMenu::HideSpareSeparators(box);
     return container;
 }
 

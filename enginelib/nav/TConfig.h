@@ -144,6 +144,15 @@ public:
     TstringConfig storedLoginNimbox{this, "storedLogin.Nimbox", ""};
     TstringConfig dataFieldChooser{this, "dataFieldChooser", "21,47,86"};
 
+    // ---- settings only the settings groups edit ----
+    TstringConfig uiTheme{this, "uiTheme", ""};
+    TintConfig nightBacklight{this, "nightBacklight", 40};
+    TstringConfig trackFile{this, "trackFile", ""};
+    TstringConfig hiddenPoiCategories{this, "hiddenPoiCategories", ""};
+    TintConfig gpsPort{this, "gpsPort", 0};
+    TintConfig gpsBaud{this, "gpsBaud", 4800};
+    TboolConfig simulateReceiver{this, "simulateReceiver", true};
+
     // ---- recent lists ----
     TConfigRecent recentFiles{9};
     TConfigRecent recentCities{10};

@@ -11,6 +11,9 @@
 #include "enginelib/base/TFitxUtils.h"
 #include "enginelib/nav/TDemoRoute.h"
 #include "enginelib/nav/TPlacesFile.h"
+#include "enginelib/nav/TRecordText.h"
+
+using namespace recordtext;
 
 const char* const TDestinations::kFavouritesFile = "favourites.txt";
 const char* const TDestinations::kHistoricFile = "historic.txt";
@@ -69,14 +72,7 @@ std::string TDestinations::LoadFile(const char* name, TListaGeoCodes& list, int 
     text += list.IsEmpty()       ? "nothing in it could be read"
             : list.Count() == 1 ? "the one place read is kept"
                                 : "the " + std::to_string(list.Count()) + " places read are kept";
-    // The file as it was stays beside the list, whatever is saved over it next: a
-    // second name for it, or else a copy of what was read.
-    const std::string aside = path + ".damaged";
-    std::string error;
-    ::unlink(aside.c_str());
-    if (::link(path.c_str(), aside.c_str()) == 0 || (r == ReadWholeResult::Ok && SaveFileWhole(aside, bytes, error)))
-        text += std::string("; the file as it was is in ") + name + ".damaged";
-    return text;
+    return text + KeepDamaged(path, name, bytes, r == ReadWholeResult::Ok);
 }
 
 std::vector<std::string> TDestinations::Load()

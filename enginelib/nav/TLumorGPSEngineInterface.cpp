@@ -13,6 +13,7 @@
 #include "enginelib/nav/TCommandTable.h"
 #include "enginelib/nav/TConfig.h"
 #include "enginelib/nav/TBaliza.h"
+#include "enginelib/nav/TDatos_LumorGPS.h"
 #include "enginelib/nav/TDefaultTrees.h"
 #include "enginelib/nav/TDemoMap.h"
 #include "enginelib/nav/TDestinations.h"
@@ -62,9 +63,10 @@ TLumorGPSEngineInterface::~TLumorGPSEngineInterface()
     for (TRuta*& r : routes)
         delete r, r = nullptr;
     delete recordedTrack;
-    for (TBaliza* w : waypoints)
-        delete w;
     delete junctionView;
+    // The data's elements (the waypoints among them) go with it.
+    waypoints.clear();
+    delete datos;
     delete destinations;
     delete lastGeocoded;
     delete libraryPlace;
@@ -179,14 +181,24 @@ bool TLumorGPSEngineInterface::Inicializa2(DString& errorText)
     }
     if (!simulation)
         simulation = new TNavSimulation();
-    if (waypoints.empty())
-        for (const TDemoMap::Place& p : TDemoMap::Get().Waypoints())
-            waypoints.push_back(new TBaliza(p.name, p.at, std::string(p.name) != "Bridge"));
     if (!junctionView)
         junctionView = new TBaliza("Junction 14", TDemoRoute::Get().PositionAt(0, 4900), true);
     for (int leg = 0; leg < 2; ++leg)
         if (!routes[leg])
             routes[leg] = TRuta::DeLaEtapa(leg);
+    if (!datos) {
+        // The user's data lists, or the demo's on a first run; a list that did not
+        // read whole is told like a setting that did not.
+        datos = new TDatos_LumorGPS(*this);
+        for (const std::string& problem : datos->Carga(dataFolder))
+            NoteSettingsProblem(problem);
+        // Objects the pages may be handed beside the data.
+        datos->Conoce(junctionView);
+        for (TRuta* r : routes)
+            datos->Conoce(r);
+        if (recordedTrack)
+            datos->TrackGrabado(recordedTrack);
+    }
     if (!graph) {
         graph = new TGraficas_2011B();
         graph->addVuelo(ActiveRoute(), false);

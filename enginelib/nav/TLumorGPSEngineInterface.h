@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "enginelib/base/DString.h"
@@ -29,6 +30,8 @@ class TDestinations;
 class TListaGeoCodes;
 class TPeticiones;
 class TPOIDatabase;
+class TDatos_LumorGPS;
+class TOpenFileNameLumor;
 
 // The navigation engine's facade: one instance, alive for the whole run, driven
 // through its stages in order (Ejecuta_CmdLine, Inicializa0, Inicializa2_hWnd,
@@ -285,6 +288,39 @@ public:
     int nearbyPOIs = 100;
     const TPOIDatabase* poiDatabase = nullptr;        // not owned; null: the demo's
     const TPOIDatabase* placeNameDatabase = nullptr;  // not owned; null: the demo region's (none with a gazetteer set)
+    // ==== the library's data: elements, roots, settings groups (TLumorGPSEngineData.cpp) ====
+    // The data model, built with its roots by Inicializa2; null before.
+    TDatos_LumorGPS* GetDatos() const { return datos; }
+    TDatos_LumorGPS* datos = nullptr;  // owned
+    // The root a data command opens (126 "My data", 405 and 247 the loaded data,
+    // 702 the maps, 802 the tracks, 2302 the photos); null for others or before
+    // Inicializa2.
+    TElementoGPS* GetRaizDatos(int command) const;
+    // The list element of command 247.
+    TElementoGPS* GetListaElemento() const { return GetRaizDatos(247); }
+    // The properties page's neighbours: whether current has any (false hides the
+    // buttons), whether each way has one, and "2/5", its place among them.
+    bool ElementoGPS_Siguientes_Info(TElementoGPS* current, DString& text, bool& previous, bool& next) const;
+    // The neighbour of current in its folder (-1 before, +1 after); null at the
+    // folder's ends, for an element that no longer lives, and for none.
+    TElementoGPS* ElementoGPS_Siguiente_Elem(TElementoGPS* current, int direction) const;
+    // Writes a field of an element (through the element); false with the text to
+    // show when it is refused. The map's data fields (no element) cannot be written.
+    bool Modifica_Campo_Global3(TElementoGPS* element, int field, TValCampo& value, DString& error);
+    // Fills a file request for a file field of the properties page (title, folders, filter).
+    void GetOpenDataCampo(int field, TOpenFileNameLumor& request) const;
+    // Whether maps are being scanned (the data tree's title says so); settable.
+    bool IsScanningMaps() const { return scanningMaps; }
+    bool scanningMaps = false;
+    // Pictures the data pages lend the library by name (not owned; a later call
+    // with the same name replaces it, null forgets it).
+    void CacheBMP_SetDIB(const char* name, TDibIG* picture);
+    TDibIG* CacheBMP_GetDIB(const char* name) const;
+    // Deletes an element of the data (it goes to the graveyard: pages that hold it
+    // see it gone); false when it is not a deletable element.
+    bool EliminaElemento(TElementoGPS* element);
+    bool noSettingsGroups = false;  // every settings command finds no group (tests, demos)
+    // ==== end of the library's data ====
 
     // ---- the map (forwarded to the viewer; nothing before Inicializa2) ----
     bool DatosEscala(TPointIG& topLeft, TPointIG& bottomRight, DString& text, double& value) const;
@@ -476,8 +512,6 @@ public:
     // Text shown after the version, when not empty.
     DString GetExtraVersionInfo() const { return extraVersionInfo; }
     DString extraVersionInfo;
-    // The file request of a file-valued field.
-    void GetOpenDataCampo(int field, TOpenFileNameLumor& request) const;
     // How long the maps take to load at start-up (Inicializa2), shown as progress
     // on the splash page; 0 shows none. New facades take the program's default
     // (none unless the program sets it: tests start many).
@@ -588,4 +622,5 @@ private:
     DString currentFile_;
     double screenTime_ = -1;  // simulated time of the last Actu_Pantalla
     std::string settingsNotice_;
+    std::vector<std::pair<std::string, TDibIG*>> bitmapCache_;
 };

@@ -436,11 +436,3 @@ bool TLumorGPSEngineInterface::MuestraAdjuntos(TElementoGPS* element)
     return true;
 }
 
-void TLumorGPSEngineInterface::GetOpenDataCampo(int field, TOpenFileNameLumor& request) const
-{
-    request.title = "Choose a file";
-    request.folders = "\\documents";
-    request.filter = "Pictures|*.jpg;*.jpeg;*.png;*.bmp|All files|*.*";
-    request.typeFolders = "\\documents|\\documents";
-    request.typeIndex = 0;
-}

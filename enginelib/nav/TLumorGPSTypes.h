@@ -5,7 +5,6 @@
 // body are built with the parts of the library that own them.
 
 class TElementoGPS;
-class TTipoObjetoGPS;
 class TOpenFileNameLumor;
 class TMonitorProc;
 class TGeoCode;
@@ -23,6 +22,9 @@ struct TCallbackLumor {
 
 // How a slow process wants its progress shown.
 enum EModoProcesosLentos { ModoProcesoModal = 0, ModoProcesoOpen = 1, ModoProcesoRefresh = 2, ModoProcesoClose = 3 };
+
+// The type of a library object; lists of types end with -1.
+typedef int TTipoObjetoGPS;
 
 // Which context-menu entries a list of engine objects offers (bit set).
 typedef int EFlagsContextMenuElemGPS;

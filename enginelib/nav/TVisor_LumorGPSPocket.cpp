@@ -13,6 +13,8 @@
 #include "enginelib/draw/TDibIG.h"
 #include "enginelib/nav/TMapPainter.h"
 #include "enginelib/nav/TConfig.h"
+#include "enginelib/nav/TConfigManager.h"
+#include "enginelib/nav/TDatos_LumorGPS.h"
 #include "enginelib/nav/TLumorGPSEngineInterface.h"
 #include "enginelib/nav/TBaliza.h"
 #include "enginelib/nav/TGeoCode.h"
@@ -266,8 +268,11 @@ bool TVisor_LumorGPS_Comun::OnTiempoReal(uintptr_t, intptr_t)
         engine_->graph->SetFirstObject(engine_->ActiveRoute());
     // The recorded track takes a point every 10 m driven since the last message.
     if (recording == 1 && engine_->simulation) {
-        if (!engine_->recordedTrack)
+        if (!engine_->recordedTrack) {
             engine_->recordedTrack = new TTrack("Recorded track");
+            if (engine_->datos)
+                engine_->datos->TrackGrabado(engine_->recordedTrack);
+        }
         const TDemoRoute& route = TDemoRoute::Get();
         const double from = lastPulse_ >= 0 && lastPulse_ <= now ? lastPulse_ : now;
         // Sampled finely enough for 10 m at motorway speed.
@@ -378,6 +383,8 @@ int TVisor_LumorGPS_Comun::EjecutaComanda(TElementoGPS* object, int, const char*
     case 2512:
         autoCentre = !autoCentre;
         return 1;
+    case kComandoElimina:
+        return engine_->EliminaElemento(object) ? 1 : 0;
     case 3221:
         // Toggles the input blocker through the program's executor.
         engine_->InvokeEjecutaComanda(551, "");
@@ -410,6 +417,9 @@ void TVisor_LumorGPS_Comun::EstadoComanda(TComandasLumorGPS number, int& kind, b
     enabled = true;
     const TConfig* c = engine_->config;
     switch (number) {
+    case 10:  // a separator is no item a menu shows
+        visible = false;
+        break;
     case 101:
         enabled = zoomLevel > 0;
         break;
@@ -501,8 +511,29 @@ bool TVisor_LumorGPS_Comun::PreCommandLog(int id, const char* text)
 
 TElementoGPS* TVisor_LumorGPS_Comun::GetConfigManager(DString& errorText, int id, const char* text)
 {
-    errorText = "No settings for this command";
-    return nullptr;
+    errorText = "";
+    if (!engine_->datos) {
+        errorText = "No settings for this command";
+        return nullptr;
+    }
+    return engine_->datos->GetConfigManager(errorText, id, text);
+}
+
+bool TVisor_LumorGPS_Comun::ExisteElemento(const TElementoGPS* element) const
+{
+    return engine_->datos && engine_->datos->Existe(element);
+}
+
+TElementoGPS* TVisor_LumorGPS_Comun::GetRaizDatos() const
+{
+    return engine_->datos ? engine_->datos->RaizMisDatos() : nullptr;
+}
+
+void TVisor_LumorGPS_Comun::OpenPhotoFolder()
+{
+    Record("open photo folder");
+    if (engine_->datos)
+        engine_->datos->LeeFotos();
 }
 
 

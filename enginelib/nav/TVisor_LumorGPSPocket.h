@@ -60,6 +60,28 @@ public:
     // A settings element for a command, or null with an error text.
     TElementoGPS* GetConfigManager(DString& errorText, int id, const char* text);
 
+    // ---- the library's data ----
+    // Whether the viewer still knows an element: one of the data's, not deleted
+    // (a deleted one stays in memory and answers false).
+    bool ExisteElemento(const TElementoGPS* element) const;
+    // The viewer's own data root ("My data"); null before the data is built.
+    TElementoGPS* GetRaizDatos() const;
+    // Reads the photos folder again for the photos root.
+    void OpenPhotoFolder();
+    // Plays what an element holds (a sound, a video): counted.
+    void PlayElemContenedor(TElementoGPS* element) { ++plays; }
+    int plays = 0;
+    // Set by the library when an accepted properties page should stay open; the
+    // page reads it once (and so clears it).
+    unsigned char LeeYBorraFlag()
+    {
+        const unsigned char f = propertiesFlag;
+        propertiesFlag = 0;
+        return f;
+    }
+    unsigned char propertiesFlag = 0;
+    static const int kComandoElimina = 756;  // deletes the current object
+
     TElementoGPS* current = nullptr;  // the object under the cursor or last selected
 
     // ---- the map ----

@@ -18,6 +18,9 @@
 #include "uiengine/controls/TPDAUIEngineElementButton.h"
 #include "uiengine/controls/TPDAUIEngineElementImageBox.h"
 #include "uiengine/controls/TPDAUIEngineElementLabel.h"
+#include "pages/menus/TPageMenu.h"
+#include "pages/menus/TPageMenuRaw.h"
+#include "pages/menus/TPageMenuZeduva.h"
 #include "uiengine/controls/TPDAUIEngineElementMenu.h"
 #include "uiengine/controls/TPDAUIEngineElementMenuItem.h"
 #include "uiengine/controls/TPDAUIEngineElementToolBar.h"
@@ -797,14 +800,18 @@ void TPageMap::ChangeMovingMapArrows()
 
 void TPageMap::ShowMenu()
 {
-    // The command menus are pages of the menu part of the program.
-    const DString& skin = engine ? engine->skinSettings.skinName : DString();
-    const char* page = std::strstr(skin.c_str(), "zeduva") ? "TPageMenuZeduva" : std::strstr(skin.c_str(), "android") ? "TPageMenuRaw"
-                                                                                                : "TPageMenu";
-    if (app) {
-        std::string line = std::string("TPageMap: ") + page + " is not available";
-        app->Engine().Log(line.c_str(), false);
-    }
+    if (!engine || !app)
+        return;
+    const DString& skin = engine->skinSettings.skinName;
+    TPDAUIEngineElementPage* menu = nullptr;
+    if (skin.Contains("zeduva"))
+        menu = new TPageMenuZeduva(app, -1);
+    else if (skin.Contains("android"))
+        menu = new TPageMenuRaw(app, nullptr);
+    else
+        menu = new TPageMenu(app, -1);
+    menu->replyCommand = TPDAUIEngineCommand(nullptr, "refresh");
+    engine->OpenPage(menu);
 }
 
 void TPageMap::WindowClose(TPDAUIEngineCommand& command)

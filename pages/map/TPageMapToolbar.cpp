@@ -7,6 +7,7 @@
 #include "enginelib/nav/TItemComanda.h"
 #include "enginelib/nav/TVectorComandas.h"
 #include "enginelib/nav/TVisor_LumorGPSPocket.h"
+#include "pages/menus/TMenuCommon.h"
 #include "uiengine/controls/TPDAUIEngineElementButton.h"
 #include "uiengine/controls/TPDAUIEngineElementLabel.h"
 #include "uiengine/controls/TPDAUIEngineElementMenu.h"
@@ -14,7 +15,6 @@
 #include "uiengine/core/TPDAUIEngine.h"
 
 namespace {
-const int kQuitCommand = 506;
 // Trees come from files the user's tool-bar edits write: deeper sub-menus are
 // not searched (the menu shows no deeper either).
 const int kMostDepth = 32;
@@ -120,30 +120,11 @@ void TPageMapToolbar::OnCommand(TPDAUIEngineCommand& command)
 
 void TPageMapToolbar::OtherCommand(TPDAUIEngineCommand& command)
 {
-    TPDAUIEngine* ui = engine;
     const bool withData = command.data != 0;
-    if (withData && command.result && ui) {
-        TItemComanda* item = ItemOfTree(command.data);
-        if (ui->quit) {
-            Close(1);
-        } else if (item && item->Comanda() == kQuitCommand) {
-            TVisor_LumorGPSPocket* viewer = app ? app->Engine().visor : nullptr;
-            if (viewer && viewer->PuedeSalir(1, kQuitCommand)) {
-                app->Engine().RegistraGPS2("----> SHUTDOWN TPageContextMenu::OnLoad", 1);
-                ui->RequestQuit();
-                Close(1);
-            }
-        } else {
-            Close(1);
-        }
-    }
     // The page below hears of it too (the opener of what replied may be there).
-    if (ui && ui->GetPageCount() > 1) {
-        TPDAUIEngineElementPage* below = ui->GetPage(ui->GetPageCount() - 2);
-        if (below && below != this) {
-            TPDAUIEngineCommand copy(command);
-            below->OnCommand(copy);
-        }
-    }
+    if (withData)
+        menus::CloseOnReply(*this, app, ItemOfTree(command.data), command);
+    else
+        menus::PassBeneath(*this, command);
     command.handled = withData ? 1 : 0;
 }

@@ -88,7 +88,7 @@ TEST_F(AppRequests, EveryDemoRequestIsAnsweredOnce)
         {9014, nullptr, 200, {"AskGeoCode 24 -> 0"}, {"EndAskGeoCode 0: answer"}},
         {9015, nullptr, 200, {"Listas 128 -> 0"}, {"EndLists 0: answer"}},
         {9016, nullptr, 200, {"Listas 144 types -> 0"}, {"EndLists 0: answer"}},
-        {9017, nullptr, 200, {"Listas 0 -> 0"}, {"EndLists 0: answer"}},
+        {9017, "cancel", 500, {"Listas 0 -> 0"}, {"EndLists 0: answer"}},
         {9018, nullptr, 200, {"Properties 0 -> 0"}, {"EndProperties 0: answer"}},
         {9019, nullptr, 200, {"CPU100mode 1", "ProcesosLentos 0", "CPU100mode 0"},
          {"ProcesosLentos returned early: answer"}},
@@ -147,7 +147,7 @@ TEST_F(AppRequests, EveryDemoRequestIsAnsweredOnce)
     // What reached the program: the pages that are missing were named, the
     // posted commands ran.
     for (const char* page : {"ShowFileOpen: TPageFileOpen", "AskGeoCode: TPageMenuPOISPlaceNames purpose 3",
-                             "ShowLists: TPageArbolDeDatos", "ShowLists: TPageListas", "ShowProperties: TPageProperties",
+                             "ShowLists: TPageArbolDeDatos", "ShowProperties: TPageProperties",
                              "FotoViews: TPageMap", "FotoViews: TPageImageViewer",
                              "TextViews: TPageTextViewer", "QueueAttachment: TPageAttachmentViewer"})
         EXPECT_TRUE(app.Logged(std::string(page) + " is not available")) << page;

@@ -12,6 +12,8 @@
 #include "pages/dialogs/TPageBatteryLow.h"
 #include "pages/dialogs/TPageBlocker.h"
 #include "pages/map/TPageVolume.h"
+#include "pages/menus/TPageMenu.h"
+#include "pages/menus/TPageMenuSkinManager.h"
 #include "exec_test_app.h"
 #include "uiengine/controls/RegisterControls.h"
 
@@ -28,6 +30,19 @@ std::unique_ptr<T> TakeTop(ExecApp& a)
     if (page)
         a.ui->pages.RemoveAllEqual(page);
     return std::unique_ptr<T>(page);
+}
+
+// The pages of menus and lists hold lists, image boxes and slider boxes.
+void AllControls(ExecApp&) { RegisterControlElements(&TPDAUIEngineElementFactory::RegisterTag); }
+
+// The page of that class on top, taken off the stack and deleted.
+template <class Page>
+void DropTop(ExecApp& a)
+{
+    auto* page = dynamic_cast<Page*>(a.ui->GetTopPage());
+    ASSERT_NE(nullptr, page);
+    a.ui->pages.RemoveAllEqual(page);
+    delete page;
 }
 
 struct Row {
@@ -63,7 +78,20 @@ TEST(ExecTable, EachRowOpensAsksOrRunsWhatItShould)
 {
     auto config = [](ExecApp& a) -> TConfig& { return *a.engine.config; };
     const Row rows[] = {
-        {"menu at the main page", 12, nullptr, nullptr, true, -1, nullptr, "TPageMenu is not available", nullptr},
+        {"menu at the main page", 12, nullptr, nullptr, true, -1, nullptr, nullptr, nullptr, AllControls,
+         [](ExecApp& a) {
+             auto* menu = dynamic_cast<TPageMenu*>(a.ui->GetTopPage());
+             ASSERT_NE(nullptr, menu);
+             EXPECT_EQ(-1, menu->startCommand);
+             DropTop<TPageMenu>(a);
+         }},
+        {"settings menu at the main page", 3007, nullptr, nullptr, true, -1, nullptr, nullptr, nullptr, AllControls,
+         [](ExecApp& a) {
+             auto* menu = dynamic_cast<TPageMenu*>(a.ui->GetTopPage());
+             ASSERT_NE(nullptr, menu);
+             EXPECT_EQ(3007, menu->startCommand);
+             DropTop<TPageMenu>(a);
+         }},
         {"change view", 115, nullptr, nullptr, false, -1, nullptr, nullptr, nullptr},
         {"zoom to object", 157, nullptr, nullptr, false, -1, nullptr, "TPageShowInMap is not available", nullptr},
         {"data tree", 126, nullptr, nullptr, false, -1, nullptr, "TPageArbolDeDatos is not available", nullptr},
@@ -89,7 +117,8 @@ TEST(ExecTable, EachRowOpensAsksOrRunsWhatItShould)
          [](ExecApp& a) {
              EXPECT_EQ(std::vector<std::string>{"showFullScreenSoft"}, static_cast<RecMain*>(a.ui->GetPage(0))->got);
          }},
-        {"skin manager", 147, nullptr, nullptr, false, -1, nullptr, "TPageMenuSkinManager is not available", nullptr},
+        {"skin manager", 147, nullptr, nullptr, false, -1, nullptr, nullptr, nullptr, AllControls,
+         [](ExecApp& a) { DropTop<TPageMenuSkinManager>(a); }},
         {"properties without an object", 151, nullptr, nullptr, false, -1, nullptr, nullptr, nullptr},
         {"properties of the object", 451, nullptr, nullptr, false, -1, nullptr, "TPageProperties is not available",
          nullptr,
@@ -132,16 +161,24 @@ TEST(ExecTable, EachRowOpensAsksOrRunsWhatItShould)
         // Without a settings element the system box shows the library's reason
         // under the UI engine's title, and its answer is the command's.
         {"brightness without settings", 187, nullptr, nullptr, true, -1, nullptr, nullptr, nullptr,
-         [](ExecApp& a) { a.ui->skinSettings.applicationName = "Navigator"; },
+         [](ExecApp& a) {
+             a.ui->skinSettings.applicationName = "Navigator";
+             a.engine.noSettingsGroups = true;
+         },
          [](ExecApp& a) {
              ASSERT_EQ(1u, a.ui->messageBoxes.size());
              EXPECT_EQ("No settings for this command", a.ui->messageBoxes[0].text);
              EXPECT_EQ("Navigator", a.ui->messageBoxes[0].caption);
          }},
-        {"audio without settings", 562, nullptr, nullptr, true, -1, nullptr, nullptr, nullptr, nullptr,
+        {"audio without settings", 562, nullptr, nullptr, true, -1, nullptr, nullptr, nullptr,
+         [](ExecApp& a) { a.engine.noSettingsGroups = true; },
          [](ExecApp& a) { EXPECT_EQ(1u, a.ui->messageBoxes.size()); }},
         {"autonomy without settings, the box not shown", 596, nullptr, nullptr, false, -1, nullptr, nullptr,
-         nullptr, [](ExecApp& a) { a.ui->messageBoxAnswer = false; },
+         nullptr,
+         [](ExecApp& a) {
+             a.ui->messageBoxAnswer = false;
+             a.engine.noSettingsGroups = true;
+         },
          [](ExecApp& a) { EXPECT_EQ(1u, a.ui->messageBoxes.size()); }},
         {"data pages", 193, nullptr, nullptr, true, -1, nullptr, "TPagePolivalentData is not available", nullptr},
         {"screen scale", 194, nullptr, nullptr, false, -1, nullptr, nullptr, nullptr,
@@ -170,7 +207,7 @@ TEST(ExecTable, EachRowOpensAsksOrRunsWhatItShould)
         {"routing map action", 312, nullptr, nullptr, true, -1, nullptr, nullptr, "command 312"},
         {"routing map action without a map", 312, nullptr, nullptr, false, TPageMessageBox::TypeInformation,
          "movingmap.105", nullptr, nullptr, [](ExecApp& a) { a.engine.noRoutableMap = true; }},
-        {"settings element missing", 561, "catfilters", nullptr, false, TPageMessageBox::TypeInformation,
+        {"settings element missing", 561, "nothing", nullptr, false, TPageMessageBox::TypeInformation,
          "No settings for this command", nullptr, nullptr,
          [](ExecApp& a) { a.ui->skinSettings.applicationName = "Navigator"; },
          [](ExecApp& a) { EXPECT_STREQ("Navigator", a.TopBox()->title.c_str()); }},
@@ -366,7 +403,7 @@ TEST(ExecTable, BoxesCarryTheCallersReply)
     const Case cases[] = {
         {"quit question", 506, nullptr, "menuItemClickedEnd", nullptr},
         {"no map", 278, nullptr, "menuItemClickedEnd", [](ExecApp& a) { a.engine.noRoutableMap = true; }},
-        {"no settings", 561, "catfilters", "menuItemClickedEnd", nullptr},
+        {"no settings", 561, "nothing", "menuItemClickedEnd", nullptr},
         {"no home place", 185, nullptr, "menuItemClickedEnd", nullptr},
         {"calibration asks", 183, nullptr, "menuItemClickedEnd", nullptr},
         {"autonomy low", 673, nullptr, "LumorEngCommand:675", nullptr},

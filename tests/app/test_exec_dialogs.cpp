@@ -173,13 +173,11 @@ TEST(ExecDialogs, RequestsWithoutTheirPageAnswerTheLibraryOnceAsCancelled)
     request.typeIndex = 1;
     lib.InvokeFileOpen(request);
     TElementoGPS folder("folder");
-    lib.InvokeListas(&folder, 0, nullptr, 0, "List");
     lib.InvokeListas(&folder, 0x80, nullptr, 0, "Tree");
     lib.InvokeProperties(&folder, 0);
     const std::vector<std::string> expected = {
         "EndAskGeoCode 0: answer", "EndAskGeoCode 0: answer", "EndAskGeoCode 0: answer",
-        "EndFileOpen 0  1: answer", "EndLists 0: answer",      "EndLists 0: answer",
-        "EndProperties 0: answer",
+        "EndFileOpen 0  1: answer", "EndLists 0: answer",      "EndProperties 0: answer",
     };
     EXPECT_EQ(expected, lib.recorder.endAnswers);
     EXPECT_TRUE(lib.recorder.Unanswered().empty());

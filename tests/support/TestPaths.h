@@ -8,6 +8,9 @@ namespace testpaths {
 std::string SourceDir();
 // SourceDir() + "/tests/fixtures/" + relative.
 std::string Fixture(const std::string& relative);
+// A file's whole content ("" when it cannot be read), and a file written whole.
+std::string ReadAll(const std::string& path);
+void Write(const std::string& path, const std::string& text);
 // A fresh empty folder under the system temporary folder, removed by the caller's TempDir.
 class TempDir {
 public:

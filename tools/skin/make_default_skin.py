@@ -990,6 +990,366 @@ IMAGES_DIALOGS = [
 IMAGES += IMAGES_MAP + IMAGES_GADGETS + IMAGES_DATAFIELD + IMAGES_SPEED + IMAGES_COMPASS_GRAPH + IMAGES_MAPINFO + IMAGES_ADS
 IMAGES += IMAGES_DIALOGS
 
+# Menus, lists and the skin chooser. Command icons of the menus: a pictogram on
+# a tile coloured by the branch of the menu the command lives in, 48 x 48 in the
+# grid ("pageMenuIcon<number>") and 32 x 32 for the bottom buttons of the
+# bottom-button menu ("...Small", "...SmallPressed").
+
+MENU_FIND, MENU_ROUTE, MENU_SETTINGS = (0x2A, 0x8A, 0x5A), (0xD8, 0x7A, 0x1C), (0x4A, 0x6A, 0x9A)
+MENU_DATA, MENU_TRACKS, MENU_CAMERAS = (0x7A, 0x52, 0xB8), (0x1C, 0x8A, 0x9A), (0xC0, 0x38, 0x38)
+MENU_OTHER, MENU_QUIT = (0x2E, 0x62, 0xB0), (0x8A, 0x2A, 0x2A)
+
+
+def g_find():
+    return [sd_ring(20, 20, 10, 4.5), sd_stroke([(28, 28), (37, 37)], 6.5)]
+
+
+def g_house():
+    return [sd_polygon([(24, 9), (39, 23), (34, 23), (34, 38), (14, 38), (14, 23), (9, 23)])]
+
+
+def g_clock():
+    return [sd_ring(24, 24, 14, 4.0), sd_stroke([(24, 15), (24, 24), (31, 28)], 3.5)]
+
+
+def star_points(cx, cy, r1, r2):
+    pts = []
+    for i in range(10):
+        r = r1 if i % 2 == 0 else r2
+        a = -math.pi / 2 + i * math.pi / 5
+        pts.append((cx + r * math.cos(a), cy + r * math.sin(a)))
+    return pts
+
+
+def g_star():
+    return [sd_polygon(star_points(24, 25, 16, 7))]
+
+
+def g_target():
+    return [sd_ring(24, 24, 10, 3.5), sd_stroke([(24, 7), (24, 17)], 3.5), sd_stroke([(24, 31), (24, 41)], 3.5),
+            sd_stroke([(7, 24), (17, 24)], 3.5), sd_stroke([(31, 24), (41, 24)], 3.5)]
+
+
+def g_compass():
+    return [sd_ring(24, 24, 15, 3.0), sd_polygon([(24, 12), (29, 24), (24, 36), (19, 24)])]
+
+
+def g_pin():
+    return [sd_union(sd_circle(24, 19, 10), sd_polygon([(15.5, 24), (32.5, 24), (24, 40)])),
+            ("hole", sd_circle(24, 19, 4))]
+
+
+def g_plus():
+    return [sd_stroke([(24, 12), (24, 36)], 6), sd_stroke([(12, 24), (36, 24)], 6)]
+
+
+def g_flag():
+    return [sd_stroke([(15, 10), (15, 39)], 3.5), sd_polygon([(16, 10), (36, 15), (16, 24)])]
+
+
+def g_route():
+    return [sd_stroke([(12, 36), (20, 22), (28, 28), (36, 12)], 4.0), sd_circle(12, 36, 4.5), sd_circle(36, 12, 4.5)]
+
+
+def g_itinerary():
+    return [sd_stroke([(12, 34), (24, 16), (36, 30)], 3.0), sd_circle(12, 34, 5), sd_circle(24, 16, 5),
+            sd_circle(36, 30, 5)]
+
+
+def g_play():
+    return [sd_polygon([(17, 12), (36, 24), (17, 36)])]
+
+
+def g_cross():
+    return [sd_stroke([(14, 14), (34, 34)], 6), sd_stroke([(34, 14), (14, 34)], 6)]
+
+
+def g_gear():
+    shapes = [sd_ring(24, 24, 10, 6)]
+    for i in range(8):
+        a = i * math.pi / 4
+        shapes.append(sd_stroke([(24 + 12 * math.cos(a), 24 + 12 * math.sin(a)),
+                                 (24 + 16 * math.cos(a), 24 + 16 * math.sin(a))], 5))
+    return shapes
+
+
+def g_palette():
+    return [sd_circle(24, 24, 15), ("hole", sd_circle(18, 19, 3.5)), ("hole", sd_circle(28, 17, 3.5)),
+            ("hole", sd_circle(31, 27, 3.5)), ("hole", sd_circle(22, 31, 4.5))]
+
+
+def g_speech():
+    return [sd_rrect(9, 11, 39, 31, 6), sd_polygon([(15, 30), (24, 30), (14, 39)])]
+
+
+def g_sun():
+    shapes = [sd_circle(24, 24, 7.5)]
+    for i in range(8):
+        a = i * math.pi / 4
+        shapes.append(sd_stroke([(24 + 12 * math.cos(a), 24 + 12 * math.sin(a)),
+                                 (24 + 16 * math.cos(a), 24 + 16 * math.sin(a))], 3))
+    return shapes
+
+
+def g_speaker():
+    return [sd_polygon([(10, 19), (17, 19), (26, 11), (26, 37), (17, 29), (10, 29)]),
+            sd_arc(26, 24, 7, 3, math.pi), sd_arc(26, 24, 13, 3, math.pi)]
+
+
+def g_battery():
+    return [sd_outline(sd_rrect(9, 16, 36, 32, 3), 3), sd_rrect(37, 20, 41, 28, 1), sd_rrect(13, 20, 26, 28, 1)]
+
+
+def g_funnel():
+    return [sd_polygon([(10, 12), (38, 12), (27, 25), (27, 37), (21, 33), (21, 25)])]
+
+
+def g_key():
+    return [sd_ring(16, 24, 7, 4), sd_stroke([(23, 24), (39, 24)], 4), sd_stroke([(34, 24), (34, 31)], 4),
+            sd_stroke([(39, 24), (39, 30)], 4)]
+
+
+def g_bars():
+    return [sd_stroke([(11, 15), (37, 15)], 4.5), sd_stroke([(11, 24), (37, 24)], 4.5),
+            sd_stroke([(11, 33), (37, 33)], 4.5)]
+
+
+def g_list():
+    return [sd_circle(12, 15, 2.8), sd_circle(12, 24, 2.8), sd_circle(12, 33, 2.8),
+            sd_stroke([(19, 15), (37, 15)], 3.5), sd_stroke([(19, 24), (37, 24)], 3.5),
+            sd_stroke([(19, 33), (37, 33)], 3.5)]
+
+
+def g_road():
+    return [sd_stroke([(18, 10), (10, 38)], 3.5), sd_stroke([(30, 10), (38, 38)], 3.5),
+            sd_stroke([(24, 11), (24, 17)], 3), sd_stroke([(24, 22), (24, 28)], 3), sd_stroke([(24, 33), (24, 39)], 3)]
+
+
+def g_cube():
+    return [sd_outline(sd_polygon([(24, 9), (38, 16), (38, 32), (24, 39), (10, 32), (10, 16)]), 3),
+            sd_stroke([(10, 16), (24, 23), (38, 16)], 3), sd_stroke([(24, 23), (24, 39)], 3)]
+
+
+def g_moon():
+    return [sd_circle(24, 24, 14), ("hole", sd_circle(31, 18, 11))]
+
+
+def g_reset():
+    return [sd_arc(24, 24, 12, 4, 1.6 * math.pi), sd_polygon([(24, 5), (32, 12), (23, 17)])]
+
+
+def g_check():
+    return [sd_outline(sd_rrect(10, 10, 38, 38, 5), 3.5), sd_stroke([(16, 24), (22, 30), (32, 17)], 4)]
+
+
+def g_monitor():
+    return [sd_outline(sd_rrect(8, 10, 40, 32, 3), 3.5), sd_stroke([(24, 33), (24, 38)], 3.5),
+            sd_stroke([(16, 39), (32, 39)], 3.5)]
+
+
+def g_fullscreen():
+    return [sd_stroke([(10, 18), (10, 10), (18, 10)], 3.5), sd_stroke([(30, 10), (38, 10), (38, 18)], 3.5),
+            sd_stroke([(38, 30), (38, 38), (30, 38)], 3.5), sd_stroke([(18, 38), (10, 38), (10, 30)], 3.5)]
+
+
+def g_rotate():
+    return [sd_arc(24, 24, 12, 4, 1.5 * math.pi), sd_polygon([(18, 6), (26, 12), (17, 16)]),
+            sd_outline(sd_rrect(19, 19, 29, 29, 1), 2.5)]
+
+
+def g_scale():
+    return [sd_outline(sd_rrect(9, 21, 25, 37, 2), 3), sd_outline(sd_rrect(18, 9, 39, 30, 2), 3)]
+
+
+def g_eye_off():
+    return [sd_outline(lambda x, y: math.hypot((x - 24) / 1.7, y - 24) - 8.0, 3.0), sd_circle(24, 24, 4),
+            sd_stroke([(11, 37), (37, 11)], 3.5)]
+
+
+def g_folder():
+    return [sd_polygon([(8, 14), (19, 14), (22, 18), (40, 18), (40, 37), (8, 37)])]
+
+
+def g_tree():
+    return [sd_stroke([(14, 12), (14, 36), (30, 36)], 3), sd_stroke([(14, 22), (30, 22)], 3),
+            sd_rrect(9, 8, 19, 16, 2), sd_rrect(28, 18, 38, 26, 2), sd_rrect(28, 32, 38, 40, 2)]
+
+
+def g_map():
+    return [sd_polygon([(8, 13), (18, 9), (30, 13), (40, 9), (40, 35), (30, 39), (18, 35), (8, 39)]),
+            ("hole", sd_stroke([(18, 10), (18, 34)], 2)), ("hole", sd_stroke([(30, 14), (30, 38)], 2))]
+
+
+def g_track():
+    return [sd_stroke([(9, 33), (15, 22), (22, 28), (29, 15), (39, 20)], 3.5), sd_circle(9, 33, 3.5),
+            sd_circle(39, 20, 3.5)]
+
+
+def g_camera():
+    return [sd_rrect(8, 16, 40, 37, 4), sd_rrect(17, 11, 31, 18, 2), ("hole", sd_circle(24, 26, 7)),
+            sd_circle(24, 26, 4)]
+
+
+def g_record():
+    return [sd_circle(24, 24, 11)]
+
+
+def g_stop():
+    return [sd_rrect(13, 13, 35, 35, 3)]
+
+
+def g_pause():
+    return [sd_rrect(13, 12, 21, 36, 2), sd_rrect(27, 12, 35, 36, 2)]
+
+
+def g_graph():
+    return [sd_polygon([(8, 38), (8, 30), (17, 18), (24, 26), (32, 12), (40, 22), (40, 38)])]
+
+
+def g_info():
+    return [sd_ring(24, 24, 15, 3.5), sd_rrect(21.5, 21, 26.5, 34, 1.5), sd_circle(24, 15.5, 3)]
+
+
+def g_gauge():
+    ring, below = sd_ring(24, 28, 14, 4), sd_rrect(6, 31, 42, 46, 0)
+    return [lambda x, y: max(ring(x, y), -below(x, y)), sd_stroke([(24, 28), (32, 18)], 3.5), sd_circle(24, 28, 3.5)]
+
+
+def g_bug():
+    legs = [sd_stroke([(13, y), (35, y)], 2.5) for y in (20, 27, 34)]
+    return legs + [lambda x, y: math.hypot((x - 24) / 0.75, y - 27) - 10.5, sd_circle(24, 14, 5)]
+
+
+def g_radar():
+    return [sd_rrect(10, 14, 34, 32, 3), ("hole", sd_circle(20, 23, 5)), sd_polygon([(34, 18), (40, 15), (40, 31), (34, 28)]),
+            sd_stroke([(22, 32), (22, 39)], 3.5)]
+
+
+def g_bell():
+    return [sd_polygon([(14, 32), (17, 17), (24, 12), (31, 17), (34, 32)]), sd_rrect(11, 31, 37, 35, 1.5),
+            sd_circle(24, 38, 3)]
+
+
+def g_unlock():
+    return [sd_rrect(12, 22, 36, 39, 3), sd_arc(30, 17, 7, 3.5, 1.6 * math.pi), ("hole", sd_circle(24, 30, 3))]
+
+
+def g_power():
+    ring, gap = sd_ring(24, 26, 12, 4), sd_rrect(17, 0, 31, 22, 0)
+    return [lambda x, y: max(ring(x, y), -gap(x, y)), sd_stroke([(24, 9), (24, 24)], 4)]
+
+
+def g_next():
+    return [sd_stroke([(18, 11), (31, 24), (18, 37)], 6)]
+
+
+def g_car():
+    return [sd_polygon([(8, 30), (11, 21), (17, 14), (31, 14), (37, 21), (40, 30)]), sd_rrect(7, 26, 41, 33, 3),
+            ("hole", sd_polygon([(17, 21), (20, 17), (28, 17), (31, 21)])), sd_circle(15, 34, 4.5), sd_circle(33, 34, 4.5)]
+
+
+def g_walk():
+    return [sd_circle(25, 10, 4.5), sd_stroke([(24, 17), (21, 29), (15, 39)], 4), sd_stroke([(21, 29), (29, 39)], 4),
+            sd_stroke([(15, 24), (24, 18), (32, 25)], 3.5)]
+
+
+def g_bike():
+    return [sd_ring(14, 30, 7, 3), sd_ring(34, 30, 7, 3), sd_stroke([(14, 30), (22, 18), (30, 30), (34, 30)], 3),
+            sd_stroke([(22, 18), (31, 18), (34, 30)], 3), sd_stroke([(19, 14), (25, 14)], 3)]
+
+
+def g_truck():
+    return [sd_rrect(6, 12, 29, 32, 2), sd_polygon([(30, 18), (37, 18), (42, 25), (42, 32), (30, 32)]),
+            sd_circle(13, 34, 4.5), sd_circle(35, 34, 4.5)]
+
+
+def g_three_d(second):
+    text = [sd_stroke([(11, 17), (18, 17), (14, 22), (18, 27), (11, 31)], 3)]
+    d = sd_union(sd_stroke([(23, 16), (23, 32)], 3), sd_arc(25, 24, 8, 3, math.pi))
+    shapes = text + [lambda x, y, d=d: d(x, y) if x >= 23 else sd_stroke([(23, 16), (25, 16)], 3)(x, y)]
+    if second:
+        shapes.append(sd_stroke([(10, 38), (38, 38)], 3))
+    return shapes
+
+
+# number: (glyph, tile colour)
+MENU_ICONS = {
+    3006: (g_find, MENU_FIND), 272: (g_house, MENU_FIND), 273: (g_clock, MENU_FIND), 274: (g_star, MENU_FIND),
+    275: (g_target, MENU_FIND), 2470: (g_compass, MENU_FIND), 2463: (g_pin, MENU_FIND), 2508: (g_pin, MENU_FIND),
+    2528: (g_pin, MENU_FIND), 1101: (g_plus, MENU_FIND), 185: (g_house, MENU_FIND),
+    3001: (g_flag, MENU_ROUTE), 2465: (g_itinerary, MENU_ROUTE), 807: (g_play, MENU_ROUTE), 235: (g_cross, MENU_ROUTE),
+    271: (g_house, MENU_ROUTE), 2480: (g_route, MENU_ROUTE), 2506: (g_car, MENU_ROUTE), 2507: (g_walk, MENU_ROUTE),
+    2510: (g_bike, MENU_ROUTE), 2511: (g_truck, MENU_ROUTE),
+    3030: (g_track, MENU_TRACKS), 202: (g_record, MENU_TRACKS), 708: (g_stop, MENU_TRACKS), 865: (g_graph, MENU_TRACKS),
+    3007: (g_gear, MENU_SETTINGS), 147: (g_palette, MENU_SETTINGS), 199: (g_speech, MENU_SETTINGS),
+    187: (g_sun, MENU_SETTINGS), 562: (g_speaker, MENU_SETTINGS), 596: (g_battery, MENU_SETTINGS),
+    501: (g_gear, MENU_SETTINGS), 561: (g_funnel, MENU_SETTINGS), 1013: (g_target, MENU_SETTINGS),
+    546: (g_key, MENU_SETTINGS), 508: (g_bars, MENU_SETTINGS), 276: (g_road, MENU_SETTINGS),
+    269: (g_cube, MENU_SETTINGS), 129: (g_moon, MENU_SETTINGS), 566: (g_list, MENU_SETTINGS),
+    595: (g_reset, MENU_SETTINGS), 612: (g_reset, MENU_SETTINGS), 3015: (g_check, MENU_SETTINGS),
+    3040: (g_monitor, MENU_SETTINGS), 128: (g_fullscreen, MENU_SETTINGS), 184: (g_rotate, MENU_SETTINGS),
+    194: (g_scale, MENU_SETTINGS), 564: (g_eye_off, MENU_SETTINGS), 183: (g_target, MENU_SETTINGS),
+    3020: (g_folder, MENU_DATA), 126: (g_tree, MENU_DATA), 405: (g_folder, MENU_DATA), 702: (g_map, MENU_DATA),
+    802: (g_track, MENU_DATA), 2302: (g_camera, MENU_DATA), 247: (g_list, MENU_DATA), 290: (g_record, MENU_DATA),
+    291: (g_stop, MENU_DATA), 292: (g_pause, MENU_DATA),
+    3059: (g_radar, MENU_CAMERAS), 9050: (g_radar, MENU_CAMERAS), 9051: (g_radar, MENU_CAMERAS),
+    9052: (g_bell, MENU_CAMERAS),
+    1504: (g_info, MENU_OTHER), 577: (g_gauge, MENU_OTHER), 550: (g_camera, MENU_OTHER), 3050: (g_bug, MENU_OTHER),
+    3221: (g_unlock, MENU_OTHER), 506: (g_power, MENU_QUIT),
+}
+# The menu's top level: its commands also stand as bottom buttons.
+MENU_TOP_LEVEL = [3006, 3001, 3030, 3007, 3020, 3059, 1504, 577, 550, 3050, 3221, 506]
+
+
+def command_icon(glyph, tile, size=48, pressed=False):
+    """A command's icon: the glyph in white on a rounded tile."""
+    k = size / 48.0
+    c = Canvas(size, size)
+
+    def scaled(sd):
+        return lambda x, y: sd(x / k, y / k) * k
+    colour = mix(tile, BLACK, 0.35) if pressed else tile
+    c.draw(scaled(sd_rrect(1, 1, 47, 47, 10)), mix(colour, WHITE, 0.25))
+    c.draw(scaled(sd_rrect(2.5, 2.5, 45.5, 45.5, 8.5)), colour)
+    for shape in glyph():
+        if isinstance(shape, tuple):
+            c.draw(scaled(shape[1]), colour)
+        else:
+            c.draw(scaled(shape), WHITE)
+    return c
+
+
+def menu_check(checked):
+    """The check mark of a check item's cell, or the empty ring of an unchecked one."""
+    c = Canvas(22, 22)
+    if checked:
+        c.draw(sd_circle(11, 11, 10), (0x30, 0xB0, 0x50))
+        c.draw(sd_stroke([(6.0, 11.5), (9.5, 15.0), (16.0, 7.5)], 2.8), WHITE)
+    else:
+        c.draw(sd_ring(11, 11, 8.5, 2.5), MARK)
+    return c
+
+
+IMAGES_MENUS = [
+    ("pageMenuCheck", lambda: menu_check(True), "command menu: a checked item's mark"),
+    ("pageMenuUncheck", lambda: menu_check(False), "command menu: an unchecked item's mark"),
+    ("pageMenuIcon-2", lambda: command_icon(g_next, MENU_OTHER), "command menu: the next-page cell"),
+    ("pageMenuIcon269Checked", lambda: command_icon(lambda: g_three_d(False), MENU_SETTINGS), "command menu: 3D view 1"),
+    ("pageMenuIcon269Checked2", lambda: command_icon(lambda: g_three_d(True), MENU_SETTINGS), "command menu: 3D view 2"),
+]
+for _number, (_glyph, _tile) in sorted(MENU_ICONS.items()):
+    IMAGES_MENUS.append(("pageMenuIcon%d" % _number, lambda g=_glyph, t=_tile: command_icon(g, t),
+                         "command menu: %s" % _glyph.__name__[2:]))
+for _number in MENU_TOP_LEVEL:
+    _glyph, _tile = MENU_ICONS[_number]
+    IMAGES_MENUS.append(("pageMenuIcon%dSmall" % _number, lambda g=_glyph, t=_tile: command_icon(g, t, 32),
+                         "bottom-button menu: %s" % _glyph.__name__[2:]))
+    IMAGES_MENUS.append(("pageMenuIcon%dSmallPressed" % _number,
+                         lambda g=_glyph, t=_tile: command_icon(g, t, 32, True),
+                         "bottom-button menu: %s, pressed" % _glyph.__name__[2:]))
+
+IMAGES += IMAGES_MENUS
+
 # The image names the skin settings hold by default; the program asks for
 # each of them whatever the skin says.
 SETTINGS_IMAGE_NAMES = [
@@ -1381,6 +1741,28 @@ PAGES_DIALOGS = {
 }
 PAGES.update(PAGES_DIALOGS)
 
+# Menus, lists and the skin chooser
+PAGES_MENUS = {
+    "pageMenu": [
+        "lblTitle", "boxCaption", "boxHeader", "boxHeaderBackgroundOn", "boxHeaderBackgroundOff",
+        "boxHeaderBackground", "btnOnRoad", "btnOffRoad", "btnQuit", "boxMenuItems", "boxMenuItemTemplate",
+        "boxMenuItemMainTemplate", "boxSubMenuItems", "boxSubMenuItemTemplate", "btnCancel", "btnMap", "boxButtons",
+        "imgImage", "imgImageCheck", "imgImageUncheck", "lblLabel",
+    ],
+    "pageMenuZeduva": [
+        "lblTitle", "boxMenuItems", "boxMenuItemTemplate", "btnMenuItemNextTemplate", "btnMenuItemBottomTemplate",
+        "boxButtons", "boxBack",
+    ],
+    "pageMenuRaw": ["lblTitle", "boxCaption", "lstItems"],
+    "pageContextMenu": [
+        "lblTitle", "slbSliderBox", "boxItems", "boxSubItems", "boxSubItemsTitle", "lstItems", "lstSubItems",
+        "lblSubItemsTitle", "imgSubItemsTitle", "btnCancel",
+    ],
+    "pageMenuSkinManager": ["lblTitle", "lstItems", "btnCancel"],
+    "pageListas": ["lblTitle", "lstItems", "ctmContextMenu", "btnCancel"],
+}
+PAGES.update(PAGES_MENUS)
+
 for _family in (PAGES_MAP, PAGES_GADGETS, PAGES_DATAFIELD, PAGES_SPEED, PAGES_COMPASS_GRAPH, PAGES_MAPINFO, PAGES_ADS):
     PAGES.update(_family)
 
@@ -1450,7 +1832,20 @@ def check_element_file(path, images, problems, root_tag, needed, who):
     if root.tag != root_tag or (root_tag == "page" and root.get("id") != name):
         problems.add(where, "root must be <%s%s>" % (root_tag, ' id="%s"' % name if root_tag == "page" else ""))
     ids = [e.get("id") for e in root.iter() if e.get("id")]
-    for dup in sorted({i for i in ids if ids.count(i) > 1}):
+    # A template's parts share their ids with the other templates' parts: the
+    # program looks them up in each clone.
+    parents = {child: parent for parent in root.iter() for child in parent}
+
+    def template_of(e):
+        while e is not None and not (e.get("id") or "").endswith("Template"):
+            e = parents.get(e)
+        return e
+    places = {}
+    for e in root.iter():
+        if e.get("id"):
+            places.setdefault(e.get("id"), []).append(template_of(parents.get(e)))
+    for dup in sorted(i for i, at in places.items()
+                      if len(at) > 1 and (None in at or len(set(map(id, at))) < len(at))):
         problems.add(where, "id '%s' used twice" % dup)
     for wanted in needed.get(name, []):
         if wanted not in ids:

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "enginelib/base/TFicheroITV.h"
+#include "uiengine/controls/TPDAUIEngineElementCanvas.h"
 #include "uiengine/core/TPDAUIEngine.h"
 #include "uiengine/elements/TPDAUIEngineElementPage.h"
 
@@ -140,6 +141,26 @@ bool TPDAUIEngineElementMenu::IsOpenPopup() const
         if (holder->popups[i] == this)
             return true;
     return false;
+}
+
+void TPDAUIEngineElementMenu::HideSpareSeparators(TPDAUIEngineElementBox* box)
+{
+    bool afterSeparator = false;
+    TPDAUIEngineElement* lastVisible = nullptr;
+    for (int i = 0; box && i < box->children.Count(); ++i) {
+        TPDAUIEngineElement* child = box->children[i];
+        if (!child->visible)
+            continue;
+        const bool separator = dynamic_cast<TPDAUIEngineElementSeparator*>(child) != nullptr;
+        if (separator && afterSeparator) {
+            child->visible = 0;
+            continue;
+        }
+        afterSeparator = separator;
+        lastVisible = child;
+    }
+    if (lastVisible && dynamic_cast<TPDAUIEngineElementSeparator*>(lastVisible))
+        lastVisible->visible = 0;
 }
 
 void TPDAUIEngineElementMenu::Popup(int x, int y, const DString& hideCommand)

@@ -35,6 +35,9 @@ public:
                               int* outLeft, int* outTop);
     // Whether the menu is among its page's open pop-ups.
     bool IsOpenPopup() const;
+    // Hides each visible separator that follows another with nothing visible
+    // between them, and a separator left last.
+    static void HideSpareSeparators(TPDAUIEngineElementBox* box);
 
     DString onHideCommand;
     bool showImages = true;

@@ -72,7 +72,9 @@ TEST(Config, EverySettingHasItsTypeAndDefault)
         {"showAdvice", "bool", "0"}, {"initialSteps", "string", ""}, {"continueOrNewNavigation", "bool", "0"},
         {"lastDestination", "string", "#HISTORIC"}, {"secondDestination", "string", ""},
         {"okSetting", "int", "0"}, {"unitSettings", "int", "0"}, {"storedLogin.Nimbox", "string", ""},
-        {"dataFieldChooser", "string", "21,47,86"},
+        {"dataFieldChooser", "string", "21,47,86"}, {"uiTheme", "string", ""}, {"nightBacklight", "int", "40"},
+        {"trackFile", "string", ""}, {"hiddenPoiCategories", "string", ""}, {"gpsPort", "int", "0"},
+        {"gpsBaud", "int", "4800"}, {"simulateReceiver", "bool", "1"},
     };
     TConfig config("/data");
     std::set<std::string> listed;

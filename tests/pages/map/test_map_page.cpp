@@ -9,6 +9,8 @@
 #include "display/display_test_app.h"
 #include "pages/map/TPageMap.h"
 #include "pages/map/TPageMapToolbar.h"
+#include "pages/menus/TPageContextMenu.h"
+#include "pages/menus/TPageMenu.h"
 #include "enginelib/nav/TItemComanda.h"
 #include "enginelib/nav/TCampos.h"
 #include "enginelib/nav/TDemoRoute.h"
@@ -42,6 +44,10 @@ protected:
     MapPageTest()
     {
         app.engine.config->sliderState = "0|0";
+        // A context menu in window mode opens the application's context-menu page.
+        app.ui->callbacks.contextMenu = [](void* a, TPDAUIEngineElement* menu, int, int) {
+            return static_cast<TOrbetaApp*>(a)->ShowContextMenu(menu), 1;
+        };
         main = new TPageMain(&app);
         app.mainPage = main;
         app.ui->OpenPage(main);
@@ -78,12 +84,17 @@ protected:
         return std::find(ids.begin(), ids.end(), id) != ids.end();
     }
     static bool Shown(TPDAUIEngineElement* e) { return e && e->visible; }
-    // The page's pop-ups are kept by the main page it lies in; the menu knows it.
+    // The skin's context menu is a window: the context-menu page shows it.
     bool MenuOpen()
     {
-        const bool kept = main->popups.IndexOf(map->ctmContextMenu) >= 0;
-        EXPECT_EQ(kept, map->ctmContextMenu->IsOpenPopup());
-        return kept;
+        auto* page = dynamic_cast<TPageContextMenu*>(app.ui->GetTopPage());
+        return page && page->menu == map->ctmContextMenu && !page->closing;
+    }
+    void CloseMenu()
+    {
+        if (auto* page = dynamic_cast<TPageContextMenu*>(app.ui->GetTopPage()))
+            page->Close(0);
+        app.ui->Advance(100);
     }
 
     BlockerRecordingApp app;
@@ -491,7 +502,7 @@ TEST_F(MapPageTest, TheMapContextMenuOpensOnlyWhenTheSettingAllowsIt)
     EXPECT_FALSE(app.engine.visor->centringPaused);
 
     // A long press while a zoom button is held down opens none.
-    main->CloseAllPopups();
+    CloseMenu();
     map->ctmContextMenu->visible = 0;
     map->btnZoomIn->pressed = 1;
     unsigned char handled = 0;
@@ -533,7 +544,7 @@ TEST_F(MapPageTest, ADataFieldsMenuCarriesItsSlotAndFieldAndItsRemoveEntryEditsT
     EXPECT_FALSE(app.engine.visor->centringPaused);
 
     // With context menus not allowed no menu opens.
-    main->CloseAllPopups();
+    CloseMenu();
     app.ui->flagMemberB = 0;
     map->OnCommand(press);
     EXPECT_FALSE(MenuOpen());
@@ -551,7 +562,9 @@ TEST_F(MapPageTest, TheNextManoeuvreActionOpensTheMenuOrTheMapToolbar)
     EXPECT_EQ(1, app.ui->GetPageCount());
     app.engine.config->nextManoeuvreAction = 0;
     Send("nextManuobreAction");
-    EXPECT_TRUE(app.Logged("TPageMenu is not available"));
+    EXPECT_NE(nullptr, dynamic_cast<TPageMenu*>(app.ui->GetTopPage()));
+    app.ui->GetTopPage()->Close(0);
+    app.ui->Advance(100);
     app.engine.config->nextManoeuvreAction = 7;
     EXPECT_TRUE(Send("nextManuobreAction"));
     EXPECT_TRUE(Ran().empty());
