@@ -799,7 +799,7 @@ TEST(DataListFile, WritesAndReadsBackEveryField)
     t.AsignaPuntos({{{0, 0}, 0, 5, 1714811400}, {{10, 0.5}, 10.0125, -2, 1714811410}});
     t.flag = TElementoGPS::kFlagChecked;
     t.color = 4, t.estilo = 1, t.grosor = 4, t.flechas = true, t.categoria = "Hike", t.exportar = "e.gpx", t.id = 7;
-    TRuta r("R");
+    TRuta r("");
     const std::string text = WriteDataList({&w, &t, &r});
     std::vector<std::unique_ptr<TElementoGPS>> back;
     EXPECT_EQ("", ReadDataList(text, back));
@@ -849,6 +849,8 @@ TEST(DataListFile, DamageIsToldAndWhatReadIsKept)
         {"a colour out of range", head + "track name=T|colour=5\nend 1\n", "1 damaged line", 0},
         {"an absurd point count", head + "track name=T|points=999999999\nend 1\n", "1 damaged line", 0},
         {"a line after the end", head + "waypoint name=A\nend 1\nwaypoint name=B\n", "1 damaged line", 1},
+        {"an element at its defaults", head + "waypoint \nroute\nend 2\n", "", 2},
+        {"an unknown element", head + "folder name=F\nend 1\n", "1 damaged line", 0},
         {"a bad escape", head + "waypoint name=A\\q\nend 1\n", "1 damaged line", 0},
     };
     for (const auto& row : table) {
