@@ -347,7 +347,9 @@ TElementoGPS* TDatos_LumorGPS::Raiz(int command) const
 
 bool TDatos_LumorGPS::Elimina(TElementoGPS* e)
 {
-    if (!Existe(e))
+    // The lists' folders and the views of other folders stay: the data needs them.
+    auto* folder = dynamic_cast<TCarpetaGPS*>(e);
+    if (!Existe(e) || e == balizas_ || e == tracks_ || e == rutas_ || (folder && folder->EsVista()))
         return false;
     auto* parent = dynamic_cast<TCarpetaGPS*>(e->padre);
     if (!parent || parent->EsVista() || !parent->Quita(e))

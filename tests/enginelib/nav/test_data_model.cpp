@@ -370,9 +370,10 @@ TEST(Graveyard, ADeletedElementStaysReadableButAnswersFalse)
     EXPECT_EQ("Old mill,Summit", Children(lib.At("Waypoints")));
     EXPECT_EQ(waypoints - 1, lib.f.waypoints.size());
     EXPECT_EQ(2, lib.d->Enterrados());  // the track's points go with it
-    // Roots, points and the settings groups are not the user's to delete.
+    // Roots, the lists' folders, views, points and the settings groups are not the user's to delete.
     DString error;
-    for (TElementoGPS* e : {lib.d->RaizMisDatos(), lib.f.GetRaizDatos(702), points[1],
+    for (TElementoGPS* e : {lib.d->RaizMisDatos(), lib.f.GetRaizDatos(702), points[1], lib.At("Waypoints"),
+                            lib.At("Tracks"), lib.At("Routes"), lib.At("Maps"),
                             (TElementoGPS*)lib.f.visor->GetConfigManager(error, 562, "audio"), (TElementoGPS*)nullptr})
         EXPECT_FALSE(lib.f.EliminaElemento(e)) << Name(e);
     // A map leaves the maps and the view of them in "My data".
