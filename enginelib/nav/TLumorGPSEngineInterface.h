@@ -246,12 +246,13 @@ public:
     TDestinations* destinations = nullptr;  // owned; made by Destinations()
 
     // ==== the library's data: elements, roots, settings groups (TLumorGPSEngineData.cpp) ====
-    // The data model, built with its roots by Inicializa2; null before.
+    // The data model, built with its roots by Inicializa0 (the user's lists read);
+    // null before.
     TDatos_LumorGPS* GetDatos() const { return datos; }
     TDatos_LumorGPS* datos = nullptr;  // owned
     // The root a data command opens (126 "My data", 405 and 247 the loaded data,
     // 702 the maps, 802 the tracks, 2302 the photos); null for others or before
-    // Inicializa2.
+    // Inicializa0.
     TElementoGPS* GetRaizDatos(int command) const;
     // The list element of command 247.
     TElementoGPS* GetListaElemento() const { return GetRaizDatos(247); }
@@ -469,6 +470,7 @@ public:
 private:
     void Register(const char* setter);
     void ReadTrees();
+    void BuildData();
     DString NumberedText(const char* prefix, int n) const;
     const wchar_t* Wide(const std::string& text, std::wstring& out);
     void Enter(const char* call, Stage expected, Stage next);

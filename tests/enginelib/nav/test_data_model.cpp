@@ -726,27 +726,35 @@ TEST(SaveLists, ADeletionRewritesItsList)
     EXPECT_EQ("Bridge,Summit", Children(again.At("Waypoints")));
 }
 
-TEST(SaveLists, ADamagedListKeepsWhatReadAndIsNamed)
+TEST(SaveLists, ADamagedListKeepsWhatReadAndIsNamedWithTheSettings)
 {
     testpaths::TempDir dir;
-    fs::create_directories(dir / "data");
+    fs::create_directories(dir / "data/tracks.txt");
     const std::string good = "orbeta data 1\nwaypoint name=A|x=1|y=2\n";
     Write(dir / "data/waypoints.txt", good + "waypoint x=oops\nwaypoint name=C\n");
     Write(dir / "data/routes.txt", "orbeta data 1\nwaypoint name=Lost\nend 1\n");
-    Library lib(dir.path());
-    EXPECT_EQ("A,C", Children(lib.At("Waypoints")));
-    // A list never saved is the demo's; one of another list's elements stays out.
-    EXPECT_EQ("Morning walk,Harbour loop", Children(lib.At("Tracks")));
-    EXPECT_EQ("", Children(lib.At("Routes")));
-    const std::string notice = lib.f.TakeSettingsNotice();
-    EXPECT_NE(std::string::npos,
-              notice.find(dir / "data/waypoints.txt" +
-                          " did not read whole (1 damaged line, cut short): the 2 elements read are kept; the file as "
-                          "it was is in waypoints.txt.damaged"))
-        << notice;
-    EXPECT_NE(std::string::npos,
-              notice.find(dir / "data/routes.txt" + " did not read whole (1 element of another list): nothing in it"))
-        << notice;
+    // Told with the settings, before the program shows its first page.
+    TLumorGPSEngineInterface f;
+    navtest::InMemory(f, dir.path());
+    f.Inicializa0();
+    const std::string notice = f.TakeSettingsNotice();
+    const std::string told[] = {
+        dir / "data/waypoints.txt" +
+            " did not read whole (1 damaged line, cut short): the 2 elements read are kept; the file as it was is in "
+            "waypoints.txt.damaged",
+        dir / "data/tracks.txt" + " did not read whole (cannot be read (Is a directory)): nothing in it could be read",
+        // An element of another list stays out of this one.
+        dir / "data/routes.txt" +
+            " did not read whole (1 element of another list): nothing in it could be read; the file as it was is in "
+            "routes.txt.damaged",
+    };
+    EXPECT_EQ(told[0] + "\n" + told[1] + "\n" + told[2], notice);
+    TDatos_LumorGPS* d = f.GetDatos();
+    ASSERT_NE(nullptr, d);
+    EXPECT_EQ("A,C", Children(d->CarpetaBalizas()));
+    EXPECT_EQ("", Children(d->CarpetaTracks()));
+    EXPECT_EQ("", Children(d->CarpetaRutas()));
+    EXPECT_EQ(2u, f.waypoints.size());
     EXPECT_EQ(good + "waypoint x=oops\nwaypoint name=C\n", ReadAll(dir / "data/waypoints.txt.damaged"));
 }
 
