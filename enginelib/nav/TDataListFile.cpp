@@ -109,7 +109,8 @@ TElementoGPS* ReadElement(std::string_view word, std::string_view fields, int& p
     TElementoGPS* e = waypoint ? static_cast<TElementoGPS*>(w.get()) : t.get();
     if (!e)
         return nullptr;
-    const bool read = ForEachField(fields, [&](std::string_view key, const std::string& value) {
+    // An element at its defaults is its word alone.
+    const bool read = fields.empty() || ForEachField(fields, [&](std::string_view key, const std::string& value) {
         const DString text(value.data(), (int)value.size());
         int n = 0;
         if (key == "name") {
@@ -188,7 +189,8 @@ std::string WriteDataList(const std::vector<const TElementoGPS*>& elements)
             line.Text("comment", w->comentario);
             line.Text("photo", w->foto);
             line.Int("attachments", w->hasAttachments ? 1 : 0);
-            out += line.text + "\n";
+            out += line.text;
+            out += '\n';
         } else if (const auto* t = dynamic_cast<const TTrackRutaBase*>(e)) {
             line.text = dynamic_cast<const TRuta*>(t) ? "route " : "track ";
             line.Text("name", t->nombre);
@@ -244,7 +246,7 @@ std::string ReadDataList(const std::string& text, std::vector<std::unique_ptr<TE
             ++records;
             const size_t space = line.find(' ');
             TElementoGPS* e = space == std::string_view::npos
-                                  ? nullptr
+                                  ? ReadElement(line, "", expected)
                                   : ReadElement(line.substr(0, space), line.substr(space + 1), expected);
             if (!e)
                 return false;

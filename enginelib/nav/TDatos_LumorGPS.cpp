@@ -348,7 +348,9 @@ TElementoGPS* TDatos_LumorGPS::Raiz(int command) const
 
 bool TDatos_LumorGPS::Elimina(TElementoGPS* e)
 {
-    if (!Existe(e))
+    // The lists' folders and the views of other folders stay: the data needs them.
+    auto* folder = dynamic_cast<TCarpetaGPS*>(e);
+    if (!Existe(e) || e == balizas_ || e == tracks_ || e == rutas_ || (folder && folder->EsVista()))
         return false;
     auto* parent = dynamic_cast<TCarpetaGPS*>(e->padre);
     if (!parent || parent->EsVista() || !parent->Quita(e))
@@ -369,9 +371,8 @@ bool TDatos_LumorGPS::Elimina(TElementoGPS* e)
         ActualizaBalizas();
     // The list it was in no longer holds it.
     if (const char* file = ListFile(e)) {
-        TCarpetaGPS* folder = parent == balizas_ ? balizas_ : parent == tracks_ ? tracks_ : parent == rutas_ ? rutas_ : nullptr;
         std::string error;
-        if (folder && !GuardaLista(file, folder, error))
+        if (parent == CarpetaDeLista(file) && !GuardaLista(file, parent, error))
             engine_.Log(error.c_str(), true);
     }
     return true;
@@ -503,6 +504,22 @@ bool TDatos_LumorGPS::GuardaLista(const char* name, TCarpetaGPS* folder, std::st
     for (TElementoGPS* c : children)
         c->Guardado();
     return true;
+}
+
+TCarpetaGPS* TDatos_LumorGPS::CarpetaDeLista(const char* name) const
+{
+    const std::string n = name ? name : "";
+    return n == kWaypointsFile ? balizas_ : n == kTracksFile ? tracks_ : n == kRoutesFile ? rutas_ : nullptr;
+}
+
+bool TDatos_LumorGPS::GuardaLista(const char* name, std::string& error)
+{
+    TCarpetaGPS* folder = CarpetaDeLista(name);
+    if (!folder) {
+        error = std::string(name ? name : "") + ": not a data list";
+        return false;
+    }
+    return GuardaLista(name, folder, error);
 }
 
 bool TDatos_LumorGPS::Guarda_Elementos(VectorP<TElementoGPS>& elements, bool, std::string& error)

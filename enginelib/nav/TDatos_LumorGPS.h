@@ -99,6 +99,10 @@ public:
     // names the file and the reason. Null elements and others are skipped.
     bool Guarda_Elementos(VectorP<TElementoGPS>& elements, bool, std::string& error);
     bool Guarda_Elementos(VectorP<TElementoGPS>& elements, bool ask);
+    // The folder a list file holds (kWaypointsFile...), null for other names.
+    TCarpetaGPS* CarpetaDeLista(const char* name) const;
+    // Writes one list whole (kWaypointsFile, kTracksFile or kRoutesFile) as it is now.
+    bool GuardaLista(const char* name, std::string& error);
 
     // ---- settings groups ----
     // The group a settings command opens (187, 562, 596 by role; 501, 561, 1013),

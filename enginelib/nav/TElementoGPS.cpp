@@ -65,24 +65,37 @@ struct Query {
     {
         std::vector<TElementoGPS*> children;
         parent->HijosDirectos(children, o.conPuntos);
-        if (o.ordenados)
-            std::stable_sort(children.begin(), children.end(), [](TElementoGPS* a, TElementoGPS* b) {
-                return Dstrcmpi(a->GetNombre().c_str(), b->GetNombre().c_str()) < 0;
+        if (o.ordenados) {
+            // Each name asked for once, not at every comparison.
+            std::vector<std::pair<DString, TElementoGPS*>> named;
+            named.reserve(children.size());
+            for (TElementoGPS* c : children)
+                named.emplace_back(c->GetNombre(), c);
+            std::stable_sort(named.begin(), named.end(), [](const auto& a, const auto& b) {
+                return Dstrcmpi(a.first.c_str(), b.first.c_str()) < 0;
             });
+            for (size_t i = 0; i < named.size(); ++i)
+                children[i] = named[i].second;
+        }
         for (TElementoGPS* c : children) {
             if (Full())
                 return;
+            // Only what the options ask is asked of each element.
             if (!o.incluirOcultos && c->EstaOculto())
                 continue;
-            const bool container = c->EsContenedor();
-            if (container && !o.incluirVacias && c->NumHijos() == 0)
+            if ((!o.incluirVacias || o.soloCarpetas) && c->EsContenedor()) {
+                if (!o.incluirVacias && c->NumHijos() == 0)
+                    continue;
+            } else if (o.soloCarpetas) {
+                if (o.recursivo)
+                    Collect(c);
                 continue;
+            }
             if (o.soloChequeados && !Passes(c, IsChecked, scratch))
                 continue;
             if (o.soloModificados && !Passes(c, IsModified, scratch))
                 continue;
-            if (!o.soloCarpetas || container)
-                out.Add(c);
+            out.Add(c);
             if (o.recursivo)
                 Collect(c);
         }

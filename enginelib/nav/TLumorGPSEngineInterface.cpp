@@ -119,6 +119,18 @@ void TLumorGPSEngineInterface::Inicializa0()
     if (!languages.Select(config->languageId))
         languages.Select(0);
     Destinations();
+    BuildData();
+}
+
+// The user's data lists, or the demo's on a first run, read with the settings so
+// that a list that did not read whole is told with them.
+void TLumorGPSEngineInterface::BuildData()
+{
+    if (datos)
+        return;
+    datos = new TDatos_LumorGPS(*this);
+    for (const std::string& problem : datos->Carga(dataFolder))
+        NoteSettingsProblem(problem);
 }
 
 bool TLumorGPSEngineInterface::SaveConfig()
@@ -186,19 +198,13 @@ bool TLumorGPSEngineInterface::Inicializa2(DString& errorText)
     for (int leg = 0; leg < 2; ++leg)
         if (!routes[leg])
             routes[leg] = TRuta::DeLaEtapa(leg);
-    if (!datos) {
-        // The user's data lists, or the demo's on a first run; a list that did not
-        // read whole is told like a setting that did not.
-        datos = new TDatos_LumorGPS(*this);
-        for (const std::string& problem : datos->Carga(dataFolder))
-            NoteSettingsProblem(problem);
-        // Objects the pages may be handed beside the data.
-        datos->Conoce(junctionView);
-        for (TRuta* r : routes)
-            datos->Conoce(r);
-        if (recordedTrack)
-            datos->TrackGrabado(recordedTrack);
-    }
+    BuildData();
+    // Objects the pages may be handed beside the data.
+    datos->Conoce(junctionView);
+    for (TRuta* r : routes)
+        datos->Conoce(r);
+    if (recordedTrack)
+        datos->TrackGrabado(recordedTrack);
     if (!graph) {
         graph = new TGraficas_2011B();
         graph->addVuelo(ActiveRoute(), false);

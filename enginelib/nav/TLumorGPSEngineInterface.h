@@ -289,12 +289,13 @@ public:
     const TPOIDatabase* poiDatabase = nullptr;        // not owned; null: the demo's
     const TPOIDatabase* placeNameDatabase = nullptr;  // not owned; null: the demo region's (none with a gazetteer set)
     // ==== the library's data: elements, roots, settings groups (TLumorGPSEngineData.cpp) ====
-    // The data model, built with its roots by Inicializa2; null before.
+    // The data model, built with its roots by Inicializa0 (the user's lists read);
+    // null before.
     TDatos_LumorGPS* GetDatos() const { return datos; }
     TDatos_LumorGPS* datos = nullptr;  // owned
     // The root a data command opens (126 "My data", 405 and 247 the loaded data,
     // 702 the maps, 802 the tracks, 2302 the photos); null for others or before
-    // Inicializa2.
+    // Inicializa0.
     TElementoGPS* GetRaizDatos(int command) const;
     // The list element of command 247.
     TElementoGPS* GetListaElemento() const { return GetRaizDatos(247); }
@@ -573,6 +574,7 @@ private:
     std::unique_ptr<TPeticiones> peticiones_;
     TPeticiones& Peticiones();
     void ReadTrees();
+    void BuildData();
     DString NumberedText(const char* prefix, int n) const;
     const wchar_t* Wide(const std::string& text, std::wstring& out);
     void Enter(const char* call, Stage expected, Stage next);

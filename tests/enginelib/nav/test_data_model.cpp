@@ -370,9 +370,10 @@ TEST(Graveyard, ADeletedElementStaysReadableButAnswersFalse)
     EXPECT_EQ("Old mill,Summit", Children(lib.At("Waypoints")));
     EXPECT_EQ(waypoints - 1, lib.f.waypoints.size());
     EXPECT_EQ(2, lib.d->Enterrados());  // the track's points go with it
-    // Roots, points and the settings groups are not the user's to delete.
+    // Roots, the lists' folders, views, points and the settings groups are not the user's to delete.
     DString error;
-    for (TElementoGPS* e : {lib.d->RaizMisDatos(), lib.f.GetRaizDatos(702), points[1],
+    for (TElementoGPS* e : {lib.d->RaizMisDatos(), lib.f.GetRaizDatos(702), points[1], lib.At("Waypoints"),
+                            lib.At("Tracks"), lib.At("Routes"), lib.At("Maps"),
                             (TElementoGPS*)lib.f.visor->GetConfigManager(error, 562, "audio"), (TElementoGPS*)nullptr})
         EXPECT_FALSE(lib.f.EliminaElemento(e)) << Name(e);
     // A map leaves the maps and the view of them in "My data".
@@ -725,27 +726,35 @@ TEST(SaveLists, ADeletionRewritesItsList)
     EXPECT_EQ("Bridge,Summit", Children(again.At("Waypoints")));
 }
 
-TEST(SaveLists, ADamagedListKeepsWhatReadAndIsNamed)
+TEST(SaveLists, ADamagedListKeepsWhatReadAndIsNamedWithTheSettings)
 {
     testpaths::TempDir dir;
-    fs::create_directories(dir / "data");
+    fs::create_directories(dir / "data/tracks.txt");
     const std::string good = "orbeta data 1\nwaypoint name=A|x=1|y=2\n";
     Write(dir / "data/waypoints.txt", good + "waypoint x=oops\nwaypoint name=C\n");
     Write(dir / "data/routes.txt", "orbeta data 1\nwaypoint name=Lost\nend 1\n");
-    Library lib(dir.path());
-    EXPECT_EQ("A,C", Children(lib.At("Waypoints")));
-    // A list never saved is the demo's; one of another list's elements stays out.
-    EXPECT_EQ("Morning walk,Harbour loop", Children(lib.At("Tracks")));
-    EXPECT_EQ("", Children(lib.At("Routes")));
-    const std::string notice = lib.f.TakeSettingsNotice();
-    EXPECT_NE(std::string::npos,
-              notice.find(dir / "data/waypoints.txt" +
-                          " did not read whole (1 damaged line, cut short): the 2 elements read are kept; the file as "
-                          "it was is in waypoints.txt.damaged"))
-        << notice;
-    EXPECT_NE(std::string::npos,
-              notice.find(dir / "data/routes.txt" + " did not read whole (1 element of another list): nothing in it"))
-        << notice;
+    // Told with the settings, before the program shows its first page.
+    TLumorGPSEngineInterface f;
+    navtest::InMemory(f, dir.path());
+    f.Inicializa0();
+    const std::string notice = f.TakeSettingsNotice();
+    const std::string told[] = {
+        dir / "data/waypoints.txt" +
+            " did not read whole (1 damaged line, cut short): the 2 elements read are kept; the file as it was is in "
+            "waypoints.txt.damaged",
+        dir / "data/tracks.txt" + " did not read whole (cannot be read (Is a directory)): nothing in it could be read",
+        // An element of another list stays out of this one.
+        dir / "data/routes.txt" +
+            " did not read whole (1 element of another list): nothing in it could be read; the file as it was is in "
+            "routes.txt.damaged",
+    };
+    EXPECT_EQ(told[0] + "\n" + told[1] + "\n" + told[2], notice);
+    TDatos_LumorGPS* d = f.GetDatos();
+    ASSERT_NE(nullptr, d);
+    EXPECT_EQ("A,C", Children(d->CarpetaBalizas()));
+    EXPECT_EQ("", Children(d->CarpetaTracks()));
+    EXPECT_EQ("", Children(d->CarpetaRutas()));
+    EXPECT_EQ(2u, f.waypoints.size());
     EXPECT_EQ(good + "waypoint x=oops\nwaypoint name=C\n", ReadAll(dir / "data/waypoints.txt.damaged"));
 }
 
@@ -799,7 +808,7 @@ TEST(DataListFile, WritesAndReadsBackEveryField)
     t.AsignaPuntos({{{0, 0}, 0, 5, 1714811400}, {{10, 0.5}, 10.0125, -2, 1714811410}});
     t.flag = TElementoGPS::kFlagChecked;
     t.color = 4, t.estilo = 1, t.grosor = 4, t.flechas = true, t.categoria = "Hike", t.exportar = "e.gpx", t.id = 7;
-    TRuta r("R");
+    TRuta r("");
     const std::string text = WriteDataList({&w, &t, &r});
     std::vector<std::unique_ptr<TElementoGPS>> back;
     EXPECT_EQ("", ReadDataList(text, back));
@@ -849,6 +858,8 @@ TEST(DataListFile, DamageIsToldAndWhatReadIsKept)
         {"a colour out of range", head + "track name=T|colour=5\nend 1\n", "1 damaged line", 0},
         {"an absurd point count", head + "track name=T|points=999999999\nend 1\n", "1 damaged line", 0},
         {"a line after the end", head + "waypoint name=A\nend 1\nwaypoint name=B\n", "1 damaged line", 1},
+        {"an element at its defaults", head + "waypoint \nroute\nend 2\n", "", 2},
+        {"an unknown element", head + "folder name=F\nend 1\n", "1 damaged line", 0},
         {"a bad escape", head + "waypoint name=A\\q\nend 1\n", "1 damaged line", 0},
     };
     for (const auto& row : table) {
