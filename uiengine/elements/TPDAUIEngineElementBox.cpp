@@ -832,6 +832,7 @@ TPDAUIEngineElementAutoHideBox::TPDAUIEngineElementAutoHideBox()
 void TPDAUIEngineElementAutoHideBox::OnTimer(int interval, int now)
 {
     StopTimer();
-    visible = 0;
+    // Marked while it still shows: where it was is painted again without it.
     Invalidate();
+    visible = 0;
 }
