@@ -144,6 +144,14 @@ public:
     // engine paints only what changed through it.
     void SetBaseClip(const TRectIG& r);
     void ClearBaseClip();
+    // The base clip while one is set and the context draws on its own bitmap.
+    bool GetBaseClip(TRectIG& r) const
+    {
+        if (!hasBaseClip_ || target_ != base_)
+            return false;
+        r = baseClip_;
+        return true;
+    }
 
     // Bitmaps. dst and src are rectangles (right and bottom exclusive) in the
     // target and in the image; the image is scaled from src to dst, nearest
