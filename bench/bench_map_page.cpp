@@ -460,6 +460,47 @@ void BM_MapPage_LiveOnlyMapCached(benchmark::State& state)
 }
 BENCHMARK(BM_MapPage_LiveOnlyMapCached)->Unit(benchmark::kMicrosecond);
 
+// One simulated second as the engine paints it now: the speed takes a new
+// value, the live controls ask for their repaint (as their timers and the
+// library do) and only their places are painted, through the map and the
+// panels under them. Pixels painted per second as a counter.
+void BM_MapPage_LiveOnlyDamaged(benchmark::State& state)
+{
+    MapScreen s;
+    std::vector<TPDAUIEngineElement*> live;
+#ifdef BENCH_MAP_PAGE
+    VectorP<TPDAUIEngineElement> all(20, 0, false);
+    s.screen->CollectDescendants(all, true);
+    for (int i = 0; i < all.Count(); ++i)
+        if (dynamic_cast<TPDAUIEngineElementUserControl*>(all[i]))
+            live.push_back(all[i]);
+#else
+    live = s.labels;
+    live.push_back(s.gps);
+#endif
+    s.engine.damageTracking = 1;
+    s.engine.DamageAll();
+    s.engine.Paint();
+    int tick = 0;
+    for (auto _ : state) {
+        TValCampo speed;
+        speed.valor = tick % 130;
+        speed.texto = DString(tick++ % 130);
+        enginelib::Debug::Force(21, speed);
+        s.UpdateLive();
+        TRectIG r;
+        for (TPDAUIEngineElement* e : live)
+            if (e)
+                s.engine.DamageElement(e, r);
+        s.engine.Paint();
+    }
+    enginelib::Debug::Unforce(21);
+    state.counters["pixels"] = (double)s.engine.paintedPixels;
+    state.counters["full"] = s.engine.painted.all ? 1 : 0;
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_MapPage_LiveOnlyDamaged)->Unit(benchmark::kMicrosecond);
+
 // Its floor: the map under the live areas and the controls over it, from cached pictures.
 void BM_MapPage_LiveOnlyFloor(benchmark::State& state)
 {
@@ -467,6 +508,11 @@ void BM_MapPage_LiveOnlyFloor(benchmark::State& state)
     Layers layers(s);
     for (auto _ : state)
         layers.LiveAreas();
+    double pixels = 0;
+    for (const Layers::Layer& l : layers.layers)
+        if (l.live)
+            pixels += (double)l.w * l.h;
+    state.counters["pixels"] = pixels;
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_MapPage_LiveOnlyFloor)->Unit(benchmark::kMicrosecond);

@@ -8,15 +8,18 @@
 #include "wincore/WinDefs.h"
 
 // A frame handed to the backend: x8r8g8b8 pixels, top row first, pitch in
-// bytes; area is the part that changed (in frame coordinates); angle is the
-// display orientation (0, 90, 180, 270) by which the backend turns the frame
-// clockwise before showing it.
+// bytes, always the whole picture; parts are the rectangles that changed since
+// the frame before (in frame coordinates, sharing no pixel), area their bounds;
+// angle is the display orientation (0, 90, 180, 270) by which the backend
+// turns the frame clockwise before showing it.
 struct TWinFrame {
     const uint8_t* pixels = nullptr;
     int pitch = 0;
     int width = 0;
     int height = 0;
     RECT area{0, 0, 0, 0};
+    const RECT* parts = nullptr;
+    int partCount = 0;
     int angle = 0;
 };
 

@@ -184,6 +184,12 @@ HWND WinMainWindow();
 // the area (null: all) in buffer coordinates. FALSE for a bad dc or buffer.
 class TDibIG;
 BOOL WinPresent(HDC hdc, const TDibIG& buffer, const RECT* area);
+// The same with only the parts given changed (rectangles that share no pixel;
+// none: all of it).
+BOOL WinPresentRects(HDC hdc, const TDibIG& buffer, const RECT* rects, int count);
+// The update region the last BeginPaint of the window took, as rectangles that
+// share no pixel (at most eight): how many were written into rects.
+int WinPaintRects(HWND hwnd, RECT* rects, int most);
 // Backlight level in percent (0..100); -1 when unknown.
 BOOL WinSetBrightness(int percent);
 int WinGetBrightness();

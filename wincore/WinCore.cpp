@@ -21,6 +21,7 @@
 #include "enginelib/base/CodePage.h"
 #include "enginelib/base/Tick.h"
 #include "enginelib/draw/TDibIG.h"
+#include "enginelib/draw/TRectListIG.h"
 #include "wincore/TWinBackend.h"
 #include "wincore/WinApi.h"
 #include "wincore/WinInternal.h"
@@ -85,7 +86,8 @@ struct State {
     int quitCode = 0;
     bool dirty = false;
     bool erase = false;
-    RECT dirtyRect{0, 0, 0, 0};
+    TRectListIG dirtyRects;   // the update region
+    TRectListIG paintRects;   // what the last BeginPaint took
     bool validated = false;
     std::vector<Timer> timers;
     uintptr_t nextThreadTimer = 0x7000;
@@ -645,7 +647,8 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR title, DWORD styl
         s.window = std::move(w);
         s.dirty = true; // a new window paints once
         s.erase = true;
-        s.dirtyRect = RECT{0, 0, cx, cy};
+        s.dirtyRects.Clear();
+        s.dirtyRects.Add(TRectIG(0, 0, cx, cy));
     }
     {
         bool visible;
@@ -1145,14 +1148,10 @@ BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase)
         if (r.left >= r.right || r.top >= r.bottom)
             return TRUE;
         if (!s.dirty) {
-            s.dirtyRect = r;
+            s.dirtyRects.Clear();
             s.erase = false;
-        } else {
-            s.dirtyRect.left = std::min(s.dirtyRect.left, r.left);
-            s.dirtyRect.top = std::min(s.dirtyRect.top, r.top);
-            s.dirtyRect.right = std::max(s.dirtyRect.right, r.right);
-            s.dirtyRect.bottom = std::max(s.dirtyRect.bottom, r.bottom);
         }
+        s.dirtyRects.Add(TRectIG(r.left, r.top, r.right, r.bottom));
         s.dirty = true;
         s.erase = s.erase || erase;
     }
@@ -1204,7 +1203,11 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps)
     *ps = PAINTSTRUCT{};
     ps->hdc = WindowDc(hwnd);
     ps->fErase = s.erase ? TRUE : FALSE;
-    ps->rcPaint = s.dirty ? s.dirtyRect : RECT{0, 0, 0, 0};
+    s.paintRects.Clear();
+    if (s.dirty)
+        s.paintRects = s.dirtyRects;
+    const TRectIG bounds = s.paintRects.Bounds();
+    ps->rcPaint = RECT{bounds.left, bounds.top, bounds.right, bounds.bottom};
     s.dirty = false;
     s.erase = false;
     s.validated = true;
@@ -1212,6 +1215,18 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps)
 }
 
 BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* ps) { return IsWindow(hwnd) && ps ? TRUE : FALSE; }
+
+int WinPaintRects(HWND hwnd, RECT* rects, int most)
+{
+    std::lock_guard<std::mutex> lock(S().mutex);
+    if (!Find(hwnd) || !rects || most <= 0)
+        return 0;
+    const TRectListIG& region = S().paintRects;
+    const int n = std::min(most, region.Count());
+    for (int i = 0; i < n; ++i)
+        rects[i] = RECT{region[i].left, region[i].top, region[i].right, region[i].bottom};
+    return n;
+}
 
 HDC GetDC(HWND hwnd)
 {
@@ -1245,6 +1260,11 @@ int GetDeviceCaps(HDC hdc, int index)
 
 BOOL WinPresent(HDC hdc, const TDibIG& buffer, const RECT* area)
 {
+    return WinPresentRects(hdc, buffer, area, area ? 1 : 0);
+}
+
+BOOL WinPresentRects(HDC hdc, const TDibIG& buffer, const RECT* rects, int count)
+{
     HWND hwnd;
     if (!IsWindowDc(hdc, hwnd) || buffer.IsEmpty())
         return FALSE;
@@ -1252,12 +1272,29 @@ BOOL WinPresent(HDC hdc, const TDibIG& buffer, const RECT* area)
     TWinFrame frame;
     frame.width = width;
     frame.height = height;
-    RECT a = area ? *area : RECT{0, 0, width, height};
-    a.left = std::clamp<LONG>(a.left, 0, width);
-    a.right = std::clamp<LONG>(a.right, a.left, width);
-    a.top = std::clamp<LONG>(a.top, 0, height);
-    a.bottom = std::clamp<LONG>(a.bottom, a.top, height);
-    frame.area = a;
+    // The parts cut to the frame; none given: all of it.
+    std::vector<RECT> parts;
+    for (int i = 0; rects && i < count; ++i) {
+        RECT a = rects[i];
+        a.left = std::clamp<LONG>(a.left, 0, width);
+        a.right = std::clamp<LONG>(a.right, a.left, width);
+        a.top = std::clamp<LONG>(a.top, 0, height);
+        a.bottom = std::clamp<LONG>(a.bottom, a.top, height);
+        if (a.left < a.right && a.top < a.bottom)
+            parts.push_back(a);
+    }
+    if (!rects || count <= 0)
+        parts.push_back(RECT{0, 0, width, height});
+    RECT bounds = parts.empty() ? RECT{0, 0, 0, 0} : parts[0];
+    for (const RECT& a : parts) {
+        bounds.left = std::min(bounds.left, a.left);
+        bounds.top = std::min(bounds.top, a.top);
+        bounds.right = std::max(bounds.right, a.right);
+        bounds.bottom = std::max(bounds.bottom, a.bottom);
+    }
+    frame.area = bounds;
+    frame.parts = parts.data();
+    frame.partCount = (int)parts.size();
     std::vector<uint32_t> local;
     if (buffer.Bpp() == 32 && !buffer.IsBottomUp()) {
         frame.pixels = buffer.Row(0);

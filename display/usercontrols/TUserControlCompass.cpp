@@ -152,6 +152,14 @@ int TUserControlCompass::ReadCourse() const
     return v.AsInteger();
 }
 
+float TUserControlCompass::ReadBearing() const
+{
+    TValCampo v;
+    if (!app || !app->Engine().Retorna_Val_Campo_Global(kFieldBearing, v, false, false) || !std::isfinite(v.valor))
+        return -1000.0f;
+    return (float)v.valor;
+}
+
 TUserControlCompass::EStyle TUserControlCompass::StyleForSize() const
 {
     const float s = GetUIScale();
@@ -168,6 +176,7 @@ void TUserControlCompass::Paint(IDC* dc, int x, int y)
 {
     TPDAUIEngineElementUserControl::Paint(dc, x, y);
     course = ReadCourse();
+    bearing = ReadBearing();
     ticks = 0;
     if (!dc)
         return;
@@ -365,7 +374,9 @@ void TUserControlCompass::PaintTape(IDC* dc, const TRectIG& content)
 
 void TUserControlCompass::OnTimer(int interval, int now)
 {
-    if (!engine || engine->GetTopPage() != GetPage())
+    // Hidden (on a card not shown, in a hidden box) it shows nothing: no ticks,
+    // no repaint, until it shows again.
+    if (!engine || engine->GetTopPage() != GetPage() || !IsShown())
         return;
     const int current = ReadCourse();
     if (ticks < INT_MAX)
@@ -373,6 +384,13 @@ void TUserControlCompass::OnTimer(int interval, int now)
     // Degrees moved the short way round: 358 to 2 is a move of 4.
     long long moved = std::llabs(((long long)current - course) % 360);
     moved = std::min(moved, 360 - moved);
-    if (moved > kCourseStep || (unsigned long long)(unsigned)ticks * (unsigned)timerInterval > kTickLimitMs)
+    if (moved > kCourseStep) {
         Invalidate();
+    } else if ((unsigned long long)(unsigned)ticks * (unsigned)timerInterval > kTickLimitMs) {
+        // The time is up: a repaint only when it would show something new.
+        if (moved > 0 || ReadBearing() != bearing)
+            Invalidate();
+        else
+            ticks = 0;
+    }
 }

@@ -38,6 +38,8 @@ public:
     // The course last drawn (whole degrees) and the timer ticks since.
     int course = 0;
     int ticks = 0;
+    // The bearing to the target (field 313) at the last paint.
+    float bearing = 0;
     // False: the dial, the arrow and the rose are turned at every paint instead of
     // copied from the pictures kept of their last turn.
     bool keepTurns = true;
@@ -73,6 +75,8 @@ public:
 private:
     // Field 47 in whole degrees.
     int ReadCourse() const;
+    // Field 313 as the arrow takes it; -1000 when there is none.
+    float ReadBearing() const;
     void PaintDial(IDC* dc, const TRectIG& content);
     void PaintRose(IDC* dc, const TRectIG& content);
     void PaintTape(IDC* dc, const TRectIG& content);

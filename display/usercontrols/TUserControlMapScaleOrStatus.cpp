@@ -2,6 +2,7 @@
 
 #include "display/usercontrols/TUserControlMapScale.h"
 #include "display/usercontrols/TUserControlMapStatus.h"
+#include "uiengine/controls/TPDAUIEngineElementProgressBar.h"
 #include "uiengine/elements/TPDAUIEngineElementSliderBox.h"
 
 TUserControlMapScaleOrStatus::TUserControlMapScaleOrStatus(TOrbetaAppServices* a) : app(a)
@@ -20,6 +21,27 @@ void TUserControlMapScaleOrStatus::OnLoad(TPDAUIEngine* e, TPDAUIEngineElementPa
     // keeps whatever card it has.
     usercontrolMapScale = dynamic_cast<TUserControlMapScale*>(FindElement("usercontrolMapScale", false));
     usercontrolMapStatus = dynamic_cast<TUserControlMapStatus*>(FindElement("usercontrolMapStatus", false));
+    // The status comes from the library as it works: nothing else would ask
+    // for the repaint that shows it.
+    if (boxSliderBox && usercontrolMapStatus) {
+        timerInterval = kTimerMs;
+        StartTimer();
+    }
+}
+
+void TUserControlMapScaleOrStatus::OnTimer(int, int)
+{
+    TUserControlMapStatus* status = usercontrolMapStatus;
+    if (!boxSliderBox || !status || !IsShown())
+        return;
+    const DString text = status->lblValue ? status->lblValue->label : DString();
+    const int progress = status->pgbProgressBar ? status->pgbProgressBar->value : 0;
+    const bool shown = status->UpdateStatus();
+    const int card = boxSliderBox->layoutCardIndex;
+    if ((status->lblValue && status->lblValue->label != text) ||
+        (status->pgbProgressBar && status->pgbProgressBar->value != progress) || (shown && card == 0) ||
+        (!shown && card == 1))
+        Invalidate();
 }
 
 void TUserControlMapScaleOrStatus::Paint(IDC* dc, int x, int y)

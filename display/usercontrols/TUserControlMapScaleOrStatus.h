@@ -18,6 +18,11 @@ public:
                 TPDAUIEngineXml* xmlNode, TFicheroITV* stream) override;
     // Refreshes the status and slides to the card it asks for, then paints.
     void Paint(IDC* dc, int x, int y) override;
+    // Every kTimerMs while shown: the status read again, and a repaint when
+    // the text, the bar or the card it asks for changed.
+    void OnTimer(int interval, int now) override;
+
+    static constexpr int kTimerMs = 100;
 
     TOrbetaAppServices* app;
     TPDAUIEngineElementSliderBox* boxSliderBox = nullptr;

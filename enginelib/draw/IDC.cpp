@@ -860,14 +860,32 @@ void IDC::SelectClipRect(const TRectIG& r)
 {
     hasClip_ = true;
     clip_ = r;
+    if (hasBaseClip_ && target_ == base_ && !clip_.IntersectWith(baseClip_))
+        clip_ = TRectIG();
     clipDirty_ = true;
 }
 
 void IDC::Fin_SelectClipRgn()
 {
-    hasClip_ = false;
-    clip_ = TRectIG();
+    hasClip_ = hasBaseClip_ && target_ == base_;
+    clip_ = hasClip_ ? baseClip_ : TRectIG();
     clipDirty_ = true;
+}
+
+void IDC::SetBaseClip(const TRectIG& r)
+{
+    hasBaseClip_ = true;
+    baseClip_ = r;
+    if (target_ == base_)
+        Fin_SelectClipRgn();
+}
+
+void IDC::ClearBaseClip()
+{
+    hasBaseClip_ = false;
+    baseClip_ = TRectIG();
+    if (target_ == base_)
+        Fin_SelectClipRgn();
 }
 
 // ---------------------------------------------------------------------------

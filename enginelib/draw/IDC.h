@@ -138,6 +138,20 @@ public:
     TRectIG GetClipRect() const { return hasClip_ ? clip_ : TRectIG(); }
     // Whether a clip is selected (an empty one hides everything).
     bool HasClip() const { return hasClip_; }
+    // A clip under every other on the context's own bitmap (not on those of
+    // BeginPaintDib): until ClearBaseClip nothing is drawn there outside r, a
+    // clip selected is cut to r and Fin_SelectClipRgn comes back to r. The
+    // engine paints only what changed through it.
+    void SetBaseClip(const TRectIG& r);
+    void ClearBaseClip();
+    // The base clip while one is set and the context draws on its own bitmap.
+    bool GetBaseClip(TRectIG& r) const
+    {
+        if (!hasBaseClip_ || target_ != base_)
+            return false;
+        r = baseClip_;
+        return true;
+    }
 
     // Bitmaps. dst and src are rectangles (right and bottom exclusive) in the
     // target and in the image; the image is scaled from src to dst, nearest
@@ -242,6 +256,8 @@ private:
     std::vector<Saved> stack_;
     bool hasClip_ = false;
     TRectIG clip_;
+    bool hasBaseClip_ = false;
+    TRectIG baseClip_;
 
     // Raster view of target_, and what it was made from.
     RasterTarget view_;

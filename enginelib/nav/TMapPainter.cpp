@@ -74,7 +74,9 @@ bool TMapPainter::SameAsKept(const TDibIG& target, const TMapView& view, const S
 {
     const Scene& k = kept_.scene;
     const size_t routePoints = scene.route && scene.routePoints > 0 ? (size_t)scene.routePoints : 0;
-    return kept_.valid && kept_.bpp == target.Bpp() && kept_.cut == cut && kept_.view.SameAs(view) &&
+    const TRectIG& k0 = kept_.cut;
+    const bool inside = k0.left <= cut.left && k0.top <= cut.top && k0.right >= cut.right && k0.bottom >= cut.bottom;
+    return kept_.valid && kept_.bpp == target.Bpp() && inside && kept_.view.SameAs(view) &&
            k.night == scene.night && k.fast == scene.fast &&
            SamePoints(kept_.route.data(), kept_.route.size(), scene.route, routePoints) &&
            kept_.trackVersion == VersionOf(scene.track) &&
@@ -108,13 +110,19 @@ void TMapPainter::Keep(const TDibIG& target, const TMapView& view, const Scene& 
     kept_.valid = true;
 }
 
-bool TMapPainter::Paint(TDibIG& target, const TMapView& view, const Scene& scene)
+bool TMapPainter::Paint(TDibIG& target, const TMapView& view, const Scene& scene, const TRectIG* clip)
 {
     if (target.IsEmpty() || target.IsBottomUp() || (target.Bpp() != 32 && target.Bpp() != 16))
         return false;
-    // The rectangle, cut to the bitmap.
-    const int left = std::max(0, view.rect.left), top = std::max(0, view.rect.top);
-    const int right = std::min(target.Width(), view.rect.right), bottom = std::min(target.AbsHeight(), view.rect.bottom);
+    // The rectangle, cut to the bitmap and the clip.
+    int left = std::max(0, view.rect.left), top = std::max(0, view.rect.top);
+    int right = std::min(target.Width(), view.rect.right), bottom = std::min(target.AbsHeight(), view.rect.bottom);
+    if (clip) {
+        left = std::max(left, clip->left);
+        top = std::max(top, clip->top);
+        right = std::min(right, clip->right);
+        bottom = std::min(bottom, clip->bottom);
+    }
     if (right <= left || bottom <= top) {
         cairo_surface_t* surface = CreateCairoSurface(target);
         if (!surface)
@@ -125,8 +133,10 @@ bool TMapPainter::Paint(TDibIG& target, const TMapView& view, const Scene& scene
     const TRectIG cut(left, top, right, bottom);
     if (SameAsKept(target, view, scene, cut)) {
         const int bytes = target.BytesPerPixel();
+        const size_t from = (size_t)(left - kept_.cut.left) * bytes;
         for (int y = 0; y < cut.Height(); ++y)
-            std::memcpy(target.Row(top + y) + (size_t)left * bytes, kept_.picture.Row(y), (size_t)cut.Width() * bytes);
+            std::memcpy(target.Row(top + y) + (size_t)left * bytes, kept_.picture.Row(top - kept_.cut.top + y) + from,
+                        (size_t)cut.Width() * bytes);
         target.Touch();
         return true;
     }

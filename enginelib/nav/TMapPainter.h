@@ -38,8 +38,9 @@ public:
     // False when the bitmap cannot be drawn into (empty, 8 or 24 bits). The
     // last picture is kept with everything it was drawn from: asked again for
     // the same view and scene in the same kind of bitmap, it is copied instead
-    // of drawn.
-    bool Paint(TDibIG& target, const TMapView& view, const Scene& scene);
+    // of drawn. With a clip only that part of the view's rectangle is painted
+    // (the map stays where the whole rectangle puts it).
+    bool Paint(TDibIG& target, const TMapView& view, const Scene& scene, const TRectIG* clip = nullptr);
     // How many times the map was really drawn (not copied).
     unsigned long Drawings() const { return drawings_; }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "enginelib/base/Tick.h"
 
@@ -20,7 +21,12 @@ const BaseSatellite kSatellites[] = {{2, 65, 40, 46},  {5, 48, 110, 44},  {7, 30
                                      {21, 8, 85, 20},  {24, 35, 60, 38},  {26, 12, 270, 24}, {29, 80, 180, 48}};
 } // namespace
 
-TNavSimulation::TNavSimulation() : tick0_(GetTickCountAdv()) {}
+TNavSimulation::TNavSimulation() : tick0_(GetTickCountAdv())
+{
+    const char* paused = std::getenv("ORBETA_DEMO_PAUSED");
+    if (paused && *paused == '1')
+        SetTime(0);
+}
 
 double TNavSimulation::Now() const { return live_ ? TickElapsed(GetTickCountAdv(), tick0_) / 1000.0 : manual_; }
 

@@ -8,7 +8,9 @@
 // The simulated world the library reports: the car on the demo drive, the GPS
 // receiver and its satellites, the battery, the clock and day or night. Every
 // value is a function of the simulated time, which follows the program's tick
-// (live) or is set by tests (manual); same time, same values.
+// (live) or is set by tests (manual); same time, same values. With
+// ORBETA_DEMO_PAUSED=1 in the environment it starts manual, at 0: the demo
+// stands still (for measuring the program at rest).
 class TNavSimulation {
 public:
     struct Satellite {

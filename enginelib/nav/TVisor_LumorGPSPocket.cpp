@@ -51,11 +51,10 @@ void TVisor_LumorGPS_Comun::RepintateI(IDC& dc, TRectIG rect, bool fast)
     TDibIG* target = dc.GetTargetForDirectDrawing();
     if (!target || rect.right <= rect.left || rect.bottom <= rect.top)
         return;
-    // Never outside the context's clip.
+    // Never outside the context's clip; the map stays where the whole
+    // rectangle puts it.
     const TRectIG clip = dc.GetClipRect();
-    if (!(clip.left == 0 && clip.top == 0 && clip.right == 0 && clip.bottom == 0))
-        rect = TRectIG(std::max(rect.left, clip.left), std::max(rect.top, clip.top), std::min(rect.right, clip.right),
-                       std::min(rect.bottom, clip.bottom));
+    const bool clipped = dc.HasClip() && !(clip.left == 0 && clip.top == 0 && clip.right == 0 && clip.bottom == 0);
     if (!painter_)
         painter_ = new TMapPainter(fontFile);
     double heading;
@@ -101,7 +100,7 @@ void TVisor_LumorGPS_Comun::RepintateI(IDC& dc, TRectIG rect, bool fast)
     scene.crosshair = cursorMode;
     scene.crosshairX = cursor.x;
     scene.crosshairY = cursor.y;
-    if (painter_->Paint(*target, view, scene))
+    if (painter_->Paint(*target, view, scene, clipped ? &clip : nullptr))
         painted_ = true;
     lastView_ = view;
 }

@@ -13,6 +13,7 @@
 #include "enginelib/nav/TCampos.h"
 #include "enginelib/nav/TConfig.h"
 #include "enginelib/nav/TItemComanda.h"
+#include "enginelib/nav/TNavSimulation.h"
 #include "enginelib/nav/TValCampo.h"
 #include "enginelib/nav/TVisor_LumorGPSPocket.h"
 #include "uiengine/controls/TPDAUIEngineElementButton.h"
@@ -54,6 +55,32 @@ TVectorComandas& MiniMenuCommands()
 {
     static TVectorComandas commands;
     return commands;
+}
+
+// A byte of an element set, noting a change.
+void SetByte(unsigned char& field, bool on, bool& changed)
+{
+    const unsigned char v = on ? 1 : 0;
+    if (field != v) {
+        field = v;
+        changed = true;
+    }
+}
+
+void SetPressed(TPDAUIEngineElement* e, bool on, bool& changed)
+{
+    if (e && e->pressed != (on ? 1 : 0)) {
+        e->pressed = on ? 1 : 0;
+        changed = true;
+    }
+}
+
+void SetLabel(TPDAUIEngineElement* e, const DString& text, bool& changed)
+{
+    if (e && e->label != text) {
+        e->label = text;
+        changed = true;
+    }
 }
 
 bool SetVisible(TPDAUIEngineElement* e, bool on, bool& changed)
@@ -241,7 +268,12 @@ void TPageMap::OnLoad(TPDAUIEngine* e, TPDAUIEngineElementPage*, TPDAUIEngineEle
     boxOrbetaAds->visible = 0;
 }
 
-void TPageMap::OnTimer(int, int) { UpdateControls(); }
+void TPageMap::OnTimer(int, int)
+{
+    timerPass_ = true;
+    UpdateControls();
+    timerPass_ = false;
+}
 
 void TPageMap::OnMouseWheel(int x, int y, int delta)
 {
@@ -402,6 +434,15 @@ void TPageMap::UpdateControls()
     if (!c)
         return;
     bool changed = false;
+    // What else changed that shows (states, texts): a repaint only then.
+    bool shown = false;
+    // Controls that read the library as they paint show new values when its
+    // simulated time has moved.
+    if (app->Engine().simulation) {
+        const double dataTime = app->Engine().simulation->Now();
+        shown = dataTime != dataTime_;
+        dataTime_ = dataTime;
+    }
     const bool pointer = Pointer();
     const bool fleet = FleetNavigation();
     bool checked, visible, enabled;
@@ -409,9 +450,9 @@ void TPageMap::UpdateControls()
     // 1
     btnZoomIn->raiseMultipleCommandsWhenPressed = btnZoomOut->raiseMultipleCommandsWhenPressed = c->zoomRepeat;
     CommandState(101, checked, visible, enabled);
-    btnZoomIn->enabled = enabled ? 1 : 0;
+    SetByte(btnZoomIn->enabled, enabled, shown);
     CommandState(102, checked, visible, enabled);
-    btnZoomOut->enabled = enabled ? 1 : 0;
+    SetByte(btnZoomOut->enabled, enabled, shown);
     SetVisible(btnZoomIn, pointer && !c->hideZoomButtons, changed);
     SetVisible(btnZoomOut, pointer && !c->hideZoomButtons, changed);
     // 2
@@ -424,8 +465,8 @@ void TPageMap::UpdateControls()
     // 4
     if (pointer) {
         CommandState(2512, checked, visible, enabled);
-        btnAutoCenter->pressed = checked ? 1 : 0;
-        btnAutoCenter->enabled = enabled ? 1 : 0;
+        SetPressed(btnAutoCenter, checked, shown);
+        SetByte(btnAutoCenter->enabled, enabled, shown);
         SetVisible(btnAutoCenter, visible, changed);
     } else {
         SetVisible(btnAutoCenter, false, changed);
@@ -486,7 +527,7 @@ void TPageMap::UpdateControls()
     if (lblTime) {
         TValCampo time;
         app->Engine().Retorna_Val_Campo_Global(86, time, false, false);
-        lblTime->label = time.texto;
+        SetLabel(lblTime, time.texto, shown);
     }
     SetVisible(btnMute, true, changed);
     // 12
@@ -494,7 +535,7 @@ void TPageMap::UpdateControls()
     const int visibleSlides = CountVisibleSlides(ordinal);
     DString counter;
     counter << ordinal << "/" << visibleSlides;
-    btnChangeView->label = counter;
+    SetLabel(btnChangeView, counter, shown);
     // 13
     if (fullScreenFlag) {
         SetVisible(boxNavigation, false, changed);
@@ -508,7 +549,7 @@ void TPageMap::UpdateControls()
     CommandState(708, checked, visible, enabled);
     SetVisible(btnTrackStop, visible, changed);
     CommandState(202, checked, visible, enabled);
-    btnTrackActivate->pressed = checked ? 1 : 0;
+    SetPressed(btnTrackActivate, checked, shown);
     SetVisible(btnTrackActivate, visible, changed);
     // 15
     if (c->miniMenu) {
@@ -532,7 +573,9 @@ void TPageMap::UpdateControls()
     // 18
     if (changed)
         ReapplyBounds();
-    if (app->Engine().IsOkToRepaint())
+    // The timer's look with nothing new to show paints nothing: the library
+    // asks for its own repaints (the map, the live values) as its data changes.
+    if ((changed || shown || !timerPass_) && app->Engine().IsOkToRepaint())
         Invalidate();
 }
 

@@ -116,6 +116,10 @@ private:
     // cloned for them (null without a strip).
     std::vector<std::pair<TPDAUIEngineElement*, int>> dataFields_;
     TPDAUIEngineElementBox* dataContainer_ = nullptr;
+    // UpdateControls runs for the page's timer: it repaints only what changed.
+    bool timerPass_ = false;
+    // The library's simulated time at the last UpdateControls.
+    double dataTime_ = -1;
 
     void SendSelf(const char* name);
     void ReloadSoon();

@@ -101,6 +101,8 @@ TPDAUIEngineWinCE::TPDAUIEngineWinCE(HINSTANCE instance_, const char* className_
     fixedScreenTop = fixedTop;
     screenKind = keyboardKind;
     modalLoopAvailable = 1;
+    // Each paint covers what changed; the window shows the rest as it was.
+    damageTracking = 1;
     // Engine time is the window system's time (virtual on the headless backend).
     SetTickSource([] { return (uint32_t)::GetTickCount(); });
     startTick = GetTickCountAdv();
@@ -293,6 +295,7 @@ void TPDAUIEngineWinCE::Invalidate(int mode)
 {
     if (paintSuppressed || !window)
         return;
+    DamageAll();
     InvalidateRect(window, nullptr, FALSE);
     if ((mode == 1 || mode == 2) && !painting)
         UpdateWindow(window);
@@ -311,7 +314,12 @@ void TPDAUIEngineWinCE::InvalidateElement(TPDAUIEngineElement* element)
     top->paintReference = nullptr;
     if (!window)
         return;
-    InvalidateRect(window, nullptr, FALSE);
+    // Only where it shows; nothing at all when it does not.
+    TRectIG r;
+    if (!DamageElement(element, r))
+        return;
+    const RECT area = {r.left, r.top, r.right, r.bottom};
+    InvalidateRect(window, &area, FALSE);
     if (top->closing)
         PostMessageW(window, WM_PAINT, 0, 0);
 }
@@ -320,6 +328,7 @@ void TPDAUIEngineWinCE::OnClockTick(bool paintNow)
 {
     if (painting || paintSuppressed || !window)
         return;
+    DamageAll();
     InvalidateRect(window, nullptr, FALSE);
     if (paintNow) {
         busyPainting = 1;
@@ -332,6 +341,12 @@ void TPDAUIEngineWinCE::OnPaintMessage()
 {
     PAINTSTRUCT ps;
     HDC hdc = BeginPaint(window, &ps);
+    // What the window system asks for (shown again, uncovered) joins what the
+    // engine marked.
+    RECT asked[TRectListIG::MostRects];
+    const int count = WinPaintRects(window, asked, TRectListIG::MostRects);
+    for (int i = 0; i < count; ++i)
+        damage.Add(TRectIG(asked[i].left, asked[i].top, asked[i].right, asked[i].bottom));
     if (!pages.IsEmpty()) {
         if (busyPainting) {
             PaintBusyIndicator(hdc);
@@ -342,8 +357,16 @@ void TPDAUIEngineWinCE::OnPaintMessage()
             // The drawing context has no OpenGL mode: the engine always paints
             // into the double buffer.
             Paint();
-            const RECT area = {0, 0, width, height};
-            WinPresent(hdc, dc.GetBackBuffer(), &area);
+            if (painted.all) {
+                const RECT area = {0, 0, width, height};
+                WinPresent(hdc, dc.GetBackBuffer(), &area);
+            } else if (!painted.rects.IsEmpty()) {
+                RECT parts[TRectListIG::MostRects];
+                for (int i = 0; i < painted.rects.Count(); ++i)
+                    parts[i] = RECT{painted.rects[i].left, painted.rects[i].top, painted.rects[i].right,
+                                    painted.rects[i].bottom};
+                WinPresentRects(hdc, dc.GetBackBuffer(), parts, painted.rects.Count());
+            }
         }
     }
     EndPaint(window, &ps);
@@ -366,6 +389,8 @@ void TPDAUIEngineWinCE::PaintBusyIndicator(HDC hdc)
     dc.StretchDIBits(square, TRectIG(0, 0, image->Width(), image->Height()), image);
     const RECT area = {0, 0, width, height};
     WinPresent(hdc, dc.GetBackBuffer(), &area);
+    // The clock lies over the last frame: the next paint covers it all.
+    DamageAll();
 }
 
 // ---- messages --------------------------------------------------------------------------------
@@ -621,8 +646,10 @@ DString TPDAUIEngineWinCE::GetClipboardText()
 int TPDAUIEngineWinCE::SetCPU100Mode(int on)
 {
     continuousRedraw = on ? 1 : 0;
-    if (on && !paintSuppressed && window)
+    if (on && !paintSuppressed && window) {
+        DamageAll();
         InvalidateRect(window, nullptr, FALSE);
+    }
     return 1;
 }
 

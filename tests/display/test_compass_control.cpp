@@ -9,6 +9,7 @@
 #include "enginelib/nav/TValCampo.h"
 #include "support/GoldenImage.h"
 #include "test_graph_host.h"
+#include "uiengine/elements/TPDAUIEngineElementSliderBox.h"
 
 namespace {
 using graphtest::Hosted;
@@ -89,6 +90,58 @@ TEST_F(CompassTest, TheSixteenthTickRepaintsAnUnchangedCourse)
     EXPECT_EQ(0, compass->ticks);
     EXPECT_EQ(13, compass->course);
     EXPECT_FALSE(Tick());
+}
+
+TEST_F(CompassTest, WhenItsTimeIsUpOnlySomethingNewRepaints)
+{
+    Drawn(10);
+    // The same course and no bearing: the time limit passes again and again.
+    for (int i = 1; i <= 40; ++i)
+        ASSERT_FALSE(Tick()) << "tick " << i;
+    EXPECT_LT(compass->ticks, 16);
+    // A new bearing to the target shows on the dial: the 16th tick repaints.
+    Course(10, 45);
+    bool repainted = false;
+    for (int i = 1; i <= 16 && !repainted; ++i)
+        repainted = Tick();
+    EXPECT_TRUE(repainted);
+}
+
+TEST_F(CompassTest, OnASliderCardNotShownItNeitherCountsNorRepaints)
+{
+    auto* slider = Place(new TPDAUIEngineElementSliderBox, 200, 10, 140, 140);
+    slider->sliderKind = TPDAUIEngineElementSliderBox::None;
+    auto* first = new TPDAUIEngineElementBox;
+    slider->AddChild(first, nullptr, nullptr);
+    auto* second = new TPDAUIEngineElementBox;
+    slider->AddChild(second, nullptr, nullptr);
+    auto* hidden = new TUserControlCompass(&app);
+    second->AddChild(hidden, nullptr, nullptr);
+    slider->SetBounds(200, 10, 140, 140);
+    slider->SetCurrentIndex(0);
+    hidden->SetBounds(0, 0, 128, 128);
+    ASSERT_TRUE(hidden->timerRunning);
+    app.ui->Frame();
+
+    Course(90);
+    int before = app.ui->invalidations;
+    for (int i = 0; i < 40; ++i)
+        hidden->OnTimer(hidden->timerInterval, app.ui->Now());
+    EXPECT_EQ(before, app.ui->invalidations);
+    EXPECT_EQ(0, hidden->ticks);
+    // Nor through the engine's timer, however long: only the compass shown
+    // asks, once for its new course.
+    app.ui->Advance(3000);
+    compass->visible = 0;
+    before = app.ui->invalidations;
+    app.ui->Advance(3000);
+    EXPECT_EQ(before, app.ui->invalidations);
+
+    // Its card shown, it repaints for the new course.
+    slider->SetCurrentIndex(1);
+    before = app.ui->invalidations;
+    hidden->OnTimer(hidden->timerInterval, app.ui->Now());
+    EXPECT_GT(app.ui->invalidations, before);
 }
 
 TEST_F(CompassTest, APageAboveStopsTheCountAndTheRepaints)

@@ -290,6 +290,7 @@ void TestEngine::Invalidate(int mode)
 {
     if (paintSuppressed)
         return;
+    DamageAll();
     ++invalidations;
     if ((mode != 1 && mode != 2) || painting)
         return;
@@ -313,6 +314,9 @@ void TestEngine::InvalidateElement(TPDAUIEngineElement* element)
         return;
     // An element of a page nested in the top page repaints with its own page.
     if (element->page && element->page != top && element->page->parent == top)
+        return;
+    TRectIG rect;
+    if (!DamageElement(element, rect))
         return;
     ++invalidations;
     if (top->closing)

@@ -20,7 +20,9 @@
 //
 // Invalidate(1 or 2) paints at once unless inside Paint, as the device does;
 // InvalidateElement of a closing top page asks for a paint that the clock
-// delivers before its next event.
+// delivers before its next event. Invalidate marks the whole screen and
+// InvalidateElement the element's rectangle, as the window host does: with
+// damageTracking set a paint covers only those.
 // While a page transition runs, every repaint costs TransitionFrameMs of
 // virtual time, so the busy-waiting animation ends. Message boxes are recorded;
 // Terminate records the call and sets the quit flag (the test run goes on).

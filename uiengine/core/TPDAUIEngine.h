@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "enginelib/base/DString.h"
 #include "enginelib/base/Vector.h"
@@ -9,6 +10,7 @@
 #include "enginelib/draw/TColorIG.h"
 #include "uiengine/core/TPDAUIEngineCallbacks.h"
 #include "uiengine/core/TPDAUIEngineCommand.h"
+#include "uiengine/core/TPDAUIEngineDamage.h"
 #include "uiengine/core/TPDAUIEngineDownloadManager.h"
 #include "uiengine/core/TPDAUIEngineKeysManager.h"
 #include "uiengine/core/TPDAUIEngineResources.h"
@@ -130,6 +132,7 @@ public:
     virtual bool LoadSkin(DString& skinName, const CDString& theme1, const CDString& theme2,
                           const CDString& option, DString& errorText)
     {
+        DamageAll();
         return skinSettings.LoadSkin(*this, skinName, theme1, theme2, option, errorText);
     }
 
@@ -278,6 +281,26 @@ public:
     // gadget lets the viewer draw fast, then clears it after each paint.
     uint8_t mapRepaint = 0;
 
+    // ---- What a paint covers ----------------------------------------------------------
+    // With damageTracking set (the window host sets it), a paint covers what was
+    // marked since the last one: the whole screen, or the rectangles of the
+    // elements invalidated, each painted through every page and element there
+    // with the back buffer, which holds the last frame, clipped to it. What a
+    // page change, a transition, a pop-up, a new layout, a skin or a screen size
+    // changes is painted whole. Without it every paint covers the screen.
+    uint8_t damageTracking = 0;
+    TPDAUIEngineDamage damage;
+    // What the last paint covered, and its number of pixels.
+    TPDAUIEngineDamage painted;
+    long long paintedPixels = 0;
+    // The whole screen at the next paint.
+    void DamageAll() { damage.AddAll(); }
+    // Marks for the next paint where element shows (its screen rectangle, the
+    // whole box of a card sliding in or out), as rect. False, nothing marked,
+    // when it shows nothing: hidden itself or in a hidden box, on a card not
+    // shown, off the screen.
+    bool DamageElement(TPDAUIEngineElement* element, TRectIG& rect);
+
     // Every element calls ElementDeleted as it dies, so that a platform keeping
     // element pointers (its native message map) drops them. One hook, UI thread.
     typedef void (*ElementDeletedHook)(TPDAUIEngineElement* element);
@@ -335,6 +358,12 @@ private:
     // The back buffer at the screen size.
     void EnsureBackBuffer();
     void DrawTransitionImage(TPDAUIEngineElementPage* page);
+    // The pages, dimming and pop-ups, as far as the clip lets them.
+    void PaintStack(int now);
+    // Whether the next paint must cover the screen: the stack, its pop-ups or
+    // transitions, the screen or the overlays differ from the last paint, a
+    // page waits for its layout or reload, anything was laid out anew.
+    bool StackChanged();
     void DrawDim();
     void AddTrailPoint(int x, int y);
     void CheckLongPress(int now);
@@ -344,6 +373,9 @@ private:
     void DeliverReply(TPDAUIEngineElementPage* closed);
 
     uint8_t inResize_ = 0;
+    // What the last paint showed (StackChanged compares) and the layout count then.
+    std::vector<uintptr_t> paintedStack_, stack_;
+    unsigned paintedLayouts_ = 0;
     uint8_t transitionRunning_ = 0;  // no page leaves the stack meanwhile
     bool fontCallbacksOn_ = false;
 };

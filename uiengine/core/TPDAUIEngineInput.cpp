@@ -428,6 +428,7 @@ void TPDAUIEngine::OnResize(int x, int y, int width, int height)
 {
     if (sipSizeLocked || (width == 0 && height == 0))
         return;
+    DamageAll();
     TPDAUIEngineSkinSettings& s = skinSettings;
     s.windowX = x;
     s.windowY = y;

@@ -1,7 +1,10 @@
 // Painting of the page stack, page transitions and screenshots.
+#include <algorithm>
+
 #include "enginelib/draw/TDibIGformat.h"
 #include "uiengine/core/TPDAUIEngine.h"
 #include "uiengine/elements/TPDAUIEngineElementPage.h"
+#include "uiengine/elements/TPDAUIEngineElementSliderBox.h"
 
 namespace {
 
@@ -43,6 +46,8 @@ void TPDAUIEngine::EnsureBackBuffer()
 
 void TPDAUIEngine::Paint()
 {
+    painted.Clear();
+    paintedPixels = 0;
     if (paintSuppressed)
         return;
     painting = 1;
@@ -74,61 +79,34 @@ void TPDAUIEngine::PaintPages()
     lastPaintTime = now;
     EnsureBackBuffer();
 
-    const int n = pages.Count();
-    if (n > 0) {
-        int lowest = 0;   // topmost full-screen page
-        int highest = 0;  // topmost page that is visible and not closing
-        for (int j = n - 1; j >= 0; --j)
-            if (pages[j]->fullScreen) {
-                lowest = j;
-                break;
-            }
-        for (int j = n - 1; j >= 0; --j)
-            if (!pages[j]->closing && pages[j]->visible) {
-                highest = j;
-                break;
-            }
-        int first = lowest < highest ? lowest : highest;
-        if (skinSettings.screenPageTransitionsEnabled) {
-            if (pages[highest]->transitionImage)
-                first = highest > 0 ? highest - 1 : 0;
-            // A closing page still animating above it is painted too.
-            if (highest != n - 1)
-                ++highest;
+    const TRectIG screen(0, 0, skinSettings.screenWidth, skinSettings.screenHeight);
+    // StackChanged first: it also notes the stack this paint shows.
+    const bool changed = StackChanged();
+    painted = damage;
+    damage.Clear();
+    if (!damageTracking || changed)
+        painted.AddAll();
+    painted.rects.ClipTo(screen);
+    const unsigned layouts = TPDAUIEngineElement::LayoutChanges();
+    if (!painted.all) {
+        for (int i = 0; i < painted.rects.Count(); ++i) {
+            dc.SetBaseClip(painted.rects[i]);
+            PaintStack(now);
+            dc.ClearBaseClip();
         }
-
-        bool dimmed = false;
-        for (int j = first; j <= highest && j < pages.Count(); ++j) {
-            TPDAUIEngineElementPage* page = pages[j];
-            if (j == highest) {
-                if ((page->NeedsReload() || page->reloadRequested) && !page->closing)
-                    page->Reload();
-                if (page->loaded || j == 0) {
-                    if (page->transitionImage) {
-                        DrawTransitionImage(page);
-                    } else {
-                        page->Paint(&dc, 0, 0);
-                        page->paintReference = nullptr;
-                        for (int p = 0; p < page->popups.Count(); ++p)
-                            page->popups[p]->Paint(&dc, 0, 0);
-                    }
-                    page->lastPaintTime = now;
-                }
-            } else {
-                if (page->loaded && page->visible)
-                    page->Paint(&dc, 0, 0);
-                if (page->transitionImage) {
-                    DrawTransitionImage(page);
-                } else if (!dimmed && !pages[j + 1]->avoidPreviousPageBackgroundEffect) {
-                    // One dimming layer at most, however many pages lie below.
-                    DrawDim();
-                    dimmed = true;
-                }
-            }
-        }
+        // Something laid itself out as it painted: what moved may lie outside
+        // the rectangles painted.
+        if (TPDAUIEngineElement::LayoutChanges() != layouts)
+            painted.AddAll();
     }
+    if (painted.all)
+        PaintStack(now);
+    paintedLayouts_ = TPDAUIEngineElement::LayoutChanges();
+    paintedPixels = painted.all ? (long long)screen.Width() * screen.Height() : painted.rects.Area();
 
     ++paintCounter;
+    if (!painted.all)
+        return;
     if (longPressIndicator) {
         const DString& name =
             skinSettings.commonImages[TPDAUIEngineSkinSettings::ImgContextMenuAnimation];
@@ -155,6 +133,133 @@ void TPDAUIEngine::PaintPages()
                 Cross(dc, p.x, p.y, 10, kTrailColour);
         }
     }
+}
+
+// The first page painted and the highest one, as PaintStack takes them.
+static void PaintRange(const VectorP<TPDAUIEngineElementPage>& pages, bool transitions, int& first, int& highest)
+{
+    const int n = pages.Count();
+    int lowest = 0;   // topmost full-screen page
+    highest = 0;      // topmost page that is visible and not closing
+    for (int j = n - 1; j >= 0; --j)
+        if (pages[j]->fullScreen) {
+            lowest = j;
+            break;
+        }
+    for (int j = n - 1; j >= 0; --j)
+        if (!pages[j]->closing && pages[j]->visible) {
+            highest = j;
+            break;
+        }
+    first = lowest < highest ? lowest : highest;
+    if (transitions) {
+        if (pages[highest]->transitionImage)
+            first = highest > 0 ? highest - 1 : 0;
+        // A closing page still animating above it is painted too.
+        if (highest != n - 1)
+            ++highest;
+    }
+}
+
+bool TPDAUIEngine::StackChanged()
+{
+    stack_.clear();
+    stack_.push_back((uintptr_t)skinSettings.screenWidth);
+    stack_.push_back((uintptr_t)skinSettings.screenHeight);
+    stack_.push_back((uintptr_t)(longPressIndicator | trailDrawing << 1 | skinSettings.screenPageTransitionsEnabled << 2));
+    bool unsettled = TPDAUIEngineElement::LayoutChanges() != paintedLayouts_;
+    if (pages.Count() > 0) {
+        int first, highest;
+        PaintRange(pages, skinSettings.screenPageTransitionsEnabled != 0, first, highest);
+        for (int j = first; j <= highest && j < pages.Count(); ++j) {
+            TPDAUIEngineElementPage* page = pages[j];
+            stack_.push_back((uintptr_t)page);
+            stack_.push_back((uintptr_t)(page->loaded | page->visible << 1 | page->closing << 2 | page->fullScreen << 3 |
+                                         page->avoidPreviousPageBackgroundEffect << 4 |
+                                         (page->transitionImage != nullptr) << 5 | (j == highest) << 6));
+            for (int p = 0; p < page->popups.Count(); ++p)
+                stack_.push_back((uintptr_t)page->popups[p]);
+            // Laid out, stepped or rebuilt as it paints: anything may move.
+            unsigned char moving = page->needsLayout || page->animating || page->animations.Animations().Count() > 0;
+            if (j == highest)
+                moving = moving || ((page->NeedsReload() || page->reloadRequested) && !page->closing);
+            unsettled = unsettled || moving;
+        }
+    }
+    const bool changed = unsettled || stack_ != paintedStack_;
+    stack_.swap(paintedStack_);
+    return changed;
+}
+
+void TPDAUIEngine::PaintStack(int now)
+{
+    if (pages.Count() == 0)
+        return;
+    int first, highest;
+    PaintRange(pages, skinSettings.screenPageTransitionsEnabled != 0, first, highest);
+    bool dimmed = false;
+    for (int j = first; j <= highest && j < pages.Count(); ++j) {
+        TPDAUIEngineElementPage* page = pages[j];
+        if (j == highest) {
+            if ((page->NeedsReload() || page->reloadRequested) && !page->closing)
+                page->Reload();
+            if (page->loaded || j == 0) {
+                if (page->transitionImage) {
+                    DrawTransitionImage(page);
+                } else {
+                    page->Paint(&dc, 0, 0);
+                    page->paintReference = nullptr;
+                    for (int p = 0; p < page->popups.Count(); ++p)
+                        page->popups[p]->Paint(&dc, 0, 0);
+                }
+                page->lastPaintTime = now;
+            }
+        } else {
+            if (page->loaded && page->visible)
+                page->Paint(&dc, 0, 0);
+            if (page->transitionImage) {
+                DrawTransitionImage(page);
+            } else if (!dimmed && !pages[j + 1]->avoidPreviousPageBackgroundEffect) {
+                // One dimming layer at most, however many pages lie below.
+                DrawDim();
+                dimmed = true;
+            }
+        }
+    }
+}
+
+namespace {
+
+TRectIG Joined(const TRectIG& a, const TRectIG& b)
+{
+    return TRectIG(std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+                   std::max(a.bottom, b.bottom));
+}
+
+} // namespace
+
+bool TPDAUIEngine::DamageElement(TPDAUIEngineElement* element, TRectIG& rect)
+{
+    if (!element || !element->IsShown())
+        return false;
+    // A page, of the stack or in a frame: all of it, laid out or not yet.
+    if (dynamic_cast<TPDAUIEngineElementPage*>(element)) {
+        DamageAll();
+        rect = TRectIG(0, 0, skinSettings.screenWidth, skinSettings.screenHeight);
+        return true;
+    }
+    // Where it paints: a box that scrolls moves its children (its own screen
+    // rectangle is given moved by the scroll too), a slider box moves its cards
+    // while it slides.
+    rect = Joined(element->GetScreenRect(), element->TPDAUIEngineElement::GetScreenRect());
+    for (TPDAUIEngineElement* a = element->parent; a; a = a->parent)
+        if (auto* slider = dynamic_cast<TPDAUIEngineElementSliderBox*>(a))
+            if (slider->InTransition())
+                rect = Joined(rect, slider->TPDAUIEngineElement::GetScreenRect());
+    if (!rect.IntersectWith(TRectIG(0, 0, skinSettings.screenWidth, skinSettings.screenHeight)))
+        return false;
+    damage.Add(rect);
+    return true;
 }
 
 bool TPDAUIEngine::SaveScreenshot(const char* fileName)

@@ -19,6 +19,7 @@
 #include "uiengine/elements/TPDAUIEngineElementLabel.h"
 #include "uiengine/elements/TPDAUIEngineElementPage.h"
 #include "uiengine/elements/TPDAUIEngineElementPool.h"
+#include "uiengine/elements/TPDAUIEngineElementSliderBox.h"
 
 namespace {
 
@@ -666,12 +667,16 @@ int TPDAUIEngineElement::GetMinimumWidth(int availableHeight)
                      minimumWidth, maximumWidth);
 }
 
+thread_local unsigned TPDAUIEngineElement::layoutChanges_ = 0;
+
 void TPDAUIEngineElement::SetBounds(int l, int t, int w, int h)
 {
-    left = l;
-    top = t;
     if (w < 0 || h < 0)
         w = h = 0;
+    if (l != left || t != top || w != width || h != height)
+        ++layoutChanges_;
+    left = l;
+    top = t;
     width = w;
     height = h;
 }
@@ -1061,6 +1066,25 @@ bool TPDAUIEngineElement::IsEffectivelyVisible()
                 box->layout == TPDAUIEngineElementBox::LayoutCardHorizontal))
         return box->IndexOfChild(this) == box->layoutCardIndex;
     return parent ? parent->IsEffectivelyVisible() : true;
+}
+
+bool TPDAUIEngineElement::IsShown()
+{
+    for (TPDAUIEngineElement* e = this; e; e = e->parent) {
+        if (!e->visible)
+            return false;
+        if (!e->parent || e->IsPopup())
+            return true;
+        auto* box = dynamic_cast<TPDAUIEngineElementBox*>(e->parent);
+        if (box && (box->layout == TPDAUIEngineElementBox::LayoutCardVertical ||
+                    box->layout == TPDAUIEngineElementBox::LayoutCardHorizontal)) {
+            const int index = box->IndexOfChild(e);
+            auto* slider = dynamic_cast<TPDAUIEngineElementSliderBox*>(box);
+            if (index != box->layoutCardIndex && !(slider && slider->InTransition() && index == slider->previousIndex))
+                return false;
+        }
+    }
+    return true;
 }
 
 bool TPDAUIEngineElement::IsAvailable() { return true; }

@@ -137,6 +137,13 @@ public:
 
     // Asks the engine to repaint this element.
     void Invalidate();
+    // Whether a paint of its page draws it: visible here and in every box up to
+    // its page or pop-up, on the card its card box shows (or the card a slider
+    // box is sliding out).
+    bool IsShown();
+    // Counts, on this thread, every change of an element's rectangle: a paint
+    // that covers only part of the screen knows by it that nothing moved.
+    static unsigned LayoutChanges() { return layoutChanges_; }
     void StartTimer();
     void StopTimer();
     bool IsFocused();
@@ -265,6 +272,9 @@ public:
     // A measured size raised to minimum, then lowered to maximum (a negative
     // maximum is no maximum), in the int range.
     static int LimitSize(long long size, int minimum, int maximum);
+
+private:
+    static thread_local unsigned layoutChanges_;
 
 protected:
     // Fields 3 to 38 of the compiled record (from the id on). The element

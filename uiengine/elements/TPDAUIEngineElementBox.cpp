@@ -538,6 +538,17 @@ void TPDAUIEngineElementBox::PaintBackground(IDC* dc, const TPDAUIEngineStyleBac
     }
 }
 
+bool TPDAUIEngineElementBox::Apart(const TPDAUIEngineElement* child, int ox, int oy, const TRectIG& part)
+{
+    // Room for what an element draws just outside its rectangle (a frame, a
+    // shadow, a scroll arrow).
+    const long long margin = 16;
+    const long long l = (long long)ox + child->left - margin, t = (long long)oy + child->top - margin;
+    const long long r = (long long)ox + child->left + child->width + margin;
+    const long long b = (long long)oy + child->top + child->height + margin;
+    return r <= part.left || l >= part.right || b <= part.top || t >= part.bottom;
+}
+
 bool TPDAUIEngineElementBox::BoxPaintsOpaque(IDC* dc)
 {
     typedef TPDAUIEngineUncovered U;
@@ -649,11 +660,14 @@ void TPDAUIEngineElementBox::Paint(IDC* dc, int x, int y)
         return;
     }
 
+    // Painting only part of the screen, a child far from it is left out.
+    TRectIG part;
+    const bool partial = dc && dc->GetBaseClip(part);
     const bool reverse = layout == LayoutStackInverted || drawInInvertOrder;
     const int n = children.Count();
     for (int k = 0; k < n && k < children.Count(); ++k) {
         TPDAUIEngineElement* c = children[reverse ? children.Count() - 1 - k : k];
-        if (c && c->visible)
+        if (c && c->visible && !(partial && Apart(c, ox, oy, part)))
             c->Paint(dc, ox, oy);
     }
 }
@@ -841,6 +855,7 @@ TPDAUIEngineElementAutoHideBox::TPDAUIEngineElementAutoHideBox()
 void TPDAUIEngineElementAutoHideBox::OnTimer(int interval, int now)
 {
     StopTimer();
-    visible = 0;
+    // Marked while it still shows: where it was is painted again without it.
     Invalidate();
+    visible = 0;
 }

@@ -191,6 +191,9 @@ protected:
     // Whether the box's paint (its state's style, then its children where
     // Paint puts them) leaves its rectangle opaque.
     bool BoxPaintsOpaque(IDC* dc);
+    // Whether child, painted with its parent's origin at (ox, oy), lies well
+    // away from part (the part of the screen being painted).
+    static bool Apart(const TPDAUIEngineElement* child, int ox, int oy, const TRectIG& part);
     // Save with the children, except those leaveOut (when given) answers true
     // for; the child count counts only those written.
     void SaveContainer(TFicheroITV& stream, bool (*leaveOut)(TPDAUIEngineElement*));

@@ -158,6 +158,12 @@ void THeadlessBackend::Present(const TWinFrame& frame)
     f.height = frame.height;
     f.angle = frame.angle;
     f.area = frame.area;
+    for (int i = 0; frame.parts && i < frame.partCount; ++i) {
+        const RECT& r = frame.parts[i];
+        f.parts.push_back(r);
+        f.painted += (long long)(r.right - r.left) * (r.bottom - r.top);
+    }
+    paintedPixels_ += f.painted;
     f.time = Now();
     f.pixels.resize(size_t(frame.width) * size_t(frame.height));
     for (int y = 0; y < frame.height; ++y) {

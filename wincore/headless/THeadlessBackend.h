@@ -32,7 +32,11 @@ public:
         int angle = 0;
         uint32_t time = 0;
         RECT area{0, 0, 0, 0};
-        std::vector<uint32_t> pixels; // x8r8g8b8, top row first, width * height
+        // The rectangles that changed since the frame before, and their pixels:
+        // what the program painted for this frame.
+        std::vector<RECT> parts;
+        long long painted = 0;
+        std::vector<uint32_t> pixels; // x8r8g8b8, top row first, width * height, the whole picture
         uint32_t Pixel(int x, int y) const;
     };
     struct MessageBoxCall {
@@ -124,6 +128,8 @@ public:
 
     // Records.
     size_t FrameCount() const { return framesPresented_; }
+    // Pixels painted over all frames presented (Frame::painted added up).
+    long long PaintedPixels() const { return paintedPixels_; }
     const std::deque<Frame>& Frames() const { return frames_; }
     // The latest frame; null before the first.
     const Frame* LastFrame() const { return frames_.empty() ? nullptr : &frames_.back(); }
@@ -188,6 +194,7 @@ private:
 
     std::deque<Frame> frames_;
     size_t framesPresented_ = 0;
+    long long paintedPixels_ = 0;
     std::deque<int> answers_;
     std::vector<MessageBoxCall> boxes_;
     std::vector<SoundCall> sounds_;

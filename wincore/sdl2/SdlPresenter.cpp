@@ -67,7 +67,8 @@ struct Pixel24 {
 
 } // namespace
 
-bool Presenter::Upload(const uint8_t* top, int rowStep, int width, int height, Uint32 format, int angle)
+bool Presenter::Upload(const uint8_t* top, int rowStep, int width, int height, Uint32 format, int angle,
+                       const SDL_Rect* parts, int partCount)
 {
     const int bytes = SDL_BYTESPERPIXEL(format);
     if (!top || width <= 0 || height <= 0 || (bytes != 2 && bytes != 3 && bytes != 4) ||
@@ -77,7 +78,9 @@ bool Presenter::Upload(const uint8_t* top, int rowStep, int width, int height, U
         angle = 0;
     const int texW = (angle == 90 || angle == 270) ? height : width;
     const int texH = (angle == 90 || angle == 270) ? width : height;
+    bool fresh = false;
     if (!texture_ || texWidth_ != texW || texHeight_ != texH || texFormat_ != format) {
+        fresh = true;
         if (texture_)
             SDL_DestroyTexture(texture_);
         texture_ = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STREAMING, texW, texH);
@@ -87,6 +90,28 @@ bool Presenter::Upload(const uint8_t* top, int rowStep, int width, int height, U
         if (!texture_)
             return false;
     }
+    if (parts && partCount > 0 && !fresh && angle == 0) {
+        // Only what changed: the texture keeps the rest of the frame before.
+        const size_t bytesPerPixel = (size_t)bytes;
+        uploaded_ = 0;
+        for (int i = 0; i < partCount; ++i) {
+            SDL_Rect r = parts[i];
+            SDL_Rect whole{0, 0, width, height};
+            if (!SDL_IntersectRect(&r, &whole, &r))
+                continue;
+            void* pixels = nullptr;
+            int pitch = 0;
+            if (SDL_LockTexture(texture_, &r, &pixels, &pitch) != 0)
+                return false;
+            for (int y = 0; y < r.h; ++y)
+                std::memcpy((uint8_t*)pixels + (size_t)y * (size_t)pitch,
+                            top + (ptrdiff_t)(r.y + y) * rowStep + (size_t)r.x * bytesPerPixel, (size_t)r.w * bytesPerPixel);
+            SDL_UnlockTexture(texture_);
+            uploaded_ += (long long)r.w * r.h;
+        }
+        return true;
+    }
+    uploaded_ = (long long)width * height;
     void* pixels = nullptr;
     int pitch = 0;
     if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0)
@@ -124,9 +149,10 @@ bool Presenter::Present(const TDibIG& frame, int angle)
     return Present(frame.Row(0), frame.RowStep(), frame.Width(), frame.AbsHeight(), format, angle);
 }
 
-bool Presenter::Present(const uint8_t* top, int rowStep, int width, int height, Uint32 format, int angle)
+bool Presenter::Present(const uint8_t* top, int rowStep, int width, int height, Uint32 format, int angle,
+                        const SDL_Rect* parts, int partCount)
 {
-    if (!renderer_ || !Upload(top, rowStep, width, height, format, angle))
+    if (!renderer_ || !Upload(top, rowStep, width, height, format, angle, parts, partCount))
         return false;
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);

@@ -30,8 +30,14 @@ public:
     // or for an empty bitmap or an 8-bit one.
     bool Present(const TDibIG& frame, int angle);
     // The same for raw pixels in an SDL format: top is the top row, rowStep the
-    // bytes from one row to the next (negative for bottom-up storage).
-    bool Present(const uint8_t* top, int rowStep, int width, int height, Uint32 format, int angle);
+    // bytes from one row to the next (negative for bottom-up storage). With
+    // parts (rectangles of the frame that share no pixel) only they are copied
+    // into the texture, which holds the frame before; all of it when the
+    // texture is new or turned.
+    bool Present(const uint8_t* top, int rowStep, int width, int height, Uint32 format, int angle,
+                 const SDL_Rect* parts = nullptr, int partCount = 0);
+    // Pixels copied into the texture by the last Present.
+    long long Uploaded() const { return uploaded_; }
 
     // Size and format of the texture now held (0 when none): the frame's
     // size, swapped at 90 and 270.
@@ -42,13 +48,15 @@ public:
     bool OutputSize(int& width, int& height) const;
 
 private:
-    bool Upload(const uint8_t* top, int rowStep, int width, int height, Uint32 format, int angle);
+    bool Upload(const uint8_t* top, int rowStep, int width, int height, Uint32 format, int angle,
+                const SDL_Rect* parts, int partCount);
 
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
     int texWidth_ = 0;
     int texHeight_ = 0;
     Uint32 texFormat_ = 0;
+    long long uploaded_ = 0;
 };
 
 } // namespace sdl2

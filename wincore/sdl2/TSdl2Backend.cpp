@@ -276,7 +276,13 @@ void TSdl2Backend::Present(const TWinFrame& frame)
 {
     if (!window_)
         return;
-    if (presenter_.Present(frame.pixels, frame.pitch, frame.width, frame.height, SDL_PIXELFORMAT_RGB888, frame.angle))
+    std::vector<SDL_Rect> parts;
+    for (int i = 0; frame.parts && i < frame.partCount; ++i) {
+        const RECT& r = frame.parts[i];
+        parts.push_back(SDL_Rect{(int)r.left, (int)r.top, (int)(r.right - r.left), (int)(r.bottom - r.top)});
+    }
+    if (presenter_.Present(frame.pixels, frame.pitch, frame.width, frame.height, SDL_PIXELFORMAT_RGB888, frame.angle,
+                           parts.data(), (int)parts.size()))
         translator_.SetFrameSize(frame.width, frame.height);
 }
 

@@ -128,8 +128,10 @@ TEST_F(PaintTest, InvalidateElementOnlyForTheTopPage)
     h.OpenPage(&top);
     auto* inTop = new TPDAUIEngineElementBox;
     top.AddChild(inTop, nullptr, nullptr);
+    inTop->SetBounds(10, 20, 40, 30);
     auto* inBottom = new TPDAUIEngineElementBox;
     bottom.AddChild(inBottom, nullptr, nullptr);
+    inBottom->SetBounds(10, 20, 40, 30);
     bool due;
     int posted;
 
@@ -140,6 +142,17 @@ TEST_F(PaintTest, InvalidateElementOnlyForTheTopPage)
     EXPECT_TRUE(due);
     EXPECT_EQ(0, posted);
     EXPECT_EQ(nullptr, top.paintReference);
+
+    // Hidden, or of no size, it shows nothing: no paint is due.
+    inTop->visible = 0;
+    h.InvalidateElement(inTop);
+    Pending(due, posted);
+    EXPECT_FALSE(due);
+    inTop->visible = 1;
+    inTop->SetBounds(10, 20, 0, 0);
+    h.InvalidateElement(inTop);
+    Pending(due, posted);
+    EXPECT_FALSE(due);
 
     for (TPDAUIEngineElement* e : {(TPDAUIEngineElement*)inBottom, (TPDAUIEngineElement*)nullptr}) {
         h.InvalidateElement(e);

@@ -1,0 +1,342 @@
+// Painting only what changed: for each kind of change the paint of what was
+// marked gives the very pixels of a paint of the whole screen, and covers only
+// the place of what changed.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+
+#include "enginelib/draw/IDC.h"
+#include "enginelib/draw/TDibIG.h"
+#include "support/TestEngine.h"
+#include "support/TestPaths.h"
+#include "uiengine/controls/TPDAUIEngineElementLabel.h"
+#include "uiengine/elements/TPDAUIEngineElementPage.h"
+#include "uiengine/elements/TPDAUIEngineElementSliderBox.h"
+
+namespace {
+
+// Stripes over the whole page, so that every place has its own colour.
+class Backdrop : public TPDAUIEngineElement {
+public:
+    void Paint(IDC* dc, int x, int y) override
+    {
+        for (int row = 0; row < height; row += 8) {
+            const TColorIG c(row % 256, (row * 3) % 256, 200);
+            dc->SetBrush(c);
+            dc->SetPen(c);
+            dc->Rectangle(x + left, y + top + row, x + left + width, y + top + row + 8);
+        }
+    }
+};
+
+// A value drawn as bars over a fill; a timer that ticks it on and asks for a
+// repaint at every tick when ticking is set.
+class Meter : public TPDAUIEngineElement {
+public:
+    void Paint(IDC* dc, int x, int y) override
+    {
+        const int l = x + left, t = y + top;
+        const TColorIG fill(200, 60 + value * 10 % 150, 40);
+        dc->SetBrush(fill);
+        dc->SetPen(fill);
+        dc->Rectangle(l, t, l + width, t + height);
+        dc->SetPen(TColorIG(0, 0, 0));
+        for (int i = 0; i < value && i * 4 < width; ++i)
+            dc->Line(l + i * 4, t, l + i * 4, t + height);
+    }
+    void OnTimer(int, int) override
+    {
+        ++ticks;
+        ++value;
+        Invalidate();
+    }
+    int value = 0;
+    int ticks = 0;
+};
+
+// A translucent band over everything: painted twice over the same place it
+// would show darker.
+class Veil : public TPDAUIEngineElement {
+public:
+    void Paint(IDC* dc, int x, int y) override
+    {
+        dc->SetBrush(TColorIG(255, 255, 255));
+        dc->RectangleA(TRectIG(x + left, y + top, x + left + width, y + top + height), 90);
+    }
+};
+
+bool SamePixels(const TDibIG& a, const TDibIG& b)
+{
+    if (a.Width() != b.Width() || a.AbsHeight() != b.AbsHeight())
+        return false;
+    for (int y = 0; y < a.AbsHeight(); ++y)
+        if (std::memcmp(a.Row(y), b.Row(y), (size_t)a.Width() * 4) != 0)
+            return false;
+    return true;
+}
+
+// Pixels of a and b that differ outside the rectangles.
+int DifferencesOutside(const TDibIG& a, const TDibIG& b, const TRectListIG& inside)
+{
+    int n = 0;
+    for (int y = 0; y < a.AbsHeight(); ++y) {
+        const uint32_t* ra = reinterpret_cast<const uint32_t*>(a.Row(y));
+        const uint32_t* rb = reinterpret_cast<const uint32_t*>(b.Row(y));
+        for (int x = 0; x < a.Width(); ++x)
+            if (ra[x] != rb[x] && !inside.Covers(TRectIG(x, y, x + 1, y + 1)))
+                ++n;
+    }
+    return n;
+}
+
+long long AreaOf(const TRectIG& r) { return (long long)r.Width() * r.Height(); }
+
+class DamageTest : public ::testing::Test {
+protected:
+    DamageTest()
+    {
+        engine.damageTracking = 1;
+        engine.skinsFolder = testpaths::Fixture("skins").c_str();
+        DString name("fixture"), error;
+        skinLoaded = engine.LoadSkin(name, "", "", "", error) &&
+                     engine.AddFont((testpaths::SourceDir() + "/skins/default/DejaVuSans.ttf").c_str());
+        page = new TPDAUIEngineElementPage(&engine);
+        page->layout = TPDAUIEngineElementBox::LayoutAbsolute;
+        owned.reset(page);
+        engine.OpenPage(page);
+        backdrop = Place(new Backdrop, page, 0, 0, 800, 480);
+        meter = Place(new Meter, page, 40, 300, 120, 40);
+    }
+    ~DamageTest() override { engine.pages.RemoveAll(); }
+
+    template <class T>
+    T* Place(T* element, TPDAUIEngineElementBox* parent, int x, int y, int w, int h)
+    {
+        parent->AddChild(element, nullptr, nullptr);
+        element->SetBounds(x, y, w, h);
+        return element;
+    }
+
+    // The whole screen painted, as every paint did before.
+    void PaintAll()
+    {
+        engine.DamageAll();
+        engine.Paint();
+        ASSERT_TRUE(engine.painted.all);
+    }
+
+    // Paints what was marked: it must be only part of the screen, change
+    // nothing outside it, and give the pixels of a whole repaint after it.
+    void ExpectDamagedPaintIsWhole(long long expectedPixels)
+    {
+        TDibIG before;
+        ASSERT_TRUE(before.Asigna(engine.Buffer()));
+        engine.Paint();
+        ASSERT_FALSE(engine.painted.all);
+        EXPECT_EQ(expectedPixels, engine.paintedPixels);
+        TDibIG damaged;
+        ASSERT_TRUE(damaged.Asigna(engine.Buffer()));
+        EXPECT_EQ(0, DifferencesOutside(before, damaged, engine.painted.rects));
+        PaintAll();
+        EXPECT_TRUE(SamePixels(damaged, engine.Buffer())) << "the paint of what changed differs from a whole one";
+    }
+
+    TestEngine engine;
+    bool skinLoaded = false;
+    TPDAUIEngineElementPage* page = nullptr;
+    std::unique_ptr<TPDAUIEngineElementPage> owned;
+    Backdrop* backdrop = nullptr;
+    Meter* meter = nullptr;
+};
+
+TEST_F(DamageTest, ALabelsNewTextPaintsItsRectangleAsAWholeRepaintWould)
+{
+    ASSERT_TRUE(skinLoaded);
+    auto* label = Place(new TPDAUIEngineElementLabel, page, 300, 100, 160, 40);
+    label->label = "12 km/h";
+    Place(new Veil, page, 0, 80, 800, 100);
+    PaintAll();
+    TDibIG old;
+    ASSERT_TRUE(old.Asigna(engine.Buffer()));
+
+    label->label = "130 km/h";
+    label->Invalidate();
+    ExpectDamagedPaintIsWhole(AreaOf(label->GetScreenRect()));
+    EXPECT_FALSE(SamePixels(old, engine.Buffer())) << "the new text shows";
+    TRectListIG labelOnly;
+    labelOnly.Add(label->GetScreenRect());
+    EXPECT_EQ(0, DifferencesOutside(old, engine.Buffer(), labelOnly));
+
+    // Two places far apart: two rectangles, not their bounds.
+    label->label = "7 km/h";
+    label->Invalidate();
+    meter->value = 5;
+    meter->Invalidate();
+    ExpectDamagedPaintIsWhole(AreaOf(label->GetScreenRect()) + AreaOf(meter->GetScreenRect()));
+}
+
+TEST_F(DamageTest, AHiddenCardsTimerNeitherInvalidatesNorPaints)
+{
+    auto* slider = Place(new TPDAUIEngineElementSliderBox, page, 500, 200, 200, 100);
+    slider->sliderKind = TPDAUIEngineElementSliderBox::None;
+    auto* shown = Place(new Meter, slider, 0, 0, 200, 100);
+    auto* hidden = Place(new Meter, slider, 0, 0, 200, 100);
+    slider->ReapplyBounds();
+    slider->SetCurrentIndex(0);
+    hidden->timerInterval = 50;
+    hidden->StartTimer();
+    PaintAll();
+
+    const int invalidations = engine.invalidations;
+    engine.Advance(1000);
+    EXPECT_GE(hidden->ticks, 9);
+    EXPECT_EQ(invalidations, engine.invalidations);
+    engine.Paint();
+    EXPECT_EQ(0, engine.paintedPixels);
+
+    // The same timer on the card shown repaints that card alone.
+    shown->timerInterval = 50;
+    shown->StartTimer();
+    engine.Advance(120);
+    EXPECT_GT(engine.invalidations, invalidations);
+    ExpectDamagedPaintIsWhole(AreaOf(shown->GetScreenRect()));
+}
+
+TEST_F(DamageTest, APopUpOverAChangingControlIsPaintedAgainOverIt)
+{
+    auto* popup = Place(new Meter, page, 80, 310, 200, 60);  // half over the meter
+    popup->value = 3;
+    page->PushPopup(popup);
+    PaintAll();
+
+    meter->value = 9;
+    meter->Invalidate();
+    ExpectDamagedPaintIsWhole(AreaOf(meter->GetScreenRect()));
+    // The pop-up still covers its part of the meter.
+    EXPECT_EQ(engine.PixelAt(100, 320), engine.PixelAt(250, 320));
+
+    page->ClosePopup(popup);
+}
+
+TEST_F(DamageTest, APageSlidingInAndOutPaintsTheWholeScreen)
+{
+    engine.skinSettings.screenPageTransitionsEnabled = 1;
+    PaintAll();
+    auto* second = new TPDAUIEngineElementPage(&engine);
+    second->layout = TPDAUIEngineElementBox::LayoutAbsolute;
+    second->transition = TPDAUIEngineElementPage::TransitionSlide;
+    int framesPainted = 0;
+    engine.onPaintData = &framesPainted;
+    engine.onPaint = [](TestEngine& e, void* data) {
+        ++*static_cast<int*>(data);
+        if (!e.painted.all)
+            ADD_FAILURE() << "a transition frame painted only part of the screen";
+    };
+    engine.OpenPage(second);
+    Place(new Meter, second, 100, 100, 300, 200)->value = 4;
+    EXPECT_GT(framesPainted, 2);
+    engine.onPaint = nullptr;
+
+    // Once in place its elements repaint their own places again.
+    engine.Paint();
+    Meter* on = static_cast<Meter*>(second->children[0]);
+    on->value = 8;
+    on->Invalidate();
+    ExpectDamagedPaintIsWhole(AreaOf(on->GetScreenRect()));
+
+    framesPainted = 0;
+    engine.onPaint = [](TestEngine& e, void* data) {
+        ++*static_cast<int*>(data);
+        if (!e.painted.all)
+            ADD_FAILURE() << "a frame of the closing page painted only part of the screen";
+    };
+    second->Close(0);
+    engine.CloseFinishedPages();
+    engine.onPaint = nullptr;
+    EXPECT_EQ(1, engine.GetPageCount());
+    EXPECT_GT(framesPainted, 2);
+}
+
+TEST_F(DamageTest, AnythingLaidOutAnewOrAStackChangePaintsTheWholeScreen)
+{
+    PaintAll();
+    meter->Invalidate();
+    backdrop->SetBounds(0, 0, 800, 470);
+    engine.Paint();
+    EXPECT_TRUE(engine.painted.all);
+
+    meter->Invalidate();
+    engine.Paint();
+    EXPECT_FALSE(engine.painted.all);
+
+    // Nothing marked: nothing painted.
+    engine.Paint();
+    EXPECT_FALSE(engine.painted.all);
+    EXPECT_EQ(0, engine.paintedPixels);
+
+    // Without damage tracking every paint covers the screen.
+    engine.damageTracking = 0;
+    engine.Paint();
+    EXPECT_TRUE(engine.painted.all);
+}
+
+TEST(RectList, KeepsRectanglesApartJoinsWhatMeetsAndStaysShort)
+{
+    TRectListIG list;
+    list.Add(TRectIG(0, 0, 10, 10));
+    list.Add(TRectIG(5, 5, 15, 15));  // meets the first: their bounds
+    ASSERT_EQ(1, list.Count());
+    EXPECT_EQ(TRectIG(0, 0, 15, 15), list[0]);
+    list.Add(TRectIG(15, 0, 20, 5));  // touches without sharing a pixel: kept apart
+    EXPECT_EQ(2, list.Count());
+    list.Add(TRectIG(1, 1, 2, 2));  // inside: nothing new
+    EXPECT_EQ(2, list.Count());
+    list.Add(TRectIG(3, 3, 3, 9));  // empty
+    EXPECT_EQ(2, list.Count());
+    EXPECT_EQ(225 + 25, list.Area());
+
+    TRectListIG many;
+    for (int i = 0; i < 20; ++i)
+        many.Add(TRectIG(i * 40, i * 20, i * 40 + 10, i * 20 + 10));
+    EXPECT_LE(many.Count(), TRectListIG::MostRects);
+    for (int i = 0; i < 20; ++i)
+        EXPECT_TRUE(many.Covers(TRectIG(i * 40, i * 20, i * 40 + 10, i * 20 + 10))) << i;
+    // No pixel is named twice.
+    for (int i = 0; i < many.Count(); ++i)
+        for (int j = i + 1; j < many.Count(); ++j)
+            EXPECT_FALSE(many[i].Overlaps(many[j]));
+    many.ClipTo(TRectIG(0, 0, 100, 100));
+    EXPECT_TRUE(many.Covers(TRectIG(40, 20, 50, 30)));
+    EXPECT_FALSE(many.Covers(TRectIG(120, 60, 130, 70)));
+}
+
+TEST(BaseClip, CutsEveryClipOfTheBackBufferAndNoneOfAnotherBitmap)
+{
+    IDCdir dc;
+    ASSERT_TRUE(dc.SetSize(40, 40));
+    dc.SetBaseClip(TRectIG(10, 10, 30, 30));
+    EXPECT_EQ(TRectIG(10, 10, 30, 30), dc.GetClipRect());
+    dc.SelectClipRect(TRectIG(0, 0, 20, 20));
+    EXPECT_EQ(TRectIG(10, 10, 20, 20), dc.GetClipRect());
+    dc.Fin_SelectClipRgn();
+    EXPECT_EQ(TRectIG(10, 10, 30, 30), dc.GetClipRect());
+    dc.SetBrush(TColorIG(255, 0, 0));
+    dc.SetPen(TColorIG(255, 0, 0));
+    dc.Rectangle(0, 0, 40, 40);
+    EXPECT_EQ(TColorIG(0, 0, 0), dc.GetBackBuffer().GetPixel(5, 5));
+    EXPECT_EQ(TColorIG(255, 0, 0), dc.GetBackBuffer().GetPixel(15, 15));
+
+    TDibIG other;
+    ASSERT_TRUE(other.Crea(40, 40, 32));
+    ASSERT_TRUE(dc.BeginPaintDib(&other));
+    EXPECT_FALSE(dc.HasClip());
+    dc.Rectangle(0, 0, 40, 40);
+    EXPECT_EQ(TColorIG(255, 0, 0), other.GetPixel(5, 5));
+    dc.EndPaintDib();
+    EXPECT_EQ(TRectIG(10, 10, 30, 30), dc.GetClipRect());
+    dc.ClearBaseClip();
+    EXPECT_FALSE(dc.HasClip());
+}
+
+} // namespace
