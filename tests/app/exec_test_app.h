@@ -160,8 +160,12 @@ public:
         return TOrbetaApp::ExecuteCommand(id, reply, number, text, extra, value, parent, text3);
     }
 
-    // Boxes and other engine-owned pages left on the stack are deleted with it.
-    static bool owned(TPDAUIEngineElementPage* page) { return dynamic_cast<TPageMessageBox*>(page) != nullptr; }
+    // The test's own pages are recording pages; any other page on the stack was
+    // opened by the program (a box, a dialog, a notice) and is deleted with it.
+    static bool owned(TPDAUIEngineElementPage* page)
+    {
+        return dynamic_cast<RecPage*>(page) == nullptr && dynamic_cast<RecMain*>(page) == nullptr;
+    }
 
     TPageMessageBox* TopBox() const { return dynamic_cast<TPageMessageBox*>(ui->GetTopPage()); }
     bool Logged(const std::string& part) const
