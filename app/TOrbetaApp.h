@@ -94,7 +94,8 @@ public:
     // ---- other operations ----
     // Commands as text, run later on the UI thread ("LumorEngCommand:<id>[,<text>]").
     void PostEngineCommand(int id, const char* text);
-    void BroadcastDataModified(TElementoGPS* element);
+    void BroadcastDataModified(TElementoGPS* element) override;
+    bool ChoosePlace(int source, const DString& title, const TPDAUIEngineCommand& reply) override;
     void LoadGraphData();
     // Display settings stored in the library, applied after InitEngine.
     void ApplyDisplaySettings() override;

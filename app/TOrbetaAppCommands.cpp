@@ -1,12 +1,20 @@
 #include "app/TOrbetaAppCommands.h"
 
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "app/TOrbetaApp.h"
 #include "pages/start/TPageMain.h"
+#include "pages/datafields/TPagePolivalentData.h"
+#include "pages/datafields/TPagePolivalentDataSelector.h"
+#include "pages/datafields/TPagePolivalentDataSelectorField.h"
+#include "pages/datafields/TPageRouteSimulator.h"
+#include "pages/datafields/TPageSatellites.h"
+#include "pages/datafields/TPageShowInMap.h"
+#include "pages/datafields/TPolivalentLayout.h"
 #include "pages/map/TPageMap.h"
 #include "pages/map/TPageTrackGraph.h"
 #include "pages/map/TPageVolume.h"
@@ -77,47 +85,11 @@ bool TOrbetaAppCommands::RunsWhileInputBlocked(int id)
 
 bool TOrbetaAppCommands::RemoveDataField(DString& layout, int field)
 {
-    const std::string text = layout.c_str();
-    const std::string wanted = std::to_string(field);
-    std::string out;
-    bool removed = false;
-    size_t start = 0;
-    for (;;) {
-        const size_t end = text.find(';', start);
-        const std::string page = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        const size_t colon = page.find(':');
-        const std::string header = colon == std::string::npos ? "" : page.substr(0, colon + 1);
-        const std::string list = colon == std::string::npos ? page : page.substr(colon + 1);
-        std::vector<std::string> kept;
-        bool pageLost = false;
-        for (size_t f = 0;;) {
-            const size_t comma = list.find(',', f);
-            const std::string slot = list.substr(f, comma == std::string::npos ? std::string::npos : comma - f);
-            if (slot == wanted)
-                pageLost = true;
-            else
-                kept.push_back(slot);
-            if (comma == std::string::npos)
-                break;
-            f = comma + 1;
-        }
-        if (pageLost) {
-            removed = true;
-            std::string joined = kept.empty() ? "86" : "";
-            for (size_t k = 0; k < kept.size(); ++k)
-                joined += (k ? "," : "") + kept[k];
-            out += header + joined;
-        } else {
-            out += page;
-        }
-        if (end == std::string::npos)
-            break;
-        out += ";";
-        start = end + 1;
-    }
-    if (removed)
-        layout = out.c_str();
-    return removed;
+    std::string text = layout.c_str();
+    if (!TPolivalentLayout::RemoveField(text, field))
+        return false;
+    layout = text.c_str();
+    return true;
 }
 
 DString TOrbetaAppCommands::FormatOneString(const char* format, const char* argument)
@@ -340,6 +312,16 @@ struct TOrbetaAppExecutor {
         ui.OpenPage(page);
     }
 
+    // The map on one object, shown modally; the page's result is the answer.
+    bool ShowInMap(TElementoGPS* object)
+    {
+        TPageShowInMap* page = new TPageShowInMap(&app, object);
+        const bool result = ui.ShowPageModal(page, true) != 0;
+        delete page;
+        Reply(reply, result);
+        return result;
+    }
+
     // The map-loading failure: the library's map text 105.
     bool NoMap(int type)
     {
@@ -400,14 +382,9 @@ struct TOrbetaAppExecutor {
 
     void RemoveField(int field)
     {
-        TConfig* c = Config();
-        if (!c)
-            return;
-        TstringConfig& layout =
-            c->PolivalentDataLayoutUseAlternate ? c->PolivalentDataLayoutAlternate : c->PolivalentDataLayoutPrimary;
-        DString text = layout.GetValor();
-        if (TOrbetaAppCommands::RemoveDataField(text, field))
-            layout = text;
+        std::string text = TPolivalentLayout::Read(app.engine);
+        if (TPolivalentLayout::RemoveField(text, field))
+            TPolivalentLayout::Write(app.engine, text);
     }
 
     // Route-dependent themes follow the routing profile commands.
@@ -478,7 +455,7 @@ bool TOrbetaAppExecutor::Execute(int id, TPDAUIEngineCommand* reply, int number,
         return false;
     case 123:
     case 157:
-        return NotAvailable(id, "TPageShowInMap", nullptr);
+        return ShowInMap(visor ? visor->current : nullptr);
     case 126:
         return NotAvailable(id, "TPageArbolDeDatos", reply);
     case 128: {
@@ -562,7 +539,7 @@ bool TOrbetaAppExecutor::Execute(int id, TPDAUIEngineCommand* reply, int number,
             return false;
         }
         if (id == 185)
-            return NotAvailable(id, "TPageShowInMap", nullptr);
+            return ShowInMap(&home);
         const bool result = RunOnViewer(271, text);
         Reply(reply, result);
         return result;
@@ -578,9 +555,15 @@ bool TOrbetaAppExecutor::Execute(int id, TPDAUIEngineCommand* reply, int number,
         return ui.MessageBox(error.c_str(), ui.skinSettings.applicationName.c_str());
     }
     case 188:
-        return NotAvailable(id, "TPageWhereIAm", reply);
+        OpenPage(new TPageWhereIAm(&app));
+        return false;
     case 193:
-        NotAvailable(id, "TPagePolivalentData", reply);
+        // Again on the data pages: the next one, or back to the map after the last.
+        if (auto* data = dynamic_cast<TPagePolivalentData*>(ui.GetTopPage()))
+            data->ShowNextView();
+        else
+            OpenPage(new TPagePolivalentData(&app));
+        Reply(reply, true);
         return true;
     case 194:
         if (c)
@@ -617,9 +600,11 @@ bool TOrbetaAppExecutor::Execute(int id, TPDAUIEngineCommand* reply, int number,
         return true;
     }
     case 230:
-        return NotAvailable(id, "TPagePolivalentDataSelector", reply);
+        OpenPage(new TPagePolivalentDataSelector(&app, extra ? std::atoi(extra) : 0));
+        return false;
     case 232:
-        return NotAvailable(id, "TPageSatellites", reply);
+        OpenPage(new TPageSatellites(&app));
+        return false;
     case 240:
         RemoveField(value);
         app.BroadcastDataModified(nullptr);
@@ -742,7 +727,8 @@ bool TOrbetaAppExecutor::Execute(int id, TPDAUIEngineCommand* reply, int number,
         Open(Box(TPageMessageBox::TypeInformation, lib.Get_Idioma_GPS(1), lib.Get_Idioma_GPS(317)));
         return false;
     case 600:
-        return NotAvailable(id, "TPageStatus", reply);
+        OpenPage(new TPageStatus(&app));
+        return false;
     case 671:
         Alarm();
         OpenPage(new TPageBatteryLow(&app));
@@ -792,7 +778,7 @@ bool TOrbetaAppExecutor::Execute(int id, TPDAUIEngineCommand* reply, int number,
             NoMap(TPageMessageBox::TypeWarning);
             return true;
         }
-        NotAvailable(id, "TPageRouteSimulator", reply);
+        OpenPage(new TPageRouteSimulator(&app));
         return true;
     case 870:
         Open(new TPageListas(&app, visor ? visor->current : nullptr, 0, 2));
@@ -819,7 +805,8 @@ bool TOrbetaAppExecutor::Execute(int id, TPDAUIEngineCommand* reply, int number,
     case 2463:
         return NotAvailable(id, "TPageMenuPOIS", reply);
     case 2464:
-        return NotAvailable(id, "TPagePolivalentDataSelectorField", reply);
+        OpenPage(new TPagePolivalentDataSelectorField(&app, extra ? std::atoi(extra) : 0, value));
+        return false;
     case 2465:
         lib.PrepareItinerary();
         if (!lib.Carga_Mapa_Vectorial_Routing(3, nullptr))

@@ -358,3 +358,39 @@ int TOrbetaApp::AskGeoCode(const DString& title, int flags, const DString& text)
     engine.EndAskGeoCode(0);
     return 0;
 }
+
+bool TOrbetaApp::ChoosePlace(int source, const DString& title, const TPDAUIEngineCommand& reply)
+{
+    // The place pickers of the destinations, each with the purpose that hands
+    // the place back to its opener.
+    const char* page = nullptr;
+    switch (source) {
+    case 1:
+        page = "TPageMenuAddress purpose 3";
+        break;
+    case 2:
+        page = "TPageMenuChooseWithMap purpose 2";
+        break;
+    case 3:
+        page = "TPageMenuPOIS purpose 2";
+        break;
+    case 9:
+        page = "TPageMenuPOISByName purpose 2";
+        break;
+    case 4:
+        page = "TPageMenuHistoric purpose 1";
+        break;
+    case 8:
+        page = "TPageMenuMyDestinations purpose 1";
+        break;
+    case 7:
+        page = "TPageArbolDeDatos mode 2";
+        break;
+    default:
+        return false;
+    }
+    (void)title;
+    NotAvailable(*this, "ChoosePlace", page);
+    DeliverRefused(*this, reply);
+    return false;
+}

@@ -3,6 +3,7 @@
 
 #include "enginelib/base/DString.h"
 
+class TElementoGPS;
 class TLumorGPSEngineInterface;
 class TPDAUIEngine;
 class TPDAUIEngineCommand;
@@ -54,6 +55,18 @@ public:
                                                     TVectorComandas* tree, int depth, const char* commandName,
                                                     int a, int b, int c, bool atFront) = 0;
     virtual void RefreshMenuItems(TPDAUIEngineElement* menu, bool& changed) = 0;
+    // Tells every open page that the library's data or settings changed
+    // ("lumorEngine_datosModificados"); element is what changed, or null.
+    virtual void BroadcastDataModified(TElementoGPS* element) = 0;
+
+    // Opens the page on which the user picks a place of one source, as the
+    // route simulator numbers them (1 address, 2 on the map, 3 points of
+    // interest, 9 points of interest by name, 4 recent places, 8 favourites,
+    // 7 a waypoint of the data tree), titled title. When it closes, reply goes
+    // to its target with the page's result; its data is then the chosen place
+    // (a TGeoCode*, or for source 7 the chosen TElementoGPS*), valid while the
+    // reply is handled. False when no such page opens (reply then comes with 0).
+    virtual bool ChoosePlace(int source, const DString& title, const TPDAUIEngineCommand& reply) = 0;
 
     // ---- user controls ----
     // A new, unloaded user control for "usercontrol/<name>" tags, owned by the

@@ -64,6 +64,8 @@ TLumorGPSEngineInterface::~TLumorGPSEngineInterface()
         delete r, r = nullptr;
     delete recordedTrack;
     delete junctionView;
+    delete simulatedFrom;
+    delete simulatedTo;
     // The data's elements (the waypoints among them) go with it.
     waypoints.clear();
     delete datos;
@@ -856,6 +858,36 @@ bool TLumorGPSEngineInterface::SetVideoPowerOnIfOff()
     if (screenOn)
         return false;
     screenOn = true;
+    return true;
+}
+
+bool TLumorGPSEngineInterface::Simulate(TGeoCode& from, TGeoCode& to)
+{
+    DString a, b;
+    from.A_StrCurt(a);
+    to.A_StrCurt(b);
+    recorder.Call(std::string("Simulate ") + a.c_str() + " -> " + b.c_str());
+    // The current position stands for itself: it has no coordinates of its own.
+    const bool fromPlace = from.kind == TGeoCode::KindCurrentPosition || from.coordinates.Rellenado();
+    if (!fromPlace || !to.coordinates.Rellenado())
+        return false;
+    if (!simulatedFrom)
+        simulatedFrom = new TGeoCode();
+    if (!simulatedTo)
+        simulatedTo = new TGeoCode();
+    *simulatedFrom = from;
+    *simulatedTo = to;
+    if (simulation)
+        simulation->navigation = TNavSimulation::Demo;
+    return true;
+}
+
+bool TLumorGPSEngineInterface::GetLastSimulateGeocodes(TGeoCode& from, TGeoCode& to) const
+{
+    if (!simulatedFrom || !simulatedTo)
+        return false;
+    from = *simulatedFrom;
+    to = *simulatedTo;
     return true;
 }
 

@@ -225,6 +225,14 @@ public:
     // when it has none of that kind.
     bool GetGeocode(TGeoCode& place, int kind) const;
     TGeoCode* lastGeocoded = nullptr;  // owned, null until a place was geocoded
+    // A simulated drive between two places (the route simulator): the places
+    // are kept for the next simulation's page and the demo drive guides again.
+    // False when either place has no position.
+    bool Simulate(TGeoCode& from, TGeoCode& to);
+    // The places of the last simulation; false before any.
+    bool GetLastSimulateGeocodes(TGeoCode& from, TGeoCode& to) const;
+    TGeoCode* simulatedFrom = nullptr;  // owned, null until a simulation ran
+    TGeoCode* simulatedTo = nullptr;    // owned
 
     // ---- favourites, recent places, itinerary (TLumorGPSEngineDestinations.cpp) ----
     // The favourites (type 0, the only type; null for any other), which are also the

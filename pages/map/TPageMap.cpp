@@ -1,4 +1,5 @@
 #include "pages/map/TPageMap.h"
+#include "pages/datafields/TPolivalentLayout.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -31,24 +32,7 @@
 namespace {
 
 // A whole decimal number in the int range; false for anything else.
-bool ParseInt(const std::string& text, int& out)
-{
-    size_t start = 0, end = text.size();
-    while (start < end && (text[start] == ' ' || text[start] == '\t'))
-        ++start;
-    while (end > start && (text[end - 1] == ' ' || text[end - 1] == '\t' || text[end - 1] == '\r'))
-        --end;
-    if (start == end)
-        return false;
-    const std::string digits = text.substr(start, end - start);
-    errno = 0;
-    char* stop = nullptr;
-    const long long v = std::strtoll(digits.c_str(), &stop, 10);
-    if (errno || !stop || *stop || v < INT_MIN || v > INT_MAX)
-        return false;
-    out = (int)v;
-    return true;
-}
+bool ParseInt(const std::string& text, int& out) { return TPolivalentLayout::ParseNumber(text, out); }
 
 // The mini-menu's command list: one for the program, released at exit.
 TVectorComandas& MiniMenuCommands()
@@ -101,25 +85,7 @@ bool SetVisible(TPDAUIEngineElement* e, bool on, bool& changed)
 
 std::vector<int> TPageMap::MapPageFields(const char* layout)
 {
-    std::vector<int> fields;
-    if (!layout)
-        return fields;
-    std::string first(layout);
-    first = first.substr(0, first.find(';'));
-    const size_t colon = first.find(':');
-    if (colon != std::string::npos)
-        first = first.substr(colon + 1);
-    size_t start = 0;
-    for (;;) {
-        const size_t comma = first.find(',', start);
-        int field = 0;
-        if (ParseInt(first.substr(start, comma == std::string::npos ? std::string::npos : comma - start), field))
-            fields.push_back(field);
-        if (comma == std::string::npos)
-            break;
-        start = comma + 1;
-    }
-    return fields;
+    return TPolivalentLayout::MapPageFields(layout ? layout : "");
 }
 
 void TPageMap::ParseSliderState(const char* text, int count1, int count2, int& index1, int& index2)
@@ -639,10 +605,7 @@ void TPageMap::LoadPolivalentDataFields()
 {
     if (!bound || !app || !app->Engine().config)
         return;
-    TConfig* c = app->Engine().config;
-    const DString& layout =
-        c->PolivalentDataLayoutUseAlternate ? c->PolivalentDataLayoutAlternate.GetValor() : c->PolivalentDataLayoutPrimary.GetValor();
-    const std::vector<int> fields = MapPageFields(layout.c_str());
+    const std::vector<int> fields = TPolivalentLayout::MapPageFields(TPolivalentLayout::Read(app->Engine()));
 
     dataFields_.clear();
     dataContainer_ = nullptr;

@@ -861,9 +861,49 @@ def sky_satellite():
     return c
 
 
+# Where each data-page template puts its slots, as (column, row, columns
+# wide, rows high) on a 4 x 4 grid; the icons show them.
+DATA_TEMPLATE_SLOTS = {
+    0: [(0, 0, 4, 2), (0, 2, 2, 1), (2, 2, 2, 1), (0, 3, 2, 1), (2, 3, 2, 1)],
+    1: [(c, r, 2, 1) for r in range(4) for c in (0, 2)],
+    2: [(0, 0, 2, 1), (2, 0, 2, 1), (0, 1, 2, 1), (2, 1, 2, 1), (0, 2, 2, 1), (2, 2, 2, 2), (0, 3, 2, 1)],
+    3: [(0, 0, 2, 1), (2, 0, 2, 1), (0, 1, 4, 2), (0, 3, 2, 1), (2, 3, 2, 1)],
+    4: [(0, 0, 2, 1), (2, 0, 2, 1), (0, 1, 4, 2), (0, 3, 4, 1)],
+}
+
+
+def data_template_icon(templ):
+    """A data-page template as the editor's page list shows it: its slots as
+    tiles on a 48 x 40 card."""
+    c = Canvas(48, 40)
+    c.draw(sd_rrect(0.5, 0.5, 47.5, 39.5, 4.0), FIELD)
+    c.draw(sd_outline(sd_rrect(0.5, 0.5, 47.5, 39.5, 4.0), 1.0), FIELD_BORDER)
+    for col, row, w, h in DATA_TEMPLATE_SLOTS[templ]:
+        x0, y0 = 3 + col * 10.5, 3 + row * 8.5
+        c.draw(sd_rrect(x0 + 0.5, y0 + 0.5, x0 + w * 10.5 - 0.5, y0 + h * 8.5 - 0.5, 1.5), ACCENT)
+    return c
+
+
+def fix_frames():
+    """The satellites page's fix strip: eight 32 x 32 frames; 5 is a fix (a
+    green tick), 7 no fix (a grey ring), the others blank."""
+    c = Canvas(32 * 8, 32)
+    f = Canvas(32, 32)
+    f.draw(sd_circle(16, 16, 13), SIGNAL_COLOURS[5])
+    f.draw(sd_stroke([(9, 16), (14, 21), (23, 11)], 3.0), WHITE)
+    c.blit(f, 5 * 32, 0)
+    g = Canvas(32, 32)
+    g.draw(sd_ring(16, 16, 11, 3.0), SIGNAL_COLOURS[0])
+    c.blit(g, 7 * 32, 0)
+    return c
+
+
 IMAGES_DATAFIELD = [
     ("pageSatellitesSkySatellite", sky_satellite, "satellite of the sky plot"),
-]
+    ("pageSatellitesFix", fix_frames, "satellites page: fix strip, frame 5 a fix, 7 none"),
+    ("pageMainSatelliteImageList", satellite_frames, "satellites page: status icon, one frame per GPS status"),
+] + [("pagePolivalentDataTemplate%d" % t, (lambda t=t: data_template_icon(t)),
+      "data-page template %d in the layout editor and the template chooser" % t) for t in range(5)]
 
 # Battery, satellites, friends, speed, speed limit, speed cameras, the speed-alert page
 IMAGES_SPEED = [
@@ -1700,8 +1740,34 @@ PAGES_GADGETS = {
     "pageVolume": ["lblTitle", "btnVolumeUp", "btnVolumeDown", "btnVolumeIcon", "pgbVolumne", "btnCancel"],
 }
 
-# The data-field gadget and the engine-object gadgets
+# The data-field gadget and the engine-object gadgets; the data pages, their
+# editor and choosers, the speed-camera, route simulator, satellites, status,
+# show-in-map and where-am-I pages
 PAGES_DATAFIELD = {
+    "pagePolivalentData": ["lblTitle", "boxSlider", "boxPageTemplate0", "boxPageTemplate1", "boxPageTemplate2",
+                           "boxPageTemplate3", "boxPageTemplate4", "boxFieldTemplate", "lblUnits", "boxValue",
+                           "btnPrevious", "btnNext", "btnCancel", "btnMap", "ctmContextMenu"],
+    "pagePolivalentDataSelector": ["cbbPanels", "boxType", "boxElements", "boxElementTemplate", "chkElement",
+                                   "btnMoveUp", "btnMoveDown", "imgImportant", "btnOk", "btnAddPage",
+                                   "btnRemovePage"],
+    "pagePolivalentDataSelectorField": ["lstItems"],
+    "pagePolivalentDataSelectorTemplate": ["lstItems", "btnOk"],
+    "pageRadars": ["lblTitle", "boxBiestable1", "boxBiestable2", "boxFieldTemplate1", "boxFieldTemplate2",
+                   "boxFieldTemplate3", "boxFieldTemplate4", "lblUnits", "boxValue", "btnOptions", "btnQuit",
+                   "btnMap"],
+    "pageRouteSimulator": ["lblTitle", "cbbFrom", "cbbTo", "lblFrom", "lblTo", "btnOk", "btnCancel"],
+    "pageSatellites": ["boxBattery", "pgbBatteryProgressBar", "lblBattery", "imgBatteryAC", "boxRds", "lblRdsStatus"]
+                      + ["pgbLevel%d" % i for i in range(20)] + ["lblLevel%d" % i for i in range(20)]
+                      + ["lblSatellitePercentage", "boxSkyContainer", "boxSky", "imgStatusSatellite",
+                         "imlSatelliteStatus1", "imlSatelliteStatus2", "lblStatusConnected", "lblStatusPrecision",
+                         "lblStatusPrecisionValue", "lblPositionVariable1Name", "lblPositionVariable1Value",
+                         "lblPositionVariable2Name", "lblPositionVariable2Value", "lblDateHour", "lblDateDay",
+                         "lblAltitudeValue", "lblAltitudeUnits", "btnConnectGPS", "btnSettingsGPS", "btnCancel"],
+    "pageStatus": ["boxBattery", "pgbBattery", "lblBattery", "pgbVolume", "lblVolume", "imgVolumeMuted",
+                   "boxBrightness", "pgbBrightness", "lblBrightness", "pgbSatellite", "lblSatellite", "btnSatellite",
+                   "boxTrack", "btnTrackRecord", "btnTrackPause", "btnTrackStop", "btnCancel", "btnMap"],
+    "pageShowInMap": ["boxGadgetVisor2D", "btnZoomIn", "btnZoomOut", "btnCancel", "ctmContextMenu"],
+    "pageWhereIAm": ["boxVisor2D", "lblCurrentAddress", "lblCoordinates"],
 }
 
 # Battery, satellites, friends, speed, speed limit, speed cameras, the speed-alert page
@@ -1837,15 +1903,19 @@ def check_element_file(path, images, problems, root_tag, needed, who):
     parents = {child: parent for parent in root.iter() for child in parent}
 
     def template_of(e):
-        while e is not None and not (e.get("id") or "").endswith("Template"):
+        while e is not None and not (e.get("id") or "").rstrip("0123456789").endswith("Template"):
             e = parents.get(e)
         return e
     places = {}
     for e in root.iter():
         if e.get("id"):
             places.setdefault(e.get("id"), []).append(template_of(parents.get(e)))
-    for dup in sorted(i for i, at in places.items()
-                      if len(at) > 1 and (None in at or len(set(map(id, at))) < len(at))):
+    # One place outside the templates may share it too: the page finds that
+    # one first (a page's "lblTitle" above its field templates' own).
+    def clash(at):
+        inside = [t for t in at if t is not None]
+        return at.count(None) > 1 or len(set(map(id, inside))) < len(inside)
+    for dup in sorted(i for i, at in places.items() if len(at) > 1 and clash(at)):
         problems.add(where, "id '%s' used twice" % dup)
     for wanted in needed.get(name, []):
         if wanted not in ids:
