@@ -369,7 +369,7 @@ void TPagePolivalentDataSelector::OnCommand(TPDAUIEngineCommand& command)
             DString message = engine ? engine->TranslateText("{R227}") : DString();
             message << ":";
             auto* box = new TPageInputBox(app, "", message.c_str(), "", nullptr, 0, false, false);
-            box->replyCommand = TPDAUIEngineCommand(this, "addPageEnd");
+            box->replyCommand.name = "addPageEnd";  // the reply comes from the box
             engine->OpenPage(box);
         }
     } else if (n == "addPageEnd") {
@@ -377,7 +377,7 @@ void TPagePolivalentDataSelector::OnCommand(TPDAUIEngineCommand& command)
         if (command.result && box && app) {
             newPageName = box->text;
             auto* chooser = new TPagePolivalentDataSelectorTemplate(app, 0);
-            chooser->replyCommand = TPDAUIEngineCommand(this, "addPageSelectTemplateEnd");
+            chooser->replyCommand.name = "addPageSelectTemplateEnd";
             engine->OpenPage(chooser);
         }
     } else if (n == "addPageSelectTemplateEnd") {
@@ -398,7 +398,7 @@ void TPagePolivalentDataSelector::OnCommand(TPDAUIEngineCommand& command)
             TPageMessageBox* box = new TPageMessageBox(app, 0);
             box->type = TPageMessageBox::TypeYesNoCancel;
             box->message = engine->TranslateText("{H247}");
-            box->replyCommand = TPDAUIEngineCommand(this, "removePageEnd");
+            box->replyCommand.name = "removePageEnd";
             engine->OpenPage(box);
         }
     } else if (n == "removePageEnd") {

@@ -60,15 +60,10 @@ void TPageRadars::FillSlots()
                 slots[count++] = all[i];
                 break;
             }
-    std::vector<int> fields(std::begin(kFields), std::end(kFields));
-    while ((int)fields.size() < count)
-        fields.push_back(-1);
+    const std::vector<int> fields = SlotFields(count);
     shown.clear();
-    int used = 0;
-    for (size_t f = 0; f < fields.size() && used < count; ++f) {
-        if (fields[f] == 0)
-            continue;
-        TPDAUIEngineElement* slot = slots[used++];
+    for (size_t f = 0; f < fields.size(); ++f) {
+        TPDAUIEngineElement* slot = slots[f];
         TPDAUIEngineElementBox* templ = boxFieldTemplate[0];
         for (int t = 0; t < 4; ++t)
             if (slot->className == kTemplates[t])
@@ -79,6 +74,17 @@ void TPageRadars::FillSlots()
             shown.push_back(fields[f]);
     }
     Layout();
+}
+
+std::vector<int> TPageRadars::SlotFields(int slots)
+{
+    std::vector<int> fields;
+    for (int f : kFields)
+        if (f != 0 && (int)fields.size() < slots)
+            fields.push_back(f);
+    while ((int)fields.size() < slots)
+        fields.push_back(-1);
+    return fields;
 }
 
 void TPageRadars::Paint(IDC* dc, int x, int y)

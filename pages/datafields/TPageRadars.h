@@ -24,7 +24,10 @@ public:
     void OnCommand(TPDAUIEngineCommand& command) override;
     void Detach() override;
 
-    // The fields the slots got, in slot order (-1 for an empty slot).
+    // The fields a page of that many slots shows, in slot order: the fixed
+    // ones, then -1 for each slot left.
+    static std::vector<int> SlotFields(int slots);
+    // The fields the slots got, in slot order.
     std::vector<int> shown;
 
     TOrbetaAppServices* app;
