@@ -110,6 +110,9 @@ public:
     // What the page posts to itself to be rebuilt from its skin page.
     static const char* const kReloadCommand;
 
+    // The strip's data-field gadgets with their fields, in order.
+    const std::vector<std::pair<TPDAUIEngineElement*, int>>& DataFields() const { return dataFields_; }
+
 private:
     friend class TPageMapParts;
     // The strip's data-field gadgets with their fields, and the container
