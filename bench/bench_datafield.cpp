@@ -13,7 +13,9 @@
 #include "enginelib/draw/IDC.h"
 #include "enginelib/draw/TDibIG.h"
 #include "enginelib/draw/TSystemFonts.h"
+#include "enginelib/nav/TConfig.h"
 #include "enginelib/nav/TNavSimulation.h"
+#include "pages/datafields/TPagePolivalentData.h"
 #include "tests/support/QuietEngine.h"
 #include "uiengine/controls/RegisterControls.h"
 #include "uiengine/elements/TPDAUIEngineElementFactory.h"
@@ -104,6 +106,30 @@ void BM_DataPageOfEightFields(benchmark::State& state)
     }
 }
 BENCHMARK(BM_DataPageOfEightFields)->Unit(benchmark::kMicrosecond);
+
+// The same eight fields as the data page shows them every 200 ms: the page's
+// skin template, field boxes with titles and units, header and buttons. The
+// bare grid above is its floor.
+void BM_PolivalentDataPageOfEightFields(benchmark::State& state)
+{
+    BenchApp app;
+    app.engine.config->PolivalentDataLayoutPrimary = "Map:21;Trip_1:21,2103,98,41,306,86,19,330";
+    app.engine.config->PolivalentDataCurrentPage = 0;
+    auto* data = new TPagePolivalentData(&app);
+    app.ui->OpenPage(data);
+    data->SetBounds(0, 0, 800, 480);
+    data->Layout();
+    Target target(800, 480);
+    for (auto _ : state) {
+        data->Paint(&target.dc, 0, 0);
+        benchmark::ClobberMemory();
+    }
+    state.counters["fields"] = (double)data->slots.size();
+    app.ui->pages.RemoveAllEqual(data);
+    data->Detach();
+    delete data;
+}
+BENCHMARK(BM_PolivalentDataPageOfEightFields)->Unit(benchmark::kMicrosecond);
 
 void ArrowPaint(benchmark::State& state, double offRoute)
 {

@@ -105,6 +105,8 @@ public:
     TintConfig nextManoeuvreAction{this, "nextManoeuvreAction", 0};
     TboolConfig mapContextMenu{this, "mapContextMenu", true};
     TboolConfig statusPageDisabled{this, "statusPageDisabled", false};
+    // The speed-camera warner page opens at start-up.
+    TboolConfig speedCameraPage{this, "speedCameraPage", false};
     TboolConfig doubleClick{this, "doubleClick", true};
     TintConfig coordFormat{this, "coordFormat", 32};
     TboolConfig nextManoeuvreFlag{this, "nextManoeuvreFlag", false};

@@ -2,6 +2,7 @@
 
 #include "display/TOrbetaAppServices.h"
 #include "enginelib/nav/TLumorGPSEngineInterface.h"
+#include "pages/datafields/TPageRadars.h"
 #include "pages/dialogs/TPageAdvice.h"
 #include "pages/start/TPageInitialSteps.h"
 #include "pages/map/TPageMap.h"
@@ -211,6 +212,13 @@ void TPageMain::OnCommand(TPDAUIEngineCommand& command)
         }
         SendSelf("showPageRadars");
     } else if (name == "showPageRadars") {
+        // The speed-camera warner comes first when the user keeps it on.
+        if (config && config->speedCameraPage && engine && app) {
+            auto* radars = new TPageRadars(app);
+            radars->replyCommand.name = "showPageRadarsEnd";
+            engine->OpenPage(radars);
+            return;
+        }
         SendSelf("showPageRadarsEnd");
     } else if (name == "showPageRadarsEnd") {
         SendSelf("showPageInitialSteps");

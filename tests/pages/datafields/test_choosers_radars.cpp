@@ -7,6 +7,7 @@
 #include "pages/datafields/TPagePolivalentDataSelectorField.h"
 #include "pages/datafields/TPageRadars.h"
 #include "pages/datafields/TPageSatellites.h"
+#include "pages/start/TPageMain.h"
 #include "support/GoldenImage.h"
 #include "uiengine/controls/TPDAUIEngineElementButton.h"
 #include "uiengine/controls/TPDAUIEngineElementListBox.h"
@@ -145,6 +146,28 @@ TEST_F(RadarsTest, TheSkinsTenSlotsAndTheBoxesSwapWithTheCameraAhead)
     ASSERT_NE(nullptr, status);
     EXPECT_EQ(0, status->btnMap->visible);
     EXPECT_EQ(1, status->btnCancel->visible);
+}
+
+// The warner opens at start-up when the user keeps it on; the start-up goes
+// on once it closes.
+TEST_F(RadarsTest, TheMainPageOpensItAtStartUpWhenKeptOn)
+{
+    for (bool on : {false, true}) {
+        SCOPED_TRACE(on);
+        Config().showAdvice = false;
+        Config().initialSteps = "";
+        Config().speedCameraPage = on;
+        app.engine.recorder.calls.clear();
+        auto* start = Open(new TPageMain(&app));
+        auto* radars = Top<TPageRadars>();
+        EXPECT_EQ(on, radars != nullptr);
+        if (radars)
+            Send(radars, "cancel");
+        app.ui->Advance(100);
+        EXPECT_EQ(start, app.ui->GetTopPage());
+        app.ui->pages.RemoveAllEqual(start);
+        delete start;
+    }
 }
 
 } // namespace
