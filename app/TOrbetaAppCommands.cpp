@@ -384,7 +384,7 @@ struct TOrbetaAppExecutor {
     {
         std::string text = TPolivalentLayout::Read(app.engine);
         if (TPolivalentLayout::RemoveField(text, field))
-            TPolivalentLayout::Write(app.engine, text);
+            TPolivalentLayout::Write(app, text);
     }
 
     // Route-dependent themes follow the routing profile commands.

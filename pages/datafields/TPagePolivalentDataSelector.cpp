@@ -418,9 +418,9 @@ void TPagePolivalentDataSelector::OnCommand(TPDAUIEngineCommand& command)
             if (setting)
                 *setting = text.c_str();
             if (app)
-                app->Engine().SaveConfig();
+                TPolivalentLayout::SaveSettings(*app);
         } else if (app) {
-            TPolivalentLayout::Write(app->Engine(), text);
+            TPolivalentLayout::Write(*app, text);
         }
         if (app)
             app->BroadcastDataModified(nullptr);

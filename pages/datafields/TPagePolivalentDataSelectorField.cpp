@@ -97,7 +97,7 @@ bool TPagePolivalentDataSelectorField::WriteChoice()
     std::string text = TPolivalentLayout::Read(app->Engine());
     if (!TPolivalentLayout::WriteChoice(text, slotAddress, currentField, chosen))
         return false;
-    TPolivalentLayout::Write(app->Engine(), text);
+    TPolivalentLayout::Write(*app, text);
     app->BroadcastDataModified(nullptr);
     return true;
 }

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <algorithm>
 
+#include "display/TOrbetaAppServices.h"
 #include "enginelib/nav/TConfig.h"
 #include "enginelib/nav/TLumorGPSEngineInterface.h"
 
@@ -225,11 +226,23 @@ std::string TPolivalentLayout::Read(TLumorGPSEngineInterface& engine)
     return v ? std::string(v->GetValor().c_str()) : std::string();
 }
 
-bool TPolivalentLayout::Write(TLumorGPSEngineInterface& engine, const std::string& text)
+bool TPolivalentLayout::Write(TOrbetaAppServices& app, const std::string& text)
 {
+    TLumorGPSEngineInterface& engine = app.Engine();
     TstringConfig* v = Variable(engine);
     if (!v)
         return false;
     *v = DString(text.c_str());
-    return engine.SaveConfig();
+    return SaveSettings(app);
+}
+
+bool TPolivalentLayout::SaveSettings(TOrbetaAppServices& app)
+{
+    TLumorGPSEngineInterface& engine = app.Engine();
+    if (engine.SaveConfig())
+        return true;
+    const std::string notice = engine.TakeSettingsNotice();
+    app.ShowMessageBox(DString(notice.c_str()), DString(), 0x1000, 0, nullptr, nullptr, nullptr, nullptr, nullptr,
+                       nullptr);
+    return false;
 }

@@ -5,6 +5,7 @@
 #include "enginelib/base/DString.h"
 
 class TLumorGPSEngineInterface;
+class TOrbetaAppServices;
 class TstringConfig;
 
 // The data-field layout text: pages separated by ";", each an optional header
@@ -17,8 +18,8 @@ class TPolivalentLayout {
 public:
     // The pages the editor and the field chooser offer; pages after these are
     // kept as they stand.
-    static const int kMaximumPages = 10;
-    static const int kTemplateCount = 5;
+    static constexpr int kMaximumPages = 10;
+    static constexpr int kTemplateCount = 5;
     // The slot count of a template; any number but 0 to 4 has 8.
     static int TemplateFieldCount(int templ);
     // What an empty field list is stored as.
@@ -76,7 +77,10 @@ public:
     // setting says so); null without settings.
     static TstringConfig* Variable(TLumorGPSEngineInterface& engine);
     static std::string Read(TLumorGPSEngineInterface& engine);
-    // Writes the layout in force and saves the settings whole; false when the
-    // save failed (the library then tells the user).
-    static bool Write(TLumorGPSEngineInterface& engine, const std::string& text);
+    // Writes the layout in force and saves the settings whole; a save that
+    // failed is told to the user at once (a box naming the file) and answers
+    // false. The layout stays in force for this run either way.
+    static bool Write(TOrbetaAppServices& app, const std::string& text);
+    // Saves the settings whole; a failed save is told at once, as above.
+    static bool SaveSettings(TOrbetaAppServices& app);
 };

@@ -102,8 +102,8 @@ TEST_F(AppRequests, EveryDemoRequestIsAnsweredOnce)
         {9025, nullptr, 200, {"ClosePage -1"}, {}},
         {9026, nullptr, 200, {"ClosePage 0"}, {}},
         {9027, nullptr, 200, {"ChangeUITheme outdoor"}, {}},
-        {9028, nullptr, 200, {"EjecutaComanda 232"}, {}},
-        {9029, nullptr, 200, {"ZoomToItModal -> 1"}, {}},
+        {9028, "cancel", 500, {"EjecutaComanda 232"}, {}},  // the satellites page
+        {9029, "cancel", 500, {"ZoomToItModal -> 1"}, {}},  // the map on the object, left
         {9031, nullptr, 200, {"DatosModif now"}, {}},
         {9032, nullptr, 200, {"DatosModif posted"}, {}},
         {9033, nullptr, 200, {"UpdateGraph"}, {}},

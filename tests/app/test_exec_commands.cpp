@@ -12,6 +12,8 @@
 #include "pages/dialogs/TPageBatteryLow.h"
 #include "pages/dialogs/TPageBlocker.h"
 #include "pages/map/TPageVolume.h"
+#include "pages/datafields/TPagePolivalentData.h"
+#include "pages/datafields/TPageRouteSimulator.h"
 #include "pages/menus/TPageMenu.h"
 #include "pages/menus/TPageMenuSkinManager.h"
 #include "exec_test_app.h"
@@ -93,7 +95,16 @@ TEST(ExecTable, EachRowOpensAsksOrRunsWhatItShould)
              DropTop<TPageMenu>(a);
          }},
         {"change view", 115, nullptr, nullptr, false, -1, nullptr, nullptr, nullptr},
-        {"zoom to object", 157, nullptr, nullptr, false, -1, nullptr, "TPageShowInMap is not available", nullptr},
+        // Shown modally: its OK is pressed while it runs; the answer is its result.
+        {"zoom to object", 157, nullptr, nullptr, true, -1, nullptr, nullptr, nullptr,
+         [](ExecApp& a) {
+             AllControls(a);
+             a.ui->ScriptCall(a.ui->Now() + 300, [](TestEngine& e, void*) {
+                 TPDAUIEngineCommand ok(nullptr, "ok");
+                 e.GetTopPage()->OnCommand(ok);
+             }, nullptr);
+         },
+         [](ExecApp& a) { EXPECT_EQ(1, a.ui->GetPageCount()); }},
         {"data tree", 126, nullptr, nullptr, false, -1, nullptr, "TPageArbolDeDatos is not available", nullptr},
         {"screen mode toggle", 128, nullptr, nullptr, false, -1, nullptr, nullptr, nullptr, nullptr,
          [&](ExecApp& a) {
@@ -180,7 +191,8 @@ TEST(ExecTable, EachRowOpensAsksOrRunsWhatItShould)
              a.engine.noSettingsGroups = true;
          },
          [](ExecApp& a) { EXPECT_EQ(1u, a.ui->messageBoxes.size()); }},
-        {"data pages", 193, nullptr, nullptr, true, -1, nullptr, "TPagePolivalentData is not available", nullptr},
+        {"data pages", 193, nullptr, nullptr, true, -1, nullptr, nullptr, nullptr, AllControls,
+         [](ExecApp& a) { DropTop<TPagePolivalentData>(a); }},
         {"screen scale", 194, nullptr, nullptr, false, -1, nullptr, nullptr, nullptr,
          [&](ExecApp& a) { config(a).uiScale = 1.5f; },
          [](ExecApp& a) { EXPECT_EQ(std::vector<float>{1.5f}, a.ui->scales); }},
@@ -287,8 +299,8 @@ TEST(ExecTable, EachRowOpensAsksOrRunsWhatItShould)
         {"charger unplugged", 680, nullptr, nullptr, false, TPageMessageBox::TypeInformation, "menu.357", nullptr,
          nullptr, nullptr, [](ExecApp& a) { EXPECT_STREQ("AC unplugged", a.TopBox()->title.c_str()); }},
         {"track graph without a track", 755, nullptr, nullptr, false, -1, nullptr, nullptr, nullptr},
-        {"route simulator", 807, nullptr, nullptr, true, -1, nullptr, "TPageRouteSimulator is not available",
-         "Carga_Mapa_Vectorial_Routing 1"},
+        {"route simulator", 807, nullptr, nullptr, true, -1, nullptr, nullptr, "Carga_Mapa_Vectorial_Routing 1",
+         AllControls, [](ExecApp& a) { DropTop<TPageRouteSimulator>(a); }},
         {"route simulator without a map", 807, nullptr, nullptr, true, TPageMessageBox::TypeWarning, "movingmap.105",
          nullptr, nullptr, [](ExecApp& a) { a.engine.noRoutableMap = true; }},
         {"itinerary", 2465, nullptr, nullptr, false, -1, nullptr, "TPageMenuItinerary is not available",

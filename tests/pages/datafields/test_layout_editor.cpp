@@ -3,12 +3,15 @@
 // marks and limits, moving fields, pages beyond the tenth, and cancelling.
 #include "pages/datafields/datafields_fixture.h"
 
+#include <fstream>
+
 #include "enginelib/nav/TvarConfig.h"
 #include "pages/datafields/TPagePolivalentDataSelector.h"
 #include "pages/datafields/TPagePolivalentDataSelectorField.h"
 #include "pages/dialogs/TPageInputBox.h"
 #include "pages/dialogs/TPageMessageBox.h"
 #include "support/GoldenImage.h"
+#include "support/TestPaths.h"
 #include "uiengine/controls/TPDAUIEngineElementButton.h"
 #include "uiengine/controls/TPDAUIEngineElementCheckBox.h"
 #include "uiengine/controls/TPDAUIEngineElementComboBox.h"
@@ -280,6 +283,37 @@ TEST_F(EditorTest, PagesOneAndZeroCannotBeRemovedOthersCan)
     EXPECT_EQ(2, e->cbbPanels->GetSelectedIndex());
     Save(e);
     EXPECT_EQ("Map:21;A_1:21;B_1:41", Layout());
+}
+
+// Saved whole into the user's data folder; a save that fails says so at once
+// and names the file, and the layout stays in force for the run.
+TEST_F(EditorTest, TheLayoutIsSavedInTheDataFolderAndAFailedSaveSaysSo)
+{
+    testpaths::TempDir dir;
+    app.engine.dataFolder = dir / "data";
+    SetLayout("Map:21,47;A_1:21");
+    Editor* e = OpenEditor(0);
+    Send(e, "fieldUnchecked", RowOf(e, 47, true)->check);
+    Save(e);
+    std::ifstream in(dir / "data/enginelib.cfg");
+    const std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(std::string::npos, saved.find("PolivalentDataLayoutPrimary=Map:21;A_1:21\n")) << saved;
+    EXPECT_EQ(nullptr, app.TopBox());
+
+    // A file where the folder should be: nothing can be written there.
+    std::ofstream(dir / "blocked") << "x";
+    app.engine.dataFolder = dir / "blocked/data";
+    e = OpenEditor(0);
+    Send(e, "fieldUnchecked", RowOf(e, 21, true)->check);
+    Send(e, "ok");
+    TPageMessageBox* box = app.TopBox();
+    ASSERT_NE(nullptr, box);
+    EXPECT_NE(std::string::npos, std::string(box->message.c_str()).find("enginelib.cfg")) << box->message.c_str();
+    EXPECT_EQ("Map:86;A_1:21", Layout());
+    box->Close(0);
+    app.ui->Advance(100);
+    EXPECT_EQ(1, app.ui->GetPageCount());
+    app.engine.dataFolder.clear();
 }
 
 TEST_F(EditorTest, CancelWithoutAnEditClosesAtOnce)
