@@ -9,6 +9,7 @@ class TPDAUIEngineCommand;
 class TPDAUIEngineElement;
 class TPDAUIEngineElementPage;
 class TSpeedAlertPage;
+class TElementoGPS;
 class TVectorComandas;
 struct TCallbackLumor;
 
@@ -54,6 +55,11 @@ public:
                                                     TVectorComandas* tree, int depth, const char* commandName,
                                                     int a, int b, int c, bool atFront) = 0;
     virtual void RefreshMenuItems(TPDAUIEngineElement* menu, bool& changed) = 0;
+    // A text in the text viewer: kind below 1 closes the open text viewers;
+    // kind 4 waits for the viewer to close.
+    virtual int TextViews(const DString& text, const DString& title, int kind) = 0;
+    // "lumorEngine_datosModificados" to every page of the stack, bottom first.
+    virtual void BroadcastDataModified(TElementoGPS* element) = 0;
 
     // ---- user controls ----
     // A new, unloaded user control for "usercontrol/<name>" tags, owned by the
@@ -66,6 +72,9 @@ public:
     // ---- pages the display opens ----
     // The over-speed alert, unopened and owned by the caller until it opens it.
     virtual TSpeedAlertPage* NewSpeedAlertPage() = 0;
+    // The text viewer with a title and a text, plain or as a signpost;
+    // unopened and owned by the caller until it opens it.
+    virtual TPDAUIEngineElementPage* NewTextViewerPage(const DString& title, const DString& text, bool signpost) = 0;
 
     // ---- shared helpers ----
     // "/XX" or "XX" standing as a word of the command line, not inside a path.

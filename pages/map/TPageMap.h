@@ -6,6 +6,7 @@
 #include "enginelib/nav/TVectorComandas.h"
 #include "uiengine/elements/TPDAUIEngineElementPage.h"
 
+class TLumorGPSEngineInterface;
 class TOrbetaAppServices;
 class TPDAUIEngineElementButton;
 class TPDAUIEngineElementLabel;
@@ -109,6 +110,10 @@ public:
     static constexpr int kTimerInterval = 2000;
     // What the page posts to itself to be rebuilt from its skin page.
     static const char* const kReloadCommand;
+
+    // The toolbar tree in force: the on-road one, else the one of routing
+    // mode 3, else the off-road one.
+    static TVectorComandas* ToolbarTreeOf(TLumorGPSEngineInterface& nav);
 
 private:
     friend class TPageMapParts;
