@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/TUserControlFactory.h"
 #include "app/TOrbetaAppCallbacks.h"
 #include "app/TOrbetaAppCommands.h"
 #include "app_fixture.h"
@@ -40,6 +41,8 @@ protected:
         // As the program's two start-up stages register them.
         app.engine.SetCallbackProcesosLentos(FuncProcesosLentosCallBack, FuncMessageBoxCallBack, &app);
         RegisterEngineCallbacks(app);
+        // The text viewer holds the application's signpost control.
+        app.ui->callbacks.userControlFactory = TUserControlFactory::FuncCreateUserControlElementByNameCallBack;
         app.ui->OpenPage(&main);
         app.engine.recorder.endAnswers.clear();
         app.engine.recorder.raised.clear();

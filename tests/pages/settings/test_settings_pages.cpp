@@ -329,7 +329,7 @@ TEST_F(ToolbarSelectorTest, ArrowsOnAFocusedCheckBoxMoveItsCommand)
     SetToolbar(4, {101, 102, 129});
     TPageToolbarButtonsSelector* page = OpenPage();
     page->SetFocus(RowOf(page, 129, true)->check, true);
-    page->OnKeyDown(0x25, nullptr, nullptr);  // left
+    app.ui->Key(0x25, 30);  // left, through the keys manager to the focused check box
     app.ui->Advance(60);
     EXPECT_EQ((std::vector<int>{101, 129, 102}), Toolbar(page));
     EXPECT_EQ(RowOf(page, 129, true)->check, page->focusedElement);
