@@ -359,9 +359,9 @@ TEST_F(ViewerTest, TheStatusReportOfAFixedEngineMatchesItsGoldenText)
     ASSERT_NE(nullptr, first.resources.GetImage(testpaths::Fixture("images/pattern_24.bmp").c_str()));
     std::string report = TPageUIEngineStatus::Report(engine).c_str();
     engine.pages.RemoveAll();
-    // The memory figures are the engine's and vary by build: the golden text
+    // The memory figures and the debug flag vary by build: the golden text
     // holds them as "#".
-    for (const char* label : {"GetDebugMemoryUsed: ", "fontManager Memory used: "}) {
+    for (const char* label : {"GetDebugMemoryUsed: ", "debug: ", "fontManager Memory used: "}) {
         const size_t at = report.find(label);
         ASSERT_NE(std::string::npos, at) << label;
         const size_t start = at + strlen(label), end = report.find('\n', start);
