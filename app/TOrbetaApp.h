@@ -61,7 +61,7 @@ public:
     virtual int InputComboBox(int value, TPDAUIEngineElement* comboBox);
     virtual int ShowContextMenu(TPDAUIEngineElement* menu);
     virtual int FotoViews(TStringNomFitx& file, const DString& title, int kind);
-    virtual int TextViews(const DString& text, const DString& title, int kind);
+    int TextViews(const DString& text, const DString& title, int kind) override;
     virtual int QueueAttachment(TElementoGPS* element, TStringNomFitx& file, const DString& text, int n);
 
     // ---- menus from command trees (TOrbetaAppMenus.cpp) ----
@@ -120,6 +120,7 @@ public:
     TPDAUIEngineElement* MakeUserControl(const char* tag) override;
     bool CanMakeUserControl(const char* tag) override;
     TSpeedAlertPage* NewSpeedAlertPage() override;
+    TPDAUIEngineElementPage* NewTextViewerPage(const DString& title, const DString& text, bool signpost) override;
 
     // ---- fields ----
     DString commandLine;

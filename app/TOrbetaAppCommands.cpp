@@ -32,6 +32,10 @@
 #include "pages/dialogs/TPageBlocker.h"
 #include "pages/dialogs/TPageLoginPasswordInputBox.h"
 #include "pages/dialogs/TPageMessageBox.h"
+#include "pages/settings/TPageKeysSelector.h"
+#include "pages/settings/TPageToolbarButtonsSelector.h"
+#include "pages/viewers/TPageHelpAbout.h"
+#include "pages/viewers/TPageUIEngineStatus.h"
 #include "uiengine/core/TPDAUIEngine.h"
 #include "uiengine/elements/TPDAUIEngineElementPage.h"
 
@@ -664,7 +668,8 @@ bool TOrbetaAppExecutor::Execute(int id, TPDAUIEngineCommand* reply, int number,
         return false;
     }
     case 508:
-        return NotAvailable(id, "TPageToolbarButtonsSelector", reply);
+        OpenPage(new TPageToolbarButtonsSelector(&app));
+        return false;
     case 545: {
         TPageLoginPasswordInputBox* page = new TPageLoginPasswordInputBox(&app, text);
         page->replyCommand = reply ? *reply : TPDAUIEngineCommand();
@@ -673,7 +678,8 @@ bool TOrbetaAppExecutor::Execute(int id, TPDAUIEngineCommand* reply, int number,
         return false;
     }
     case 546:
-        return NotAvailable(id, "TPageKeysSelector", reply);
+        OpenPage(new TPageKeysSelector(&app));
+        return false;
     case 547:
         if (TOrbetaAppServices::ScreenBlocked(ui))
             return app.ExecuteCommand(549, reply, number, text, extra, value, parent, text3);
@@ -709,7 +715,8 @@ bool TOrbetaAppExecutor::Execute(int id, TPDAUIEngineCommand* reply, int number,
         Reply(reply, true);
         return false;
     case 577:
-        return NotAvailable(id, "TPageUIEngineStatus", reply);
+        OpenPage(new TPageUIEngineStatus(&app));
+        return false;
     case 595:
     case 612:
         if (arg != "force") {
@@ -787,7 +794,8 @@ bool TOrbetaAppExecutor::Execute(int id, TPDAUIEngineCommand* reply, int number,
         NotAvailable(id, "TPageMenuMyDestinationsManagerNew", nullptr);
         return MenuRoute(id);
     case 1504:
-        return NotAvailable(id, "TPageHelpAbout", reply);
+        OpenPage(new TPageHelpAbout(&app));
+        return false;
     case 2434:
     case 2435: {
         // The keys go on raising the volume page already on top.

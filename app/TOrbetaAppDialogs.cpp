@@ -19,6 +19,9 @@
 #include "pages/menus/TPageContextMenu.h"
 #include "pages/menus/TPageListas.h"
 #include "pages/start/TPageMain.h"
+#include "pages/viewers/TPageAttachmentViewer.h"
+#include "pages/viewers/TPageImageViewer.h"
+#include "pages/viewers/TPageTextViewer.h"
 #include "uiengine/controls/TPDAUIEngineElementComboBox.h"
 #include "uiengine/controls/TPDAUIEngineElementTextBox.h"
 #include "uiengine/core/TPDAUIEngine.h"
@@ -96,6 +99,15 @@ void ShowInMapPhotoView(TOrbetaApp& app, const char* request, const DString& ima
         return;
     }
     map->ShowMainPhotoView(image, text, textLength, speedSign);
+}
+
+// Closes with 0 every page of that class on the stack.
+template <class Page>
+void CloseEvery(TPDAUIEngine* ui)
+{
+    for (int i = 0; ui && i < ui->GetPageCount(); ++i)
+        if (auto* page = dynamic_cast<Page*>(ui->GetPage(i)))
+            page->Close(0);
 }
 
 } // namespace
@@ -317,23 +329,38 @@ int TOrbetaApp::ShowContextMenu(TPDAUIEngineElement* menu)
 int TOrbetaApp::FotoViews(TStringNomFitx& file, const DString& title, int kind)
 {
     if (kind == 0) {
-        // No image viewer can be open: only the map's photo view to clear.
+        CloseEvery<TPageImageViewer>(uiEngine);
         ShowInMapPhotoView(*this, "FotoViews", DString(), DString(), 0, false);
         return 0;
     }
     if (kind != 3 && TOrbetaAppDialogs::IsSmallImage(file.c_str()))
         ShowInMapPhotoView(*this, "FotoViews", file, title, kind, kind == 2);
-    else
-        NotAvailable(*this, "FotoViews", "TPageImageViewer");
+    else if (uiEngine)
+        uiEngine->OpenPage(new TPageImageViewer(this, file, title));
     return 0;
+}
+
+TPDAUIEngineElementPage* TOrbetaApp::NewTextViewerPage(const DString& title, const DString& text, bool signpost)
+{
+    return uiEngine ? new TPageTextViewer(this, title, text, signpost) : nullptr;
 }
 
 int TOrbetaApp::TextViews(const DString& text, const DString& title, int kind)
 {
-    // Below 1 closes the text viewers: none can be open.
-    if (kind >= 1)
-        NotAvailable(*this, "TextViews", "TPageTextViewer");
-    return 0;
+    if (!uiEngine)
+        return 0;
+    if (kind < 1) {
+        CloseEvery<TPageTextViewer>(uiEngine);
+        return 0;
+    }
+    TPageTextViewer* page = new TPageTextViewer(this, title, text, false);
+    if (kind != 4 || !uiEngine->modalLoopAvailable) {
+        uiEngine->OpenPage(page);
+        return 0;
+    }
+    const int result = uiEngine->ShowPageModal(page, 0);
+    delete page;
+    return result;
 }
 
 int TOrbetaApp::QueueAttachment(TElementoGPS* element, TStringNomFitx& file, const DString& text, int n)
@@ -344,9 +371,24 @@ int TOrbetaApp::QueueAttachment(TElementoGPS* element, TStringNomFitx& file, con
     }
     if (n < 1)
         ShowInMapPhotoView(*this, "QueueAttachment", file, text, n, false);
-    // No attachment viewer can be open to take it; a negative n wants none opened.
-    if (n >= 0)
-        NotAvailable(*this, "QueueAttachment", "TPageAttachmentViewer");
+    if (!uiEngine)
+        return 0;
+    // At most one viewer: an open one takes the attachment (a closing one
+    // is already on its way out).
+    const intptr_t key = reinterpret_cast<intptr_t>(element);
+    bool given = false;
+    for (int i = 0; i < uiEngine->GetPageCount(); ++i) {
+        auto* viewer = dynamic_cast<TPageAttachmentViewer*>(uiEngine->GetPage(i));
+        if (viewer && !viewer->closing) {
+            viewer->AddAttachment(key, file, text, n);
+            given = true;
+        }
+    }
+    if (given || n < 0)
+        return 0;
+    TPageAttachmentViewer* viewer = new TPageAttachmentViewer(this);
+    uiEngine->OpenPage(viewer);
+    viewer->AddAttachment(key, file, text, n);
     return 0;
 }
 

@@ -10,6 +10,7 @@ class TPDAUIEngineCommand;
 class TPDAUIEngineElement;
 class TPDAUIEngineElementPage;
 class TSpeedAlertPage;
+class TElementoGPS;
 class TVectorComandas;
 struct TCallbackLumor;
 
@@ -67,6 +68,9 @@ public:
     // (a TGeoCode*, or for source 7 the chosen TElementoGPS*), valid while the
     // reply is handled. False when no such page opens (reply then comes with 0).
     virtual bool ChoosePlace(int source, const DString& title, const TPDAUIEngineCommand& reply) = 0;
+    // A text in the text viewer: kind below 1 closes the open text viewers;
+    // kind 4 waits for the viewer to close.
+    virtual int TextViews(const DString& text, const DString& title, int kind) = 0;
 
     // ---- user controls ----
     // A new, unloaded user control for "usercontrol/<name>" tags, owned by the
@@ -79,6 +83,9 @@ public:
     // ---- pages the display opens ----
     // The over-speed alert, unopened and owned by the caller until it opens it.
     virtual TSpeedAlertPage* NewSpeedAlertPage() = 0;
+    // The text viewer with a title and a text, plain or as a signpost;
+    // unopened and owned by the caller until it opens it.
+    virtual TPDAUIEngineElementPage* NewTextViewerPage(const DString& title, const DString& text, bool signpost) = 0;
 
     // ---- shared helpers ----
     // "/XX" or "XX" standing as a word of the command line, not inside a path.

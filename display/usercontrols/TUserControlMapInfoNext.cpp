@@ -250,12 +250,13 @@ void TUserControlMapInfoNext::OnMouseUp(int x, int y, int kind, unsigned char* h
             shownLines = neededLines;
             expanded = true;
         } else {
-            // The full text would open in the text viewer, which this program
-            // does not have yet.
-            DString line("TPageTextViewer (");
-            line << viewerTitle << ") is not available";
-            if (app)
-                app->Engine().Log(line.c_str(), false);
+            // The whole manoeuvre text in the text viewer, as the signpost
+            // when that is what shows.
+            if (app && engine && lblText) {
+                const bool signpost = usercontrolSignpost && usercontrolSignpost->visible;
+                if (TPDAUIEngineElementPage* viewer = app->NewTextViewerPage(viewerTitle, lblText->label, signpost))
+                    engine->OpenPage(viewer);
+            }
             shownLines = 1;
             expanded = false;
         }

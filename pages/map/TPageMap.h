@@ -6,6 +6,7 @@
 #include "enginelib/nav/TVectorComandas.h"
 #include "uiengine/elements/TPDAUIEngineElementPage.h"
 
+class TLumorGPSEngineInterface;
 class TOrbetaAppServices;
 class TPDAUIEngineElementButton;
 class TPDAUIEngineElementLabel;
@@ -112,6 +113,9 @@ public:
 
     // The strip's data-field gadgets with their fields, in order.
     const std::vector<std::pair<TPDAUIEngineElement*, int>>& DataFields() const { return dataFields_; }
+    // The toolbar tree in force: the on-road one, else the one of routing
+    // mode 3, else the off-road one.
+    static TVectorComandas* ToolbarTreeOf(TLumorGPSEngineInterface& nav);
 
 private:
     friend class TPageMapParts;

@@ -267,15 +267,19 @@ void TPageMap::OnCommand(TPDAUIEngineCommand& command)
     }
 }
 
-TVectorComandas* TPageMap::MainToolbarTree()
+TVectorComandas* TPageMap::ToolbarTreeOf(TLumorGPSEngineInterface& nav)
 {
-    if (!app)
-        return nullptr;
-    TLumorGPSEngineInterface& nav = app->Engine();
     TConfig* c = nav.config;
+    if (c && !c->onRoad.IsRead())
+        c->onRoad.ReadVal2();
     if (c && c->onRoad)
         return nav.trees[4];
     if (c && c->rtngMode == 3)
         return nav.trees[6];
     return nav.trees[5];
+}
+
+TVectorComandas* TPageMap::MainToolbarTree()
+{
+    return app ? ToolbarTreeOf(app->Engine()) : nullptr;
 }

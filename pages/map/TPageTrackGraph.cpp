@@ -4,6 +4,7 @@
 #include "enginelib/nav/TLumorGPSEngineInterface.h"
 #include "display/usercontrols/TUserControlGraficas_2011B.h"
 #include "enginelib/nav/TUnidades.h"
+#include "pages/viewers/TViewerPages.h"
 #include "uiengine/controls/TPDAUIEngineElementLabel.h"
 #include "uiengine/core/TPDAUIEngine.h"
 
@@ -44,13 +45,4 @@ void TPageTrackGraph::Detach()
     TPDAUIEngineElementPage::Detach();
 }
 
-void TPageTrackGraph::OnCommand(TPDAUIEngineCommand& command)
-{
-    if (command.name == "load")
-        return;
-    if (command.name == "cancel") {
-        Close(0);
-        return;
-    }
-    command.handled = 0;
-}
+void TPageTrackGraph::OnCommand(TPDAUIEngineCommand& command) { TViewerPages::OnPlainCommand(*this, command); }

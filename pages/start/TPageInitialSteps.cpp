@@ -8,6 +8,7 @@
 #include "enginelib/nav/TConfig.h"
 #include "enginelib/nav/TGeoCode.h"
 #include "enginelib/nav/TVisor_LumorGPSPocket.h"
+#include "pages/viewers/TPageHelpAbout.h"
 #include "uiengine/controls/TPDAUIEngineElementLabel.h"
 #include "uiengine/core/TPDAUIEngine.h"
 
@@ -278,7 +279,15 @@ bool TPageInitialSteps::RunStep(TPDAUIEngineCommand& command)
     }
 
     if (name == "stepShowSplash") {
-        PageNotAvailable("TPageHelpAbout", "stepShowSplashEnd");
+        const char* replyName = "stepShowSplashEnd";
+        TPDAUIEngineCommand reply(this, replyName);
+        Await(replyName);
+        if (engine) {
+            TPageHelpAbout* about = new TPageHelpAbout(app);
+            about->replyCommand = reply;
+            engine->OpenPage(about);
+        }
+        AnswerIfUnanswered(reply);
     } else if (name == "stepShowSplashEnd" || name == "stepShowSelectCategoriesFilterEnd") {
         NextStep();
     } else if (name.StartsWith(kLanguage)) {

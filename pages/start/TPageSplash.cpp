@@ -24,7 +24,7 @@ void TPageSplash::OnLoad(TPDAUIEngine* e, TPDAUIEngineElementPage*, TPDAUIEngine
     boxImage = dynamic_cast<TPDAUIEngineElementBox*>(FindElement("boxImage", true));
     lblVersion = dynamic_cast<TPDAUIEngineElementLabel*>(FindElement("lblVersion", true));
     lblStatus = dynamic_cast<TPDAUIEngineElementLabel*>(FindElement("lblStatus", true));
-    LoadInternalPicture();
+    PlaceAppPicture(app, *this, boxImage);
     if (lblVersion && app) {
         lblVersion->label = "v. ";
         lblVersion->label << app->Version();
@@ -32,22 +32,23 @@ void TPageSplash::OnLoad(TPDAUIEngine* e, TPDAUIEngineElementPage*, TPDAUIEngine
     timerInterval = kTimerMs;
 }
 
-void TPageSplash::LoadInternalPicture()
+void TPageSplash::PlaceAppPicture(TOrbetaAppServices* app, TPDAUIEngineElementPage& page, TPDAUIEngineElement* box)
 {
-    if (!boxImage || !app || !engine || boxImage->backgrounds[StateNormal].kind != TPDAUIEngineStyleBackground::KindNone)
+    TPDAUIEngine* e = page.engine;
+    if (!box || !app || !e || box->backgrounds[StateNormal].kind != TPDAUIEngineStyleBackground::KindNone)
         return;
     DString path;
     app->GetSplashImagePath(path);
     if (path.IsEmpty())
         return;
-    TDibIG* picture = resources.GetImage(path.c_str(), true, false);
+    TDibIG* picture = page.resources.GetImage(path.c_str(), true, false);
     if (!picture)
         return;
-    const int pageWidth = engine->ScreenWidth(), pageHeight = engine->ScreenHeight();
-    const bool small = engine->skinSettings.uiScale <= 1.5f && picture->Width() < pageWidth &&
+    const int pageWidth = e->ScreenWidth(), pageHeight = e->ScreenHeight();
+    const bool small = e->skinSettings.uiScale <= 1.5f && picture->Width() < pageWidth &&
                        std::abs(picture->Height()) < pageHeight;
     for (int state : {StateNormal, StatePressed}) {
-        TPDAUIEngineStyleBackground& back = boxImage->backgrounds.Edit(state);
+        TPDAUIEngineStyleBackground& back = box->backgrounds.Edit(state);
         back = TPDAUIEngineStyleBackground();
         back.kind = small ? TPDAUIEngineStyleBackground::KindCentredScaled : TPDAUIEngineStyleBackground::KindImage;
         back.imageName = path;
@@ -95,14 +96,19 @@ bool TPageSplash::FitPicture(int width, int height, int pageWidth, int pageHeigh
     return true;
 }
 
-void TPageSplash::SetBounds(int l, int t, int w, int h)
+void TPageSplash::FitPictureBox(TPDAUIEngineElement* box, int w, int h)
 {
-    const TDibIG* picture = boxImage ? boxImage->backgrounds[StateNormal].image : nullptr;
+    const TDibIG* picture = box ? box->backgrounds[StateNormal].image : nullptr;
     int fitWidth = 0, fitHeight = 0;
     if (picture && h > 0 && FitPicture(picture->Width(), picture->Height(), w, h, fitWidth, fitHeight)) {
-        boxImage->minimumWidth = boxImage->maximumWidth = fitWidth;
-        boxImage->minimumHeight = boxImage->maximumHeight = fitHeight;
+        box->minimumWidth = box->maximumWidth = fitWidth;
+        box->minimumHeight = box->maximumHeight = fitHeight;
     }
+}
+
+void TPageSplash::SetBounds(int l, int t, int w, int h)
+{
+    FitPictureBox(boxImage, w, h);
     TPDAUIEngineElementPage::SetBounds(l, t, w, h);
 }
 

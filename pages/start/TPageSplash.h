@@ -31,6 +31,14 @@ public:
     // bitmaps) fitted into a page of pageWidth x pageHeight, keeping its shape.
     // False when the picture has no area (the box is then left alone).
     static bool FitPicture(int width, int height, int pageWidth, int pageHeight, int& fitWidth, int& fitHeight);
+    // The application's start-up picture as box's normal and pressed
+    // backgrounds, from page's image store, when the skin gives box none:
+    // centred at its scaled size when it is smaller than the screen at a UI
+    // scale up to 1.5, else stretched over the box.
+    static void PlaceAppPicture(TOrbetaAppServices* app, TPDAUIEngineElementPage& page, TPDAUIEngineElement* box);
+    // Fixes box's size to its picture fitted into width x height (nothing
+    // without a picture or a height).
+    static void FitPictureBox(TPDAUIEngineElement* box, int width, int height);
 
     TOrbetaAppServices* app;
     TPDAUIEngineElementBox* boxImage = nullptr;
@@ -39,7 +47,6 @@ public:
     int startupState = StateStart;
 
 private:
-    void LoadInternalPicture();
     void FinishStartup();
 
     // InitEngine runs: its modal pages run the timer pass, which must not read

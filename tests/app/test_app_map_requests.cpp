@@ -12,6 +12,8 @@
 #include "pages/map/TPageMap.h"
 #include "pages/map/TPageMapToolbar.h"
 #include "pages/start/TPageMain.h"
+#include "pages/viewers/TPageAttachmentViewer.h"
+#include "pages/viewers/TPageImageViewer.h"
 #include "uiengine/controls/TPDAUIEngineElementImageBox.h"
 #include "uiengine/controls/TPDAUIEngineElementMenu.h"
 #include "uiengine/controls/TPDAUIEngineElementMenuItem.h"
@@ -103,7 +105,7 @@ TEST_F(MainScreenTest, ChangedCommandStatesRefreshTheMapControlsAtOnce)
 
 // Pictures (FotoViews) and attachments (QueueAttachment) the library asks to
 // show: small ones in the map's photo view, a clearing request empties it,
-// the rest go to the viewers (not part of the program yet).
+// the rest go to the viewers.
 TEST_F(MainScreenTest, PicturesAndAttachmentsReachTheMapPhotoView)
 {
     Open();
@@ -124,7 +126,7 @@ TEST_F(MainScreenTest, PicturesAndAttachmentsReachTheMapPhotoView)
         bool shown;              // the photo view afterwards
         const char* label;       // its text, null: not checked
         bool speedSign;          // its text on the speed-sign picture
-        const char* viewerLog;   // the viewer named as not available, null: none
+        const char* viewer;      // the viewer page opened on top, null: none
     };
     const Row rows[] = {
         {"small picture", false,
@@ -144,13 +146,13 @@ TEST_F(MainScreenTest, PicturesAndAttachmentsReachTheMapPhotoView)
              TStringNomFitx f(small.c_str());
              a.FotoViews(f, "Photo", 3);
          },
-         false, nullptr, false, "FotoViews: TPageImageViewer"},
+         false, nullptr, false, "pageImageViewer"},
         {"picture one pixel too wide", false,
          [&](TOrbetaApp& a) {
              TStringNomFitx f(large.c_str());
              a.FotoViews(f, "Photo", 1);
          },
-         false, nullptr, false, "FotoViews: TPageImageViewer"},
+         false, nullptr, false, "pageImageViewer"},
         {"pictures closed", true,
          [&](TOrbetaApp& a) {
              TStringNomFitx f;
@@ -174,13 +176,13 @@ TEST_F(MainScreenTest, PicturesAndAttachmentsReachTheMapPhotoView)
              TStringNomFitx f(large.c_str());
              a.QueueAttachment(nullptr, f, "", 0);
          },
-         false, nullptr, false, "QueueAttachment: TPageAttachmentViewer"},
+         false, nullptr, false, "pageAttachmentViewer"},
         {"large attachment", false,
          [&](TOrbetaApp& a) {
              TStringNomFitx f(large.c_str());
              a.QueueAttachment(nullptr, f, "Attached", 1);
          },
-         false, nullptr, false, "QueueAttachment: TPageAttachmentViewer"},
+         false, nullptr, false, "pageAttachmentViewer"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -191,10 +193,18 @@ TEST_F(MainScreenTest, PicturesAndAttachmentsReachTheMapPhotoView)
         r.request(app);
         EXPECT_EQ(r.shown, map->boxMainFotoView->visible != 0);
         EXPECT_FALSE(app.Logged("TPageMap is not available"));
-        if (r.viewerLog)
-            EXPECT_TRUE(app.Logged(r.viewerLog));
-        else
-            EXPECT_FALSE(app.Logged("is not available"));
+        EXPECT_FALSE(app.Logged("is not available"));
+        TPDAUIEngineElementPage* top = app.ui->GetTopPage();
+        if (r.viewer) {
+            ASSERT_NE(nullptr, top);
+            const bool image = dynamic_cast<TPageImageViewer*>(top) != nullptr;
+            const bool attachments = dynamic_cast<TPageAttachmentViewer*>(top) != nullptr;
+            EXPECT_TRUE(std::string(r.viewer) == "pageImageViewer" ? image : attachments);
+            top->Close(0);
+            app.ui->Advance(100);
+        } else {
+            EXPECT_EQ(nullptr, dynamic_cast<TPageImageViewer*>(top));
+        }
         if (!r.shown) {
             if (r.shownBefore)
                 EXPECT_EQ(0, map->boxMainFotoView->children.Count());

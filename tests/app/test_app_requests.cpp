@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/TUserControlFactory.h"
 #include "app/TOrbetaAppCallbacks.h"
 #include "app/TOrbetaAppCommands.h"
 #include "app_fixture.h"
@@ -40,6 +41,8 @@ protected:
         // As the program's two start-up stages register them.
         app.engine.SetCallbackProcesosLentos(FuncProcesosLentosCallBack, FuncMessageBoxCallBack, &app);
         RegisterEngineCallbacks(app);
+        // The text viewer holds the application's signpost control.
+        app.ui->callbacks.userControlFactory = TUserControlFactory::FuncCreateUserControlElementByNameCallBack;
         app.ui->OpenPage(&main);
         app.engine.recorder.endAnswers.clear();
         app.engine.recorder.raised.clear();
@@ -94,9 +97,9 @@ TEST_F(AppRequests, EveryDemoRequestIsAnsweredOnce)
          {"ProcesosLentos returned early: answer"}},
         {9020, nullptr, 200, {"CPU100mode 1", "ProcesosLentos 1"}, {}},  // closed below
         {9021, nullptr, 200, {"FotoViews demo_small.png 1 -> 0"}, {}},
-        {9022, nullptr, 200, {"FotoViews demo_large.jpg 1 -> 0"}, {}},
-        {9023, nullptr, 200, {"TextViews 1 -> 0"}, {}},
-        {9024, nullptr, 200,
+        {9022, "cancel", 500, {"FotoViews demo_large.jpg 1 -> 0"}, {}},  // the image viewer
+        {9023, "cancel", 500, {"TextViews 1 -> 0"}, {}},  // the text viewer
+        {9024, "cancel", 500,
          {"EqueueAttachment demo_small.png 1", "EqueueAttachment demo_large.jpg 2", "EqueueAttachment summit.txt 3"},
          {}},
         {9025, nullptr, 200, {"ClosePage -1"}, {}},
@@ -112,7 +115,7 @@ TEST_F(AppRequests, EveryDemoRequestIsAnsweredOnce)
         {9036, nullptr, 200, {"SkinChanged"}, {}},
         {9037, nullptr, 200, {"LanguageChanged", "DatosModif posted"}, {}},
         {9038, "cancel", 500, {login}, {}},  // a login refused answers nothing
-        {9039, nullptr, 200, {"TextViews 4 -> 0"}, {}},
+        {9039, "cancel", 500, {"TextViews 4 -> 0"}, {}},  // waits for its viewer
         {9040, nullptr, 200, {"TextViews 0 -> 0"}, {}},
         {9004, nullptr, 6000, {"MessageBox 4096 5 -> 0"}, {"EndMessageBox 2: answer"}},  // its countdown ends it
         {9030, nullptr, 200, {"Quit"}, {}},
@@ -148,8 +151,7 @@ TEST_F(AppRequests, EveryDemoRequestIsAnsweredOnce)
     // posted commands ran.
     for (const char* page : {"ShowFileOpen: TPageFileOpen", "AskGeoCode: TPageMenuPOISPlaceNames purpose 3",
                              "ShowLists: TPageArbolDeDatos", "ShowProperties: TPageProperties",
-                             "FotoViews: TPageMap", "FotoViews: TPageImageViewer",
-                             "TextViews: TPageTextViewer", "QueueAttachment: TPageAttachmentViewer"})
+                             "FotoViews: TPageMap"})
         EXPECT_TRUE(app.Logged(std::string(page) + " is not available")) << page;
     const auto ran = [&](const std::string& command) {
         return std::find(app.executed.begin(), app.executed.end(), command) != app.executed.end();

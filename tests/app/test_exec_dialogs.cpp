@@ -11,6 +11,7 @@
 #include "enginelib/nav/TMonitorProc.h"
 #include "enginelib/nav/TOpenFileNameLumor.h"
 #include "exec_test_app.h"
+#include "pages/viewers/TPageImageViewer.h"
 #include "support/TestEngine.h"
 
 namespace {
@@ -230,7 +231,10 @@ TEST(ExecDialogs, SmallImagesGoToTheMapAndOthersToTheViewer)
         ExecApp app;
         TStringNomFitx file(path.c_str());
         app.FotoViews(file, "Photo", c.kind);
-        EXPECT_TRUE(app.Logged(std::string("FotoViews: ") + c.page + " is not available"));
+        if (std::string(c.page) == "TPageMap")  // the test's main page holds no map page
+            EXPECT_TRUE(app.Logged("FotoViews: TPageMap is not available"));
+        else
+            EXPECT_NE(nullptr, dynamic_cast<TPageImageViewer*>(app.ui->GetTopPage()));
     }
     // A file that does not read counts as large.
     EXPECT_FALSE(TOrbetaAppDialogs::IsSmallImage((dir / "missing.png").c_str()));

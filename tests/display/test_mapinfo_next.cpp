@@ -1,5 +1,6 @@
 // The next-manoeuvre control: the text or signpost it shows along the drive,
 // its more and less lines, and the attachments button.
+#include "pages/viewers/TPageTextViewer.h"
 #include "display/usercontrols/TUserControlMapInfoNext.h"
 #include "display/usercontrols/TUserControlSignpost.h"
 #include "enginelib/nav/TBaliza.h"
@@ -175,10 +176,17 @@ TEST_F(MapInfoNextTest, ALongInstructionShowsTheLineLimitThenCollapsesAndComesBa
     EXPECT_TRUE(next->imbMore->visible);
     EXPECT_TRUE(next->boxMoreLess->visible);
 
-    // At the limit the full text would go to the text viewer, which is not
-    // built: a log line, and the control collapses.
+    // At the limit the full text goes to the text viewer, and the control
+    // collapses.
     Tap(next);
-    EXPECT_TRUE(Logged("TPageTextViewer (text) is not available"));
+    auto* viewer = dynamic_cast<TPageTextViewer*>(app.ui->GetTopPage());
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_STREQ("text", viewer->title.c_str());
+    EXPECT_STREQ(next->lblText->label.c_str(), viewer->text.c_str());
+    EXPECT_FALSE(viewer->signpost);
+    EXPECT_FALSE(Logged("is not available"));
+    viewer->Close(0);
+    app.ui->Advance(100);
     EXPECT_EQ(next->shownLines, 1);
     NextSecond();
     EXPECT_EQ(next->shownLines, 1);

@@ -1829,6 +1829,26 @@ PAGES_MENUS = {
 }
 PAGES.update(PAGES_MENUS)
 
+# Key and toolbar-button assignment
+PAGES_SETTINGS = {
+    "pageKeysSelector": ["rptRepeater", "rpiRepeaterItem", "lblElementTitle", "cbbElementCommand", "btnOk"],
+    "pageToolbarButtonsSelector": ["boxElements", "boxElementTemplate", "chkElement", "btnMoveUp", "btnMoveDown",
+                                   "btnOk"],
+}
+PAGES.update(PAGES_SETTINGS)
+
+# The viewers, the about page and the UI engine status page
+PAGES_VIEWERS = {
+    "pageImageViewer": ["lblTitle", "imgImage", "lblZoom", "btnZoomIn", "btnZoomOut"],
+    "pageTextViewer": ["boxContainer", "lblTitle", "lblText", "usercontrolSignpost"],
+    "pageAttachmentViewer": ["lblTitle", "imgImage", "lblZoom", "btnZoomIn", "btnZoomOut", "btnNext", "btnPrevious",
+                             "btnPlay", "btnFull", "btnOriginal", "lblText", "boxText", "boxImage", "boxAudio",
+                             "boxAttachment"],
+    "pageHelpAbout": ["lblVersion", "boxImage"],
+    "pageUIEngineStatus": ["lblMessage"],
+}
+PAGES.update(PAGES_VIEWERS)
+
 for _family in (PAGES_MAP, PAGES_GADGETS, PAGES_DATAFIELD, PAGES_SPEED, PAGES_COMPASS_GRAPH, PAGES_MAPINFO, PAGES_ADS):
     PAGES.update(_family)
 
@@ -2015,7 +2035,8 @@ def main():
             check_stylesheet(css, images, problems)
         else:
             problems.add(os.path.relpath(css), "missing")
-    for f in ("DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "DejaVuSans.cfont", "LICENSE-DejaVu.txt", "README.md"):
+    for f in ("DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "DejaVuSans.cfont", "LICENSE-DejaVu.txt", "README.md",
+              "licenses.txt"):
         if not os.path.isfile(os.path.join(skin_dir, f)):
             problems.add(os.path.relpath(os.path.join(skin_dir, f)), "missing")
 

@@ -1,7 +1,10 @@
 #include "uiengine/core/TPDAUIEngineKeysManager.h"
 
 #include <cstring>
+#include <string>
 
+#include "enginelib/base/Path.h"
+#include "enginelib/base/SaveWhole.h"
 #include "enginelib/base/TFicheroITV.h"
 #include "enginelib/base/TStringNomFitx.h"
 #include "enginelib/base/Tick.h"
@@ -203,11 +206,10 @@ bool TPDAUIEngineKeysManager::SaveKeys(const DString& fileName)
     path.Set_Path_AppData();
     if (path.nom_fitx_ext().IsEmpty())
         return false;
-    TFicheroITV file;
-    if (!file.Abre(path.c_str(), ITV_MODO_CREACION))
-        return false;
-    const bool written = file.Escribe_Str(text);
-    return file.CierraEx(true) && written;
+    // Written aside and renamed over the old map: a failed save leaves the
+    // old one whole.
+    std::string error;
+    return SaveFileWhole(Path::Resolve(path.c_str()), text.c_str(), (size_t)text.Length(), error);
 }
 
 // ---- Keys ------------------------------------------------------------------------------------

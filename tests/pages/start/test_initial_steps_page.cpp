@@ -1,6 +1,7 @@
 // The initial steps page: each step kind, navigation between steps, the list
 // written back to its setting.
 #include "pages/start/TPageInitialSteps.h"
+#include "pages/viewers/TPageHelpAbout.h"
 #include "enginelib/nav/TGeoCode.h"
 #include "app/pages_test_app.h"
 
@@ -41,12 +42,19 @@ TEST_F(InitialStepsTest, StepsThatAdvanceAtOnceRunInOrderAndTheListIsWrittenBack
 {
     Run("stepWaitForDefaultData,unknownStep:7,stepShowVideo:\\Storage\\intro.avi,stepShowSplash");
     EXPECT_FALSE(page->visible);  // the page itself never shows
-    EXPECT_EQ(1, page->result);
+    // The last step shows the about page; the sequence ends when it closes.
+    auto* about = dynamic_cast<TPageHelpAbout*>(engine.GetTopPage());
+    ASSERT_NE(nullptr, about);
+    Settle();
+    EXPECT_FALSE(Finished());
+    TPDAUIEngineCommand close(nullptr, "cancel");
+    about->OnCommand(close);
+    Settle();
     Settle();
     EXPECT_TRUE(Finished());
     EXPECT_TRUE(Called("wait for remote data"));
     EXPECT_TRUE(Called("attachment \\Storage\\intro.avi"));
-    EXPECT_TRUE(Logged("TPageHelpAbout is not available"));  // answered as cancelled
+    EXPECT_FALSE(Logged("is not available"));
     EXPECT_EQ("stepWaitForDefaultData,unknownStep:7,stepShowVideo:\\Storage\\intro.avi,stepShowSplash", Setting());
     EXPECT_EQ(1, bottom->results.back());
 }

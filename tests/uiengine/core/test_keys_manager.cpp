@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "support/TestPaths.h"
 #include "test_engine_doubles.h"
 #include "uiengine/core/TPDAUIEngineXml.h"
@@ -883,6 +886,24 @@ TEST_F(KeyMapFileTest, SaveFailsWhereNothingCanBeWritten)
     std::ofstream(dataHome / "plainfile") << "x";
     setenv("XDG_DATA_HOME", (dataHome / "plainfile").c_str(), 1);
     EXPECT_FALSE(keys().SaveKeys(DString("ObKeys.cxml")));
+}
+
+// The map is written aside and renamed over the old one: a save that cannot
+// be finished leaves the old map as it was, readable.
+TEST_F(KeyMapFileTest, AFailedSaveLeavesTheOldMapWhole)
+{
+    ASSERT_TRUE(Load(testpaths::SourceDir() + "/skins/default/ObKeys_D.cxml"));
+    ASSERT_TRUE(keys().SaveKeys(DString("ObKeys.cxml")));
+    const std::string before = ReadAll(Saved());
+    ASSERT_FALSE(before.empty());
+    // Where the new map would be written aside stands a folder.
+    ASSERT_EQ(0, mkdir((Saved() + ".new").c_str(), 0700));
+    keys().definitions[0].command = "LumorEngCommand:300";
+    EXPECT_FALSE(keys().SaveKeys(DString("ObKeys.cxml")));
+    EXPECT_EQ(before, ReadAll(Saved()));
+    rmdir((Saved() + ".new").c_str());
+    ASSERT_TRUE(keys().SaveKeys(DString("ObKeys.cxml")));
+    EXPECT_NE(before, ReadAll(Saved()));
 }
 
 TEST_F(KeyMapFileTest, LoadSaveLoadGivesTheSameTablesAndTheCommaDoesNotGrow)
