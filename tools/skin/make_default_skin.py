@@ -1738,6 +1738,8 @@ PAGES_DIALOGS = {
     "pageBatteryLow": ["lblTitle", "imgImageLow", "imgImageCritical", "lblMessage", "lblSubMessageLow",
                        "lblSubMessageCritical", "btnOk"],
     "pageBlocker": ["lblTitle", "imgLock", "lblText", "lblSubtext"],
+    "pageInputSaveFiles": ["imgIcon", "lblTitle", "lblMessage", "boxOptions", "chkTemplate", "btnYes", "btnNo",
+                           "btnCancel"],
 }
 PAGES.update(PAGES_DIALOGS)
 
@@ -1760,6 +1762,8 @@ PAGES_MENUS = {
     ],
     "pageMenuSkinManager": ["lblTitle", "lstItems", "btnCancel"],
     "pageListas": ["lblTitle", "lstItems", "ctmContextMenu", "btnCancel"],
+    "pageArbolDeDatos": ["lblTitle", "lstItems", "lblInfo", "ctmContextMenu", "boxButtons", "btnItemButtonTemplate",
+                         "btnCancel", "btnOk"],
 }
 PAGES.update(PAGES_MENUS)
 
