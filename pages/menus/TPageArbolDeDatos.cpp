@@ -37,6 +37,9 @@ const int kFlagButtonRow = 0x40;
 // Permanent children of the button row: one before the command buttons, two after.
 const int kPermanentButtons = 3;
 const char* const kStrip = "toolbar_lumor_ob2";
+// A folder that shows (through a view) one that holds it would be opened for
+// ever: deeper levels stay closed.
+const int kMostDepth = 64;
 
 bool ClosesAllPages(int command) { return command == 453 || command == 758 || command == 853 || command == 3204; }
 } // namespace
@@ -239,7 +242,8 @@ bool TPageArbolDeDatos::BuildRows(TElementoGPS* element, int depth, bool shown, 
         const bool matches = !search || alwaysShown || search->Find(row.label) >= 0;
         row.visible = visible && matches;
         // With a filter the whole tree is searched; without, only what is open.
-        const bool open = expanded || (search && (child->EstaChequeado() || child->EsContenedor()));
+        const bool open = depth < kMostDepth &&
+                          (expanded || (search && (child->EstaChequeado() || child->EsContenedor())));
         bool folder = false;
         row.image = IconOf(child, open, &folder);
         row.extra = (open ? RowExpanded : 0) | (folder ? RowFolder : 0);
@@ -278,6 +282,11 @@ int TPageArbolDeDatos::ExpandElement(TElementoGPS* element, int* visible)
     bool shown = true;
     if (at >= 0) {
         Row& row = lstItems->items[at];
+        // Already open with its rows under it (a check's own selection opens
+        // it, then the selection that asked for the check): not twice.
+        if ((row.extra & RowExpanded) && lstItems->IsValidIndex(at + 1) &&
+            lstItems->items[at + 1].indent > row.indent)
+            return 0;
         row.extra |= RowExpanded;
         if (row.extra & RowFolder)
             row.image = resources.GetImageCell(kStrip, kOpenFolderCell, kIconTile, kIconTile);

@@ -58,8 +58,9 @@ void CheckTreeOf(ExecApp& a, int id)
     ASSERT_NE(nullptr, tree->root);
     EXPECT_FALSE(tree->rootRow);
     EXPECT_STREQ(a.engine.NomComanda(id).c_str(), tree->lblTitle->label.c_str());
-    if (tree->lstItems->items.Count() > 0)
+    if (tree->lstItems->items.Count() > 0) {
         EXPECT_NE(tree->root, tree->lstItems->items[0].data);
+    }
 }
 
 struct Row {

@@ -251,8 +251,9 @@ TEST_F(VectorTest, ValueVectorMovesRunsInAndRemovesRunsAtOnce)
             for (int i = 0; i < v.Count(); ++i)
                 values.push_back(v[i].value);
             EXPECT_EQ(c.after, values);
-            if (first)
+            if (first) {
                 EXPECT_EQ(first, &v[at]);  // the same object, not a copy
+            }
             EXPECT_EQ(v.Count(), Tracked::live);
             v.RemoveRange(at, c.count);
             EXPECT_EQ(3, Tracked::live);

@@ -2,6 +2,8 @@
 // close in place, the filter that keeps the matches with the folders leading to
 // them, the path, the count, check marks, the button row, the views' Ok and the
 // one final answer the library gets, and the rebuild on changed data.
+#include <set>
+
 #include "display/display_test_app.h"
 #include "enginelib/nav/TBaliza.h"
 #include "enginelib/nav/TCarpetaGPS.h"
@@ -381,4 +383,70 @@ TEST_F(DataTreeTest, GoldenMyDataWithOpenFolders)
     EXPECT_TRUE(golden::Matches(ui.Frame(), "pages/data_tree", 8, 40));
 }
 
+} // namespace
+
+namespace {
+using namespace menustest;
+
+// A view folder that shows the folder holding it: opened, or searched, the
+// tree stops at a depth instead of going on for ever.
+TEST_F(MenusTest, AFolderThatShowsItsOwnHolderOpensToABoundedDepth)
+{
+    TCarpetaGPS holder("Holder");
+    auto* view = new TCarpetaGPS("Mirror", TipoCarpeta, false);
+    holder.Anyade(view);
+    view->Anyade(&holder);
+    holder.flag |= TElementoGPS::kFlagExpanded;
+    view->flag |= TElementoGPS::kFlagExpanded;
+    TCarpetaGPS root("Root");
+    root.Anyade(&holder);
+    auto* page = Open(new TPageArbolDeDatos(&app, &root, TPageArbolDeDatos::ViewBrowse, nullptr, false, DString(),
+                                            false));
+    const int open = page->lstItems->items.Count();
+    EXPECT_GT(open, 10);
+    EXPECT_LT(open, 200);
+    page->filter = "nothing like it";
+    page->lstItems->RemoveAll();
+    page->ExpandElement(&root);
+    EXPECT_LT(page->lstItems->items.Count(), 200);
+    page->Close(0);
+    ui.Advance(100);
+    view->Quita(&holder);
+    root.Quita(&holder);
+}
+} // namespace
+
+namespace {
+using namespace menustest;
+
+// Choosing an unchecked row checks it first, and the check selects it again:
+// it opens once, its rows are not put in twice.
+TEST_F(MenusTest, ChoosingAnUncheckedRowChecksAndOpensItOnce)
+{
+    TElementoGPS* tracks = app.engine.GetDatos()->CarpetaTracks();
+    auto* page = Open(new TPageArbolDeDatos(&app, tracks, TPageArbolDeDatos::ViewBrowse, nullptr, false, DString(),
+                                            false));
+    int at = -1;
+    for (int i = 0; i < page->lstItems->items.Count(); ++i)
+        if (page->lstItems->items[i].label == "Harbour loop")
+            at = i;
+    ASSERT_GE(at, 0);
+    ASSERT_FALSE(page->lstItems->items[at].checked);
+    // As a tap does: the selection moves, then the row is chosen.
+    page->lstItems->selectedIndex = at;
+    TPDAUIEngineCommand moved(page, "listboxSelectedIndexChanged");
+    page->OnCommand(moved);
+    TPDAUIEngineCommand chosen(page, "listBoxElementSelected");
+    page->OnCommand(chosen);
+    std::set<void*> seen;
+    int points = 0;
+    for (int i = 0; i < page->lstItems->items.Count(); ++i) {
+        EXPECT_TRUE(seen.insert(page->lstItems->items[i].data).second) << page->lstItems->items[i].label.c_str();
+        points += page->lstItems->items[i].indent == 1;
+    }
+    EXPECT_GT(points, 0);  // the loop's points, once
+    EXPECT_TRUE(static_cast<TElementoGPS*>(page->lstItems->items[at].data)->EstaChequeado());
+    page->Close(0);
+    ui.Advance(100);
+}
 } // namespace
