@@ -50,8 +50,8 @@ public:
     virtual int ShowLists(TElementoGPS* element, int flags, const TTipoObjetoGPS* types,
                           int contextMenuFlags, const DString& title);
     virtual int ShowFileOpen(TOpenFileNameLumor& request);
-    virtual int InputGeoCode(const DString& title, const DString& message, const DString& initial, int mode,
-                             TPDAUIEngineCommand* reply, int flag);
+    int InputGeoCode(const DString& title, const DString& message, const DString& initial, int mode,
+                     TPDAUIEngineCommand* reply, int flag) override;
     virtual int InputTextForObject(const DString& title, const DString& message, TPDAUIEngineElement* textBox,
                                    int mode, int flag);
     virtual int InputText(const DString& title, const DString& message, const DString& initial, int mode,

@@ -18,6 +18,7 @@
 #include "pages/map/TPageMap.h"
 #include "pages/map/TPageTrackGraph.h"
 #include "pages/map/TPageVolume.h"
+#include "pages/menus/TPageArbolDeDatos.h"
 #include "pages/menus/TPageListas.h"
 #include "pages/menus/TPageMenu.h"
 #include "pages/menus/TPageMenuSkinManager.h"
@@ -30,6 +31,7 @@
 #include "enginelib/nav/TVisor_LumorGPSPocket.h"
 #include "pages/dialogs/TPageBatteryLow.h"
 #include "pages/dialogs/TPageBlocker.h"
+#include "pages/dialogs/TPageInputSaveFiles.h"
 #include "pages/dialogs/TPageLoginPasswordInputBox.h"
 #include "pages/dialogs/TPageMessageBox.h"
 #include "pages/settings/TPageKeysSelector.h"
@@ -460,8 +462,13 @@ bool TOrbetaAppExecutor::Execute(int id, TPDAUIEngineCommand* reply, int number,
     case 123:
     case 157:
         return ShowInMap(visor ? visor->current : nullptr);
-    case 126:
-        return NotAvailable(id, "TPageArbolDeDatos", reply);
+    case 126: {
+        auto* page = new TPageArbolDeDatos(&app, visor ? visor->GetRaizDatos() : nullptr,
+                                           TPageArbolDeDatos::ViewBrowse, nullptr, false, DString(), true);
+        page->scanningNote = true;
+        OpenPage(page);
+        return false;
+    }
     case 128: {
         const int mode = c && c->screenMode == 3 ? 1 : 3;
         ui.SetScreenMode(mode, 0);
@@ -643,7 +650,11 @@ bool TOrbetaAppExecutor::Execute(int id, TPDAUIEngineCommand* reply, int number,
     case 702:
     case 802:
     case 2302:
-        return NotAvailable(id, "TPageArbolDeDatos", reply);
+        if (id == 2302 && visor)
+            visor->OpenPhotoFolder();
+        OpenPage(new TPageArbolDeDatos(&app, lib.GetRaizDatos(id), TPageArbolDeDatos::ViewBrowse, nullptr, false,
+                                       lib.NomComanda(id), false));
+        return false;
     case 501:
     case 561:
     case 1013: {
@@ -657,8 +668,15 @@ bool TOrbetaAppExecutor::Execute(int id, TPDAUIEngineCommand* reply, int number,
         return false;
     }
     case 502:
-    case 503:
-        return NotAvailable(id, "TPageInputSaveFiles", reply);
+    case 503: {
+        int mode = TPageInputSaveFiles::ModeSaveThenCommand;
+        if (id == 502)
+            mode = arg == "saveAndQuit"    ? TPageInputSaveFiles::ModeSaveThenQuit
+                   : arg == "saveAndClose" ? TPageInputSaveFiles::ModeSaveThenCommand
+                                           : TPageInputSaveFiles::ModeSave;
+        OpenPage(new TPageInputSaveFiles(&app, mode, nullptr, nullptr));
+        return false;
+    }
     case 506: {
         TPageMessageBox* top = dynamic_cast<TPageMessageBox*>(ui.GetTopPage());
         if ((top && top->type == TPageMessageBox::TypeQuit) || ui.inputBlocked ||

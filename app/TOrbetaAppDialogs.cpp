@@ -16,6 +16,7 @@
 #include "pages/dialogs/TPageLoading.h"
 #include "pages/dialogs/TPageMessageBox.h"
 #include "pages/map/TPageMap.h"
+#include "pages/menus/TPageArbolDeDatos.h"
 #include "pages/menus/TPageContextMenu.h"
 #include "pages/menus/TPageListas.h"
 #include "pages/start/TPageMain.h"
@@ -229,8 +230,22 @@ int TOrbetaApp::ShowLists(TElementoGPS* element, int flags, const TTipoObjetoGPS
         uiEngine->OpenPage(new TPageListas(this, element, 0, flags));
         return 0;
     }
-    if (element && (flags & 0x80))
-        NotAvailable(*this, "ShowLists", "TPageArbolDeDatos");
+    if (element && (flags & 0x80) && uiEngine) {
+        // The tree answers the library itself, once, however it closes.
+        auto* page = new TPageArbolDeDatos(this, element,
+                                           (flags & 0x10) ? TPageArbolDeDatos::ViewChoose
+                                                          : TPageArbolDeDatos::ViewChooseChecked,
+                                           types, (flags & 0x1) != 0, title, false);
+        page->contextMenuFlags = contextMenuFlags | 0x2;
+        if (flags & 0x100)
+            page->buttonsShown = false;
+        page->childrenOption = (flags & 0x4) != 0;
+        if (engine.IsScanningMaps())
+            page->scanningNote = true;
+        page->keepScroll = (contextMenuFlags & 0x20) != 0;
+        uiEngine->OpenPage(page);
+        return 0;
+    }
     // Every way out gives the library its one final answer.
     engine.EndLists(element, 0, nullptr, keepOpen);
     return 0;

@@ -52,6 +52,10 @@ public:
     // an application without the notice runs the command without it.
     virtual bool ExecuteBlockerCommand(int id, const char* text, const char* locked, const char* unlocked,
                                        const char* fourth);
+    // A line of text typed on the text input page for a page: reply (a copy)
+    // comes back when that page closes, with it as the source.
+    virtual int InputGeoCode(const DString& title, const DString& message, const DString& initial, int mode,
+                             TPDAUIEngineCommand* reply, int flag) = 0;
     virtual TPDAUIEngineElement* FillCommandButtons(TPDAUIEngineElement* container, TPDAUIEngineElement* templ,
                                                     TVectorComandas* tree, int depth, const char* commandName,
                                                     int a, int b, int c, bool atFront) = 0;

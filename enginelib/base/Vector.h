@@ -153,6 +153,13 @@ public:
         count_ += count;
     }
 
+    // Takes count items out from index with one move of those after it.
+    void EraseRangeAt(int index, int count)
+    {
+        std::move(items_ + index + count, items_ + count_, items_ + index);
+        count_ -= count;
+    }
+
     T* EraseAt(int index)
     {
         T* item = items_[index];
@@ -263,6 +270,36 @@ public:
         for (int i = 0; i < store_.Count(); ++i)
             delete store_.At(i);
         store_.Clear();
+    }
+    // Removes and deletes count items from index, moving those after them once;
+    // false (nothing removed) when the range is not all inside the vector.
+    bool RemoveRange(int index, int count)
+    {
+        if (count <= 0)
+            return count == 0;
+        if (!store_.CheckIndex(index) || !store_.CheckIndex(index + count - 1))
+            return false;
+        for (int i = index; i < index + count; ++i)
+            delete store_.At(i);
+        store_.EraseRangeAt(index, count);
+        return true;
+    }
+    // Moves every item of from (left empty) in before index (a negative index
+    // appends), moving the items after it once. Gives the index of the first,
+    // or -1 with both vectors as they were.
+    int InsertAll(Vector& from, int index = -1)
+    {
+        const int at = store_.InsertPosition(index);
+        if (at < 0 || &from == this)
+            return -1;
+        const int count = from.Count();
+        if (count == 0)
+            return at;
+        if (!store_.MakeRoom((long long)store_.Count() + count))
+            return -1;
+        store_.InsertRangeAt(at, from.store_.Data(), count);
+        from.store_.Clear();
+        return at;
     }
     // Removes every item equal to item (operator==); gives how many.
     int RemoveAllEqual(const T& item)

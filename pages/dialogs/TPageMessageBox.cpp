@@ -2,12 +2,10 @@
 
 #include "display/TOrbetaAppServices.h"
 #include "enginelib/nav/TLumorGPSEngineInterface.h"
+#include "pages/dialogs/TPageInputSaveFiles.h"
 #include "uiengine/core/TPDAUIEngine.h"
 
 namespace {
-
-// The library's quit command, which the save page runs in quit mode.
-const int kQuitCommand = 675;
 
 const char* const kIcons[] = {"commonInformation", "commonWarning",  "commonError",      "commonQuestion",
                               "commonQuestion",    "commonQuestion", "commonInformation"};
@@ -206,16 +204,13 @@ void TPageMessageBox::OnCommand(TPDAUIEngineCommand& command)
         NotifyCallback();
         Close(0);
     } else if (n == "showPageInputSaveFiles") {
-        // The save-modified-data page is not part of the program yet: it goes as
-        // that page goes in quit mode with nothing to save, by running the quit
-        // command and closing accepted.
-        if (app) {
-            app->Engine().Log("pageInputSaveFiles is not available", false);
-            app->ExecuteCommand(kQuitCommand, nullptr, -1, nullptr, nullptr, 0, nullptr, nullptr);
+        // The changed data is offered for saving before the program quits; this
+        // box stays beneath until that page closes.
+        if (engine) {
+            auto* save = new TPageInputSaveFiles(app, TPageInputSaveFiles::ModeSaveThenQuit, nullptr, nullptr);
+            save->replyCommand.name = "showPageInputSaveFilesEnd";
+            engine->OpenPage(save);
         }
-        TPDAUIEngineCommand end(this, "showPageInputSaveFilesEnd");
-        end.result = 1;
-        OnCommand(end);
     } else if (n == "showPageInputSaveFilesEnd") {
         NotifyCallback();
         Close(1);

@@ -6,6 +6,7 @@
 #include "pages/dialogs/TPageAdvice.h"
 #include "pages/start/TPageInitialSteps.h"
 #include "pages/map/TPageMap.h"
+#include "pages/menus/TPageArbolDeDatos.h"
 #include "enginelib/nav/TConfig.h"
 #include "enginelib/nav/TVisor_LumorGPSPocket.h"
 #include "uiengine/core/TPDAUIEngine.h"
@@ -38,6 +39,8 @@ void TPageMain::OnLoad(TPDAUIEngine* e, TPDAUIEngineElementPage*, TPDAUIEngineEl
     iframes.RemoveAll();
     mapPage = nullptr;
     mapFrame_ = nullptr;
+    dataTreePage_ = nullptr;
+    dataTreeFrame_ = nullptr;
     VectorP<TPDAUIEngineElement> all(20, 20, false);
     CollectDescendants(all, false);
     for (int i = 0; i < all.Count(); ++i)
@@ -49,24 +52,43 @@ void TPageMain::OnLoad(TPDAUIEngine* e, TPDAUIEngineElementPage*, TPDAUIEngineEl
 
 void TPageMain::OpenInnerPage(TPDAUIEngineElementIFrame* frame)
 {
-    if (frame->innerPageName == "pageMap" && app && engine) {
-        auto* page = new TPageMap(app);
-        mapPage = page;
+    if (!app || !engine)
+        return;
+    TPDAUIEngineElementPage* page = nullptr;
+    if (frame->innerPageName == "pageMap") {
+        auto* map = new TPageMap(app);
+        mapPage = map;
         mapFrame_ = frame;
-        if (frame->width > frame->height)
-            page->forceLandscape = 1;
-        else
-            page->forcePortrait = 1;
-        engine->OpenPage(page, frame);
-        // A page that failed to load (its skin page broken) may have gone already.
-        LiveMapPage();
+        page = map;
     } else if (frame->innerPageName == "pageArbolDeDatos") {
-        // The data tree page belongs to the menus; until it is built its iframe
-        // stays empty.
-        DString line("TPageMain: page ");
-        line << frame->innerPageName << " is not available";
-        Log(line);
+        TVisor_LumorGPSPocket* visor = app->Engine().visor;
+        auto* tree = new TPageArbolDeDatos(app, visor ? visor->GetRaizDatos() : nullptr,
+                                           TPageArbolDeDatos::ViewBrowse, nullptr, false, DString(), true);
+        // Beside the map the tree has no row of buttons (nothing to cancel).
+        tree->buttonsShown = false;
+        dataTreePage_ = tree;
+        dataTreeFrame_ = frame;
+        page = tree;
     }
+    if (!page)
+        return;
+    if (frame->width > frame->height)
+        page->forceLandscape = 1;
+    else
+        page->forcePortrait = 1;
+    engine->OpenPage(page, frame);
+    // A page that failed to load (its skin page broken) may have gone already.
+    LiveMapPage();
+    LiveDataTreePage();
+}
+
+TPageArbolDeDatos* TPageMain::LiveDataTreePage()
+{
+    if (dataTreePage_ && (!dataTreeFrame_ || dataTreeFrame_->innerPage != dataTreePage_)) {
+        dataTreePage_ = nullptr;
+        dataTreeFrame_ = nullptr;
+    }
+    return dataTreePage_;
 }
 
 TPageMap* TPageMain::LiveMapPage()
@@ -95,6 +117,8 @@ void TPageMain::Detach()
     iframes.RemoveAll();
     mapPage = nullptr;
     mapFrame_ = nullptr;
+    dataTreePage_ = nullptr;
+    dataTreeFrame_ = nullptr;
     TPDAUIEngineElementPage::Detach();
 }
 
@@ -244,6 +268,14 @@ void TPageMain::OnCommand(TPDAUIEngineCommand& command)
             Close(1);
         else
             PassToMapPage(command);
+    } else if (name == "lumorEngine_datosModificados") {
+        // The tree beside the map is built again too.
+        if (LiveDataTreePage()) {
+            TPDAUIEngineCommand copy(command);
+            copy.target = dataTreePage_;
+            dataTreePage_->OnCommand(copy);
+        }
+        PassToMapPage(command);
     } else if (name == "lumorEngine_loadGraphData") {
         if (LiveMapPage())
             mapPage->OnCommand(command);

@@ -7,6 +7,7 @@
 #include "uiengine/elements/TPDAUIEngineElementPage.h"
 
 class TOrbetaAppServices;
+class TPageArbolDeDatos;
 class TPageMap;
 
 // The main page ("pageMain"): the bottom of the page stack for the whole run;
@@ -32,6 +33,8 @@ public:
 
     // The map page while an iframe still holds it, else null (and forgotten).
     TPageMap* LiveMapPage();
+    // The data tree page while an iframe still holds it, else null (and forgotten).
+    TPageArbolDeDatos* LiveDataTreePage();
     // The library reports changed command states.
     void RefreshMap();
     // Gives the embedded pages the iframe's shape (landscape or portrait) while
@@ -53,6 +56,8 @@ private:
     void Log(const DString& line);
 
     TPDAUIEngineElementIFrame* mapFrame_ = nullptr;
+    TPageArbolDeDatos* dataTreePage_ = nullptr;  // the iframe owns it
+    TPDAUIEngineElementIFrame* dataTreeFrame_ = nullptr;
     bool forwarding_ = false;  // a key or wheel turn is with the map page
     // Names of commands already logged as having no map page: a message arriving
     // every second is written once. Bounded.

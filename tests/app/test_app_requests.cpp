@@ -89,8 +89,9 @@ TEST_F(AppRequests, EveryDemoRequestIsAnsweredOnce)
         {9012, nullptr, 200, {"AskGeoCode 4 -> 0"}, {"EndAskGeoCode 0: answer"}},
         {9013, nullptr, 200, {"AskGeoCode 8 -> 0"}, {"EndAskGeoCode 0: answer"}},
         {9014, nullptr, 200, {"AskGeoCode 24 -> 0"}, {"EndAskGeoCode 0: answer"}},
-        {9015, nullptr, 200, {"Listas 128 -> 0"}, {"EndLists 0: answer"}},
-        {9016, nullptr, 200, {"Listas 144 types -> 0"}, {"EndLists 0: answer"}},
+        // The tree of checked elements shows its first row's commands: that row is the selected object.
+        {9015, "cancel", 500, {"ObjetoSelecc", "Listas 128 -> 0"}, {"EndLists 0: answer"}},
+        {9016, "cancel", 500, {"Listas 144 types -> 0"}, {"EndLists 0: answer"}},
         {9017, "cancel", 500, {"Listas 0 -> 0"}, {"EndLists 0: answer"}},
         {9018, nullptr, 200, {"Properties 0 -> 0"}, {"EndProperties 0: answer"}},
         {9019, nullptr, 200, {"CPU100mode 1", "ProcesosLentos 0", "CPU100mode 0"},
@@ -150,8 +151,7 @@ TEST_F(AppRequests, EveryDemoRequestIsAnsweredOnce)
     // What reached the program: the pages that are missing were named, the
     // posted commands ran.
     for (const char* page : {"ShowFileOpen: TPageFileOpen", "AskGeoCode: TPageMenuPOISPlaceNames purpose 3",
-                             "ShowLists: TPageArbolDeDatos", "ShowProperties: TPageProperties",
-                             "FotoViews: TPageMap"})
+                             "ShowProperties: TPageProperties", "FotoViews: TPageMap"})
         EXPECT_TRUE(app.Logged(std::string(page) + " is not available")) << page;
     const auto ran = [&](const std::string& command) {
         return std::find(app.executed.begin(), app.executed.end(), command) != app.executed.end();

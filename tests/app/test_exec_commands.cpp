@@ -11,12 +11,15 @@
 #include "enginelib/nav/TItemComanda.h"
 #include "pages/dialogs/TPageBatteryLow.h"
 #include "pages/dialogs/TPageBlocker.h"
+#include "pages/dialogs/TPageInputSaveFiles.h"
 #include "pages/map/TPageVolume.h"
 #include "pages/datafields/TPagePolivalentData.h"
 #include "pages/datafields/TPageRouteSimulator.h"
+#include "pages/menus/TPageArbolDeDatos.h"
 #include "pages/menus/TPageMenu.h"
 #include "pages/menus/TPageMenuSkinManager.h"
 #include "exec_test_app.h"
+#include "uiengine/controls/TPDAUIEngineElementLabel.h"
 #include "uiengine/controls/RegisterControls.h"
 
 namespace {
@@ -45,6 +48,21 @@ void DropTop(ExecApp& a)
     ASSERT_NE(nullptr, page);
     a.ui->pages.RemoveAllEqual(page);
     delete page;
+}
+
+// The data tree a data command opened: the library's root for the command,
+// titled with the command's name, without the root's own row.
+void CheckTreeOf(ExecApp& a, int id)
+{
+    std::unique_ptr<TPageArbolDeDatos> tree = TakeTop<TPageArbolDeDatos>(a);
+    ASSERT_TRUE(tree);
+    EXPECT_EQ(a.engine.GetRaizDatos(id), tree->root);
+    ASSERT_NE(nullptr, tree->root);
+    EXPECT_FALSE(tree->rootRow);
+    EXPECT_STREQ(a.engine.NomComanda(id).c_str(), tree->lblTitle->label.c_str());
+    if (tree->lstItems->items.Count() > 0) {
+        EXPECT_NE(tree->root, tree->lstItems->items[0].data);
+    }
 }
 
 struct Row {
@@ -105,7 +123,55 @@ TEST(ExecTable, EachRowOpensAsksOrRunsWhatItShould)
              }, nullptr);
          },
          [](ExecApp& a) { EXPECT_EQ(1, a.ui->GetPageCount()); }},
-        {"data tree", 126, nullptr, nullptr, false, -1, nullptr, "TPageArbolDeDatos is not available", nullptr},
+        {"loaded data", 405, nullptr, nullptr, false, -1, nullptr, nullptr, nullptr, AllControls,
+         [](ExecApp& a) { CheckTreeOf(a, 405); }},
+        {"maps", 702, nullptr, nullptr, false, -1, nullptr, nullptr, nullptr, AllControls,
+         [](ExecApp& a) { CheckTreeOf(a, 702); }},
+        {"tracks", 802, nullptr, nullptr, false, -1, nullptr, nullptr, nullptr, AllControls,
+         [](ExecApp& a) { CheckTreeOf(a, 802); }},
+        {"photos", 2302, nullptr, nullptr, false, -1, nullptr, nullptr, nullptr, AllControls,
+         [](ExecApp& a) { CheckTreeOf(a, 2302); }},
+        {"data tree", 126, nullptr, nullptr, false, -1, nullptr, nullptr, nullptr, AllControls,
+         [](ExecApp& a) {
+             std::unique_ptr<TPageArbolDeDatos> tree = TakeTop<TPageArbolDeDatos>(a);
+             ASSERT_TRUE(tree);
+             EXPECT_EQ(a.engine.visor->GetRaizDatos(), tree->root);
+             EXPECT_EQ(TPageArbolDeDatos::ViewBrowse, tree->view);
+             EXPECT_TRUE(tree->rootRow);
+             EXPECT_TRUE(tree->scanningNote);
+             // The root's own row first, then its children.
+             ASSERT_GT(tree->lstItems->items.Count(), 1);
+             EXPECT_EQ(tree->root, tree->lstItems->items[0].data);
+             EXPECT_STREQ("Data", tree->lblTitle->label.c_str());
+         }},
+        {"save the changed data", 503, nullptr, nullptr, false, -1, nullptr, nullptr, "command 2613", AllControls,
+         [](ExecApp& a) {
+             std::unique_ptr<TPageInputSaveFiles> save = TakeTop<TPageInputSaveFiles>(a);
+             ASSERT_TRUE(save);
+             EXPECT_EQ(TPageInputSaveFiles::ModeSaveThenCommand, save->mode);
+             EXPECT_EQ(1, save->closing);  // nothing to save: as if answered No
+         }},
+        {"save and close", 502, "saveAndClose", nullptr, false, -1, nullptr, nullptr, "command 2613", AllControls,
+         [](ExecApp& a) {
+             std::unique_ptr<TPageInputSaveFiles> save = TakeTop<TPageInputSaveFiles>(a);
+             ASSERT_TRUE(save);
+             EXPECT_EQ(TPageInputSaveFiles::ModeSaveThenCommand, save->mode);
+         }},
+        {"save only", 502, nullptr, nullptr, false, -1, nullptr, nullptr, nullptr, AllControls,
+         [](ExecApp& a) {
+             std::unique_ptr<TPageInputSaveFiles> save = TakeTop<TPageInputSaveFiles>(a);
+             ASSERT_TRUE(save);
+             EXPECT_EQ(TPageInputSaveFiles::ModeSave, save->mode);
+             EXPECT_FALSE(a.Called("command 2613"));
+             EXPECT_EQ(0, a.ui->quit);
+         }},
+        {"save and quit", 502, "saveAndQuit", nullptr, false, -1, nullptr, nullptr, nullptr, AllControls,
+         [](ExecApp& a) {
+             std::unique_ptr<TPageInputSaveFiles> save = TakeTop<TPageInputSaveFiles>(a);
+             ASSERT_TRUE(save);
+             EXPECT_EQ(TPageInputSaveFiles::ModeSaveThenQuit, save->mode);
+             EXPECT_EQ(1, a.ui->quit);  // nothing to save: the program quits without a question
+         }},
         {"screen mode toggle", 128, nullptr, nullptr, false, -1, nullptr, nullptr, nullptr, nullptr,
          [&](ExecApp& a) {
              EXPECT_EQ(std::vector<int>{3}, a.ui->screenModes);

@@ -174,7 +174,7 @@ TEST(ExecDialogs, RequestsWithoutTheirPageAnswerTheLibraryOnceAsCancelled)
     request.typeIndex = 1;
     lib.InvokeFileOpen(request);
     TElementoGPS folder("folder");
-    lib.InvokeListas(&folder, 0x80, nullptr, 0, "Tree");
+    lib.InvokeListas(nullptr, 0x80, nullptr, 0, "Tree");  // no element: no page
     lib.InvokeProperties(&folder, 0);
     const std::vector<std::string> expected = {
         "EndAskGeoCode 0: answer", "EndAskGeoCode 0: answer", "EndAskGeoCode 0: answer",
@@ -184,7 +184,6 @@ TEST(ExecDialogs, RequestsWithoutTheirPageAnswerTheLibraryOnceAsCancelled)
     EXPECT_TRUE(lib.recorder.Unanswered().empty());
     EXPECT_TRUE(app.Logged("AskGeoCode: TPageMenuAddress purpose 2 is not available"));
     EXPECT_TRUE(app.Logged("AskGeoCode: TPageMenuPOISPlaceNames purpose 3 is not available"));
-    EXPECT_TRUE(app.Logged("ShowLists: TPageArbolDeDatos is not available"));
 
     // A waiting file request is answered in the record itself.
     TOpenFileNameLumor waiting;

@@ -1,10 +1,11 @@
 // Random input against the dialog pages: text input, option question,
-// coordinates, progress, login and the notices open at random over a page, in
+// coordinates, progress, login, save-modified-data and the notices open at random over a page, in
 // any order and depth, while taps, drags, keys and timer passes hit whatever is
 // on top. Under the sanitizer build a page that keeps a pointer past a close,
 // or answers the library twice, shows here.
 #include "app/exec_test_app.h"
 
+#include "enginelib/nav/TDatos_LumorGPS.h"
 #include "enginelib/nav/TMonitorProc.h"
 #include "enginelib/nav/TNavSimulation.h"
 #include "pages/dialogs/TPageAdvice.h"
@@ -12,6 +13,7 @@
 #include "pages/dialogs/TPageBlocker.h"
 #include "pages/dialogs/TPageCoordinatesInputBox.h"
 #include "pages/dialogs/TPageInputBox.h"
+#include "pages/dialogs/TPageInputSaveFiles.h"
 #include "uiengine/controls/RegisterControls.h"
 
 namespace {
@@ -47,7 +49,8 @@ TEST(StressDialogs, RandomInputOverEveryDialogPage)
     const char* texts[] = {"40\xBA 25' 30.5'' N", "3.5\xBA W", "-3.7038", "", "x\x01y", "40\xBA 61.5' S"};
     const int keys[] = {13, 27, 37, 39, 8, 32, 'A', '5', 9, 0x2E};
     const char* commands[] = {"key49", "key55", "back", "left", "right", "space", "ok", "cancel", "copy", "paste",
-                              "refreshkeys", "refreshButtons", "directionChanged", "optionSelected", "key45"};
+                              "refreshkeys", "refreshButtons", "directionChanged", "optionSelected", "key45",
+                              "yes", "no", "optionChecked"};
     bool down = false;
     int opened = 0;
     for (int i = 0; i < 5000; ++i) {
@@ -56,7 +59,7 @@ TEST(StressDialogs, RandomInputOverEveryDialogPage)
         case 0:
             if (app.ui->GetPageCount() < 5) {
                 ++opened;
-                switch (next(9)) {
+                switch (next(11)) {
                 case 0:
                     app.engine.InvokeInputText("Name", next(2) ? "Message" : "", texts[next(6)], next(3), next(2));
                     break;
@@ -90,6 +93,16 @@ TEST(StressDialogs, RandomInputOverEveryDialogPage)
                 case 7:
                     app.ui->OpenPage(new TPageBlocker(&app, next(6), "", "", "", ""));
                     break;
+                case 8:
+                    // Changed data to offer, now and then; any mode, known or not.
+                    if (next(2))
+                        app.engine.GetDatos()->NuevaBaliza("Camp", TDemoRoute::Point{next(100), next(100)});
+                    app.ui->OpenPage(new TPageInputSaveFiles(&app, next(5) - 1, next(2) ? "Save" : nullptr, nullptr));
+                    break;
+                case 9:
+                    app.ExecuteCommand(next(2) ? 502 : 503, nullptr, -1, next(2) ? "saveAndQuit" : "", nullptr, 0,
+                                       nullptr, nullptr);
+                    break;
                 default:
                     app.ui->OpenPage(new TPageInputBox(&app, "", "", texts[next(6)], nullptr, next(4) * 0x41, false,
                                                        next(4) == 0));
@@ -112,7 +125,7 @@ TEST(StressDialogs, RandomInputOverEveryDialogPage)
             app.ui->Key(keys[next(10)], 30);
             break;
         case 5: {
-            TPDAUIEngineCommand c(nullptr, commands[next(15)]);
+            TPDAUIEngineCommand c(nullptr, commands[next((int)(sizeof(commands) / sizeof(commands[0])))]);
             app.ui->GetTopPage()->OnCommand(c);
             break;
         }
@@ -127,6 +140,7 @@ TEST(StressDialogs, RandomInputOverEveryDialogPage)
             app.ui->Advance(10 + next(400));
             break;
         }
+        app.ui->quit = 0;  // the save page's quit ends nothing here
         ASSERT_GE(app.ui->GetPageCount(), 1);
         ASSERT_EQ(&main, app.ui->GetPage(0));
     }

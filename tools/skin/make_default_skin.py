@@ -1804,6 +1804,8 @@ PAGES_DIALOGS = {
     "pageBatteryLow": ["lblTitle", "imgImageLow", "imgImageCritical", "lblMessage", "lblSubMessageLow",
                        "lblSubMessageCritical", "btnOk"],
     "pageBlocker": ["lblTitle", "imgLock", "lblText", "lblSubtext"],
+    "pageInputSaveFiles": ["imgIcon", "lblTitle", "lblMessage", "boxOptions", "chkTemplate", "btnYes", "btnNo",
+                           "btnCancel"],
 }
 PAGES.update(PAGES_DIALOGS)
 
@@ -1826,6 +1828,8 @@ PAGES_MENUS = {
     ],
     "pageMenuSkinManager": ["lblTitle", "lstItems", "btnCancel"],
     "pageListas": ["lblTitle", "lstItems", "ctmContextMenu", "btnCancel"],
+    "pageArbolDeDatos": ["lblTitle", "lstItems", "lblInfo", "ctmContextMenu", "boxButtons", "btnItemButtonTemplate",
+                         "btnCancel", "btnOk"],
 }
 PAGES.update(PAGES_MENUS)
 

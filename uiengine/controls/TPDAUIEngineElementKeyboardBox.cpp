@@ -565,6 +565,9 @@ void TPDAUIEngineElementKeyboardBox::SetBounds(int l, int t, int w, int h)
     backKey->minimumWidth = backW;
     capitalKey->minimumWidth = capitalW;
     specialKeysBox->minimumHeight = k + 1;
+    // The special keys' row was measured earlier in this layout pass with its
+    // old sizes: without this its remembered height (one line of text) stands.
+    ForgetMinimumSizes();
     TPDAUIEngineElementBox::SetBounds(l, t, w, h);
 }
 

@@ -215,6 +215,65 @@ TEST_F(VectorTest, ValueVectorMisuseIsReportedAndHarmless)
     EXPECT_EQ(g_codes, (std::vector<int>{12, 12}));
 }
 
+// A run of items moved in at once and a run taken out at once: the items are
+// the same objects (moved, not copied), each deleted once, and a range not
+// wholly inside changes nothing.
+TEST_F(VectorTest, ValueVectorMovesRunsInAndRemovesRunsAtOnce)
+{
+    Tracked::live = 0;
+    {
+        Vector<Tracked> v(2, 2);
+        for (int i : {1, 2, 3})
+            v.Add(Tracked(i));
+        struct Case {
+            int at, count;
+            std::vector<int> after;
+        } cases[] = {
+            {0, 2, {10, 11, 1, 2, 3}},
+            {1, 2, {1, 10, 11, 2, 3}},
+            {3, 2, {1, 2, 3, 10, 11}},   // exactly at the end
+            {-1, 2, {1, 2, 3, 10, 11}},  // a negative index appends
+            {1, 0, {1, 2, 3}},
+        };
+        for (const Case& c : cases) {
+            for (int i = 0; i < 3; ++i)
+                v.Remove(0);
+            for (int i : {1, 2, 3})
+                v.Add(Tracked(i));
+            Vector<Tracked> run;
+            for (int i = 0; i < c.count; ++i)
+                run.Add(Tracked(10 + i));
+            const Tracked* first = c.count ? &run[0] : nullptr;
+            const int at = v.InsertAll(run, c.at);
+            EXPECT_EQ(c.at < 0 ? 3 : c.at, at);
+            EXPECT_TRUE(run.IsEmpty());
+            std::vector<int> values;
+            for (int i = 0; i < v.Count(); ++i)
+                values.push_back(v[i].value);
+            EXPECT_EQ(c.after, values);
+            if (first) {
+                EXPECT_EQ(first, &v[at]);  // the same object, not a copy
+            }
+            EXPECT_EQ(v.Count(), Tracked::live);
+            v.RemoveRange(at, c.count);
+            EXPECT_EQ(3, Tracked::live);
+        }
+        g_codes.clear();
+        Vector<Tracked> run;
+        run.Add(Tracked(9));
+        EXPECT_EQ(-1, v.InsertAll(run, 4));  // past the end
+        EXPECT_EQ(1, run.Count());
+        EXPECT_FALSE(v.RemoveRange(2, 2));    // runs past the end
+        EXPECT_FALSE(v.RemoveRange(-1, 1));
+        EXPECT_TRUE(v.RemoveRange(1, 0));
+        EXPECT_EQ(3, v.Count());
+        EXPECT_EQ(g_codes, (std::vector<int>{7, 7, 12}));
+        EXPECT_TRUE(v.RemoveRange(0, 3));
+        EXPECT_TRUE(v.IsEmpty());
+    }
+    EXPECT_EQ(0, Tracked::live);
+}
+
 TEST_F(VectorTest, VectorIHoldsValues)
 {
     struct Point {

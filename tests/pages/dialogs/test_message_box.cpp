@@ -1,6 +1,8 @@
 // The message box page on the headless engine with the default skin: what each
 // type shows, the buttons and keys, the countdown, the answers it gives.
 #include "app/exec_test_app.h"
+#include "pages/dialogs/TPageInputSaveFiles.h"
+#include "uiengine/controls/RegisterControls.h"
 #include "support/GoldenImage.h"
 
 namespace {
@@ -146,6 +148,7 @@ TEST_F(MessageBoxTest, EscapeCancelsAndPassesTheCancelCommandEvenEmpty)
 
 TEST_F(MessageBoxTest, QuitQuestionYesQuitsThroughTheSaveStepAndNeverAnswersTheLibrary)
 {
+    RegisterControlElements(&TPDAUIEngineElementFactory::RegisterTag);  // the save page's check boxes
     static int notified;
     notified = 0;
     TPageMessageBox* box = Open(5, 0, "Quit?");
@@ -154,19 +157,21 @@ TEST_F(MessageBoxTest, QuitQuestionYesQuitsThroughTheSaveStepAndNeverAnswersTheL
     box->callback.fn = [](TCallbackLumor* r) { notified = (int)r->code; };
     box->replyCommand.name = "quitEnd";
     Tap(box->btnYes);
-    // The save page is not part of the program yet: it goes as it does with
-    // nothing to save, by running the quit command; the box closes accepted.
-    EXPECT_TRUE(app.Logged("pageInputSaveFiles is not available"));
+    // The save page opens in quit mode; with nothing to save it runs the quit
+    // command at once. The program quitting, the box goes with it: the save
+    // page's end no longer reaches it.
+    app.ui->Advance(200);
     EXPECT_EQ(std::vector<std::string>{"675"}, app.executed);
     EXPECT_EQ(1, app.ui->quit);
-    EXPECT_EQ(6, notified);
-    EXPECT_EQ(1, app.ui->GetPageCount());
+    EXPECT_EQ(nullptr, dynamic_cast<TPageInputSaveFiles*>(app.ui->GetTopPage()));
+}
 
+TEST_F(MessageBoxTest, QuitQuestionYesThatTheLibraryRefusesClosesTheBoxAndGoesOn)
+{
+    RegisterControlElements(&TPDAUIEngineElementFactory::RegisterTag);  // the save page's check boxes
     // The library refusing to quit: the program goes on, the box closed.
-    app.ui->quit = 0;
-    app.executed.clear();
     app.engine.visor->quitAllowed = false;
-    box = Open(5, 0, "Quit?");
+    TPageMessageBox* box = Open(5, 0, "Quit?");
     box->type = TPageMessageBox::TypeQuit;
     box->replyCommand.name = "quitEnd";
     main.got.clear();

@@ -29,14 +29,22 @@ TEST(MenusStress, RandomInputOverTheMenuPages)
     const char* toTop[] = {"cancel", "returnToMap", "showNextPage", "setModeOnRoad", "setModeOffRoad",
                            "lumorEngine_datosModificados", "ok", "load", "pageSizeChanged", "menuItemClicked",
                            "menuItemClickedEnd", "menuItemBottomClicked", "listBoxElementSelected", "okEnd",
-                           "showPageRadarsEnd", "quit", "showContextMenu", "unknown"};
+                           "showPageRadarsEnd", "quit", "showContextMenu", "unknown",
+                           // the data tree's
+                           "listboxSelectedIndexChanged", "listBoxElementCheckedUnchecked", "showContextMenuAsButtons",
+                           "showContextMenuEnd", "refreshPathElementoGPSSeleccionado", "filterSelect",
+                           "filterSelectEnd", "filterTrackCategoriesSelect", "lumorEngine_cambiadoObjetoSeleccionado"};
     const int toTopCount = (int)(sizeof(toTop) / sizeof(toTop[0]));
     const char* skins[] = {"default", "zeduva", "android"};
-    const int openers[] = {12, 3001, 3007, 147, 3020, 247, 870};
+    const int openers[] = {12, 3001, 3007, 147, 3020, 247, 870, 126, 405, 702, 802, 2302};
+    const int openerCount = (int)(sizeof(openers) / sizeof(openers[0]));
+    // The library's list requests for the data tree: both choosing views, with
+    // and without the button row, a type list and the Ok that shows on the map.
+    static const TTipoObjetoGPS waypoints[] = {2, -1};
     const int keys[] = {13, 27, 37, 38, 39, 40, 32, 9};
     bool down = false;
     int opened = 0;
-    for (int i = 0; i < 2500; ++i) {
+    for (int i = 0; i < 4000; ++i) {
         const int x = next(800), y = next(480);
         switch (next(14)) {
         case 0:
@@ -73,7 +81,14 @@ TEST(MenusStress, RandomInputOverTheMenuPages)
             break;
         case 7:
             opened += app.ui->GetPageCount() == 1;
-            app.ExecuteCommand(openers[next(7)], nullptr, -1, nullptr, nullptr, 0, nullptr, nullptr);
+            if (app.ui->GetPageCount() > 4)
+                app.ui->GetTopPage()->Close(0);  // a stack this deep is not what users build
+            else if (next(4) == 0)
+                app.ShowLists(app.engine.GetRaizDatos(next(2) ? 126 : 405),
+                              0x80 | (next(2) ? 0x10 : 0) | (next(2) ? 0x100 : 0) | next(2), next(2) ? waypoints : nullptr,
+                              next(2) ? 0x10 : 0, "Choose");
+            else
+                app.ExecuteCommand(openers[next(openerCount)], nullptr, -1, nullptr, nullptr, 0, nullptr, nullptr);
             break;
         case 8:
             // The library changes what the menus show under them.

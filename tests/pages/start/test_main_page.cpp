@@ -1,10 +1,16 @@
 // The main page on the default skin: its start-up chain, the commands it
 // keeps and those it passes on, the iframe layout, and its picture.
+#include <filesystem>
+
+#include "enginelib/nav/TCarpetaGPS.h"
+#include "enginelib/nav/TDatos_LumorGPS.h"
+#include "pages/menus/TPageArbolDeDatos.h"
 #include "pages/start/TPageInitialSteps.h"
 #include "pages/start/TPageMain.h"
 #include "pages/map/TPageMap.h"
 #include "app/pages_test_app.h"
 #include "support/GoldenImage.h"
+#include "uiengine/controls/TPDAUIEngineElementListBox.h"
 #include "uiengine/elements/TPDAUIEngineElementIFrame.h"
 
 namespace {
@@ -166,6 +172,77 @@ TEST_F(MainPageTest, ReloadRebuildsTheTreeWithoutTheLoadEvent)
     EXPECT_EQ(autoOpens, CountCalls("auto open 2"));  // no second start-up chain
     ASSERT_NE(nullptr, main->mapPage);  // a new map page in the new iframe
     EXPECT_EQ(main->mapPage, main->iframes[0]->innerPage);
+}
+
+} // namespace
+
+namespace {
+using namespace pagestest;
+namespace fs = std::filesystem;
+
+// The default skin with a main page that shows the map and, beside it, the
+// library's data in a data-tree iframe.
+class SplitMainPageTest : public PagesHarness {
+protected:
+    SplitMainPageTest()
+    {
+        const fs::path skins = fs::path(dir.path()) / "skins";
+        const fs::path source = testpaths::SourceDir() + "/skins";
+        fs::create_directories(skins / "split");
+        fs::create_directory_symlink(source / "base", skins / "base");
+        for (const auto& entry : fs::directory_iterator(source / "default"))
+            if (entry.path().filename() != "pageMain.xml")
+                fs::create_symlink(entry.path(), skins / "split" / entry.path().filename());
+        testpaths::Write((skins / "split" / "pageMain.xml").string(),
+                         "<page id=\"pageMain\" layout=\"Horizontal\">\n"
+                         "    <iframe id=\"ifrMap\" flex=\"3\" innerPageName=\"pageMap\"/>\n"
+                         "    <iframe id=\"ifrData\" flex=\"2\" innerPageName=\"pageArbolDeDatos\"/>\n"
+                         "</page>\n");
+        engine.skinsFolder = skins.string().c_str();
+        LoadSkin("split");
+        engine.callbacks.userData = &app;
+        engine.callbacks.translate = [](void* user, DString* text, int) {
+            static_cast<PagesApp*>(user)->engine.Sustituye_Id_Idioma(*text);
+            return 1;
+        };
+    }
+    TPageMain* Open()
+    {
+        main = new TPageMain(&app);
+        app.mainPage = main;
+        kept.push_back(main);
+        engine.OpenPage(main);
+        engine.Advance(100);
+        return main;
+    }
+    testpaths::TempDir dir;
+    TPageMain* main = nullptr;
+};
+
+TEST_F(SplitMainPageTest, TheDataTreeIFrameHoldsTheLibrarysDataWithoutButtonsAndHearsOfChangedData)
+{
+    Open();
+    ASSERT_EQ(2, main->iframes.Count());
+    TPageArbolDeDatos* tree = main->LiveDataTreePage();
+    ASSERT_NE(nullptr, tree);
+    EXPECT_EQ(tree, main->iframes[1]->innerPage);
+    EXPECT_NE(nullptr, main->LiveMapPage());
+    EXPECT_EQ(1, engine.GetPageCount());  // both pages in their iframes, not on the stack
+    EXPECT_TRUE(tree->forcePortrait);     // the iframe is taller than wide
+    EXPECT_EQ(app.engine.visor->GetRaizDatos(), tree->root);
+    EXPECT_FALSE(tree->boxButtons->visible);
+    ASSERT_GT(tree->lstItems->items.Count(), 1);
+    EXPECT_STREQ("My data", tree->lstItems->items[0].label.c_str());  // the root's own row
+    EXPECT_TRUE(golden::Matches(engine.Frame(), "app/page_main_data_tree", 8, 40));
+
+    // Changed data reaches the tree through the main page: a new waypoint shows.
+    TElementoGPS* waypoints = app.engine.GetDatos()->CarpetaBalizas();
+    tree->ExpandElement(waypoints);
+    const int rows = tree->lstItems->items.Count();
+    app.engine.GetDatos()->NuevaBaliza("Camp", TDemoRoute::Point{10, 10});
+    TPDAUIEngineCommand changed(nullptr, "lumorEngine_datosModificados");
+    main->OnCommand(changed);
+    EXPECT_EQ(rows + 1, tree->lstItems->items.Count());
 }
 
 } // namespace

@@ -559,3 +559,48 @@ TEST_F(KeyboardTest, GoldenKeyboardPage)
 }
 
 } // namespace
+
+namespace {
+// Placed by its parent box, as a page places it, the row of special keys is as
+// high as a row of character keys in every grid, not one line of text high.
+TEST_F(KeyboardTest, SpecialKeysRowAsHighAsTheOthersWhenPlacedByItsParent)
+{
+    RegisterLabelAndButtonElements(&TPDAUIEngineElementFactory::RegisterTag);
+    RegisterTextBoxAndKeyboardElements(&TPDAUIEngineElementFactory::RegisterTag);
+    engine.skinSettings.keyboardType = 7;
+    struct Case {
+        const char* views;
+        int rows;  // rows of character keys
+    };
+    const Case cases[] = {
+        {"@QWERTYUIOP ASDFGHJKL ZXCVBNM", 3},  // three row boxes
+        {"@ABCDEFGHIJKLMNOPQRSTUVWXYZ", 3},
+        {"#7894561230-+", 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.views);
+        engine.keyboardLayouts = c.views;
+        // One layout pass, as a page's first paint gives it.
+        auto* box = AddXml<TPDAUIEngineElementBox>(
+            &page, "<box left=\"0\" top=\"0\" width=\"800\" height=\"480\" layout=\"Vertical\">"
+            "<textbox id=\"txtValue\"/>"
+            "<keyboardbox id=\"kbb\" flex=\"1\" minimumHeight=\"150\"/>"
+            "<button id=\"btnOk\" label=\"OK\"/></box>");
+        Layout();
+        auto* k = dynamic_cast<Keyboard*>(box->FindElement("kbb", false));
+        ASSERT_TRUE(k);
+        const int f = k->keysBox->padding.inner;
+        const int expected = (k->height - (c.rows + 1) * f - k->padding.top - k->padding.bottom) / (c.rows + 1) + 1;
+        EXPECT_GT(expected, 60);
+        EXPECT_EQ(expected, k->specialKeysBox->height);
+        EXPECT_EQ(expected, k->spaceKey->height);
+        // Within a pixel or two of a character key.
+        const std::vector<Button*> keys = Keys(k);
+        ASSERT_FALSE(keys.empty());
+        EXPECT_NEAR(keys[0]->height, k->spaceKey->height, c.rows + 2);
+        // The keys end inside the keyboard.
+        EXPECT_LE(k->specialKeysBox->top + k->specialKeysBox->height, k->height);
+        page.RemoveAllChildren();
+    }
+}
+} // namespace
