@@ -61,7 +61,7 @@ public:
     virtual int InputComboBox(int value, TPDAUIEngineElement* comboBox);
     virtual int ShowContextMenu(TPDAUIEngineElement* menu);
     virtual int FotoViews(TStringNomFitx& file, const DString& title, int kind);
-    virtual int TextViews(const DString& text, const DString& title, int kind);
+    int TextViews(const DString& text, const DString& title, int kind) override;
     virtual int QueueAttachment(TElementoGPS* element, TStringNomFitx& file, const DString& text, int n);
 
     // ---- menus from command trees (TOrbetaAppMenus.cpp) ----
@@ -84,7 +84,7 @@ public:
     DString blockerUnlockedText;
 
     // ---- skin theme and display (TOrbetaAppTheme.cpp) ----
-    virtual bool ApplySkinTheme();
+    bool ApplySkinTheme() override;
     virtual int ChangeUITheme(const DString& theme);
     virtual int ActuScreen();
     // Platform work at quit; nothing on this platform.
@@ -94,7 +94,7 @@ public:
     // ---- other operations ----
     // Commands as text, run later on the UI thread ("LumorEngCommand:<id>[,<text>]").
     void PostEngineCommand(int id, const char* text);
-    void BroadcastDataModified(TElementoGPS* element);
+    void BroadcastDataModified(TElementoGPS* element) override;
     void LoadGraphData();
     // Display settings stored in the library, applied after InitEngine.
     void ApplyDisplaySettings() override;

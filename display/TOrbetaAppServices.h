@@ -8,6 +8,7 @@ class TPDAUIEngine;
 class TPDAUIEngineCommand;
 class TPDAUIEngineElement;
 class TPDAUIEngineElementPage;
+class TElementoGPS;
 class TSpeedAlertPage;
 class TVectorComandas;
 struct TCallbackLumor;
@@ -54,6 +55,12 @@ public:
                                                     TVectorComandas* tree, int depth, const char* commandName,
                                                     int a, int b, int c, bool atFront) = 0;
     virtual void RefreshMenuItems(TPDAUIEngineElement* menu, bool& changed) = 0;
+    // Every page hears "lumorEngine_datosModificados" (element as its data word).
+    virtual void BroadcastDataModified(TElementoGPS* element) = 0;
+    // The skin's theme as the settings now name it.
+    virtual bool ApplySkinTheme() = 0;
+    // A text shown in the text viewer (kind below 1 closes the open viewers).
+    virtual int TextViews(const DString& text, const DString& title, int kind) = 0;
 
     // ---- user controls ----
     // A new, unloaded user control for "usercontrol/<name>" tags, owned by the
