@@ -277,7 +277,8 @@ void TPageFileOpen::FillList(bool addParent)
     // The library's order over the whole list: folders and files together, ".."
     // among them. One sort gives the order of inserting each in its place, in
     // n log n instead of n squared moves.
-    std::stable_sort(found.begin(), found.end());
+    if (!folderListShown)
+        std::stable_sort(found.begin(), found.end());
     Vector<TStringNomFitx> entries((int)std::min<size_t>(found.size() + 1, 1u << 20), 64);
     for (const TStringNomFitx& f : found)
         entries.Add(f);
@@ -432,6 +433,7 @@ void TPageFileOpen::Accept()
 void TPageFileOpen::OnCommand(TPDAUIEngineCommand& command)
 {
     const DString& n = command.name;
+    command.handled = 1;  // raised by an element it comes unhandled
     if (closing && n != "load") {
         command.handled = n == "ok" || n == "ok2" || n == "cancel";
         return;

@@ -163,6 +163,7 @@ void TPageFolderOpen::FillDrives()
 void TPageFolderOpen::OnCommand(TPDAUIEngineCommand& command)
 {
     const DString& n = command.name;
+    command.handled = 1;  // raised by an element it comes unhandled
     if (n == "load") {
     } else if (n == "listBoxElementSelected") {
         const int index = lstItems ? lstItems->selectedIndex : -1;

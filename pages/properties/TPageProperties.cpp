@@ -309,7 +309,8 @@ void TPageProperties::BuildRow(TDatosCampo* record, int index)
     const bool paints = current->PintaValores(field);
     const auto* manager = dynamic_cast<const TConfigManager*>(current);
     const bool audio = manager && manager->GetNombre().Strcmpi("audio") == 0;
-    const DString templ = TemplateFor(kind, chooser, options, paints, editable != 0, audio);
+    const char* templName = TemplateFor(kind, chooser, options, paints, editable != 0, audio);
+    const DString templ = templName;
 
     TPDAUIEngineElement* widget = nullptr;
     bool enabledAnyway = false;
@@ -480,7 +481,7 @@ void TPageProperties::BuildRow(TDatosCampo* record, int index)
     if (widget) {
         if (editable == 0 && !enabledAnyway)
             widget->enabled = 0;
-        bound.push_back({widget, field, kind, nullptr});
+        bound.push_back({widget, field, kind, nullptr, templName});
         if (valueBox)
             valueBox->AddChild(widget, nullptr, nullptr);
         else
@@ -494,7 +495,7 @@ void TPageProperties::BuildRow(TDatosCampo* record, int index)
         if (removable && editable) {
             remove->visible = 1;
             remove->onCommand = "eliminaPropiedad";
-            bound.push_back({remove, field, kind, nullptr});
+            bound.push_back({remove, field, kind, nullptr, ""});
         } else {
             remove->visible = 0;
         }

@@ -86,6 +86,7 @@ public:
         int field;
         int kind;
         TItemComanda* item;
+        const char* templ;  // the template the widget came from ("" for none)
     };
     std::vector<Bound> bound;
     // The field a picker was opened for; its answer writes there.

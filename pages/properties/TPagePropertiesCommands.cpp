@@ -240,7 +240,7 @@ void TPageProperties::ShowContextMenuAsButtons()
         }
         boxButtons->InsertChild(button, at++, nullptr, nullptr);
         button->image = engine ? engine->resources.GetImage(button->imageName.c_str()) : nullptr;
-        bound.push_back({button, -1, -1, item});
+        bound.push_back({button, -1, -1, item, ""});
     }
     ReapplyBounds();
     Invalidate();
@@ -324,8 +324,11 @@ void TPageProperties::OnCommand(TPDAUIEngineCommand& command)
     const DString& n = command.name;
     TLumorGPSEngineInterface* lib = app ? &app->Engine() : nullptr;
     const Bound* source = Find(command.target);
-    const Bound b = source ? *source : Bound{nullptr, -1, -1, nullptr};
+    const Bound b = source ? *source : Bound{nullptr, -1, -1, nullptr, ""};
     auto* combo = dynamic_cast<TPDAUIEngineElementComboBox*>(command.target);
+    // A command an element raises comes unhandled; the ones named here are taken
+    // (a combo box's list opens on that), unless the case says otherwise.
+    command.handled = 1;
 
     if (n == "load" || n == "pageSizeChanged") {
     } else if (!lib) {
