@@ -210,6 +210,7 @@ int TOrbetaApp::ShowProperties(TElementoGPS* element, int mode, TPDAUIEngineComm
         return 0;
     }
     TPageProperties* page = new TPageProperties(this, element, mode);
+    page->answersLibrary = true;  // whatever the mode: the library waits for this one
     if (reply)
         page->replyCommand.name = reply->name;
     uiEngine->OpenPage(page);

@@ -53,7 +53,7 @@ void TPageFileOpen::Answer(int ok)
 {
     answered_ = true;
     // A modal request is answered in the record its opener reads.
-    if (request.modal || !app)
+    if (request.modal || !answersLibrary || !app)
         return;
     if (ok)
         app->Engine().EndFileOpen(1, request.path.c_str(), request.typeIndex);

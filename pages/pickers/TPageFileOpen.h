@@ -64,6 +64,9 @@ public:
     bool folderListShown = false;
     bool unreadable = false;  // the current folder could not be read
     DString root{"\\"};
+    // Whether the page stands for a file request of the library; one a page
+    // opens for itself must not answer (it would answer another request).
+    bool answersLibrary = true;
 
 private:
     void Answer(int ok);

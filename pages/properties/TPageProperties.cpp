@@ -33,26 +33,27 @@ const char* const TPageProperties::kTemplateIds[TplCount] = {
 };
 
 TPageProperties::TPageProperties(TOrbetaAppServices* a, TElementoGPS* element, int m)
-    : TPDAUIEngineElementPage(a ? a->UIEngine() : nullptr), app(a), current(element), start(element), mode(m)
+    : TPDAUIEngineElementPage(a ? a->UIEngine() : nullptr), app(a), current(element), start(element), mode(m),
+      answersLibrary(m != 5)
 {
 }
 
 TPageProperties::~TPageProperties()
 {
-    // Mode 5 edits an object of its opener, not a library request.
-    if (!answered && mode != 5)
+    if (!answered)
         Answer(0);
 }
 
 void TPageProperties::Answer(int code)
 {
     // The library hears one answer however many ways the page closes ("zoomto"
-    // answers and keeps the page).
+    // answers and keeps the page), and it is about the object it asked for:
+    // after a walk to another one, that one's answer would leave its request open.
     if (answered)
         return;
     answered = true;
-    if (app)
-        app->Engine().EndProperties(current, code);
+    if (app && answersLibrary)
+        app->Engine().EndProperties(start, code);
 }
 
 // ---- rules ----

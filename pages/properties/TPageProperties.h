@@ -57,6 +57,10 @@ public:
     TCampos fields{true};
     TVectorComandas contextCommands;
     bool answered = false;       // the library had its answer
+    // Whether the page stands for a request of the library (its opener's
+    // object in mode 5, otherwise) and so answers it once, about the object
+    // the request named.
+    bool answersLibrary;
     bool closedForData = false;  // closed because the element vanished
     bool keyboardOpen = false;   // a text box's virtual keyboard is up: no rebuild on its change
 

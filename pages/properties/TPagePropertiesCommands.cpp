@@ -100,6 +100,7 @@ void TPageProperties::OpenFileChooser(int field, const DString& value)
         request.folders = path.carpeta();
     request.path = value;
     auto* page = new TPageFileOpen(app, request);
+    page->answersLibrary = false;  // this page reads the answer, the library asked nothing
     page->replyCommand.name = "showFileOpenEnd";
     pickerField = field;
     engine->OpenPage(page);
@@ -267,6 +268,7 @@ void TPageProperties::Ok()
         return;
     }
     if (mode == 5) {
+        Answer(1);  // heard only when the library asked (the location chooser's page is not)
         Close(1);
         return;
     }
@@ -302,6 +304,7 @@ void TPageProperties::Ok()
 void TPageProperties::Cancel()
 {
     if (mode == 5) {
+        Answer(0);
         Close(0);
         return;
     }

@@ -621,3 +621,60 @@ TEST_F(PropertiesTest, GoldenPicturesOfADemoWaypointAndTrackEdited)
 }
 
 } // namespace
+
+namespace {
+using namespace pickertest;
+
+class PropertiesAnswerTest : public PickerTest {
+protected:
+    PropertiesAnswerTest()
+    {
+        element.fields = {{4, EditorArchivo, 1, false, false, false, false, true, true, "\\photos\\a.jpg"},
+                          {12, EditorHijo}};
+        element.child = &childElement;
+        childElement.padre = nullptr;
+        Know(&element);
+        Know(&childElement);
+    }
+};
+
+TEST_F(PropertiesAnswerTest, TheAnswerNamesTheObjectAskedForAfterAWalk)
+{
+    TPageProperties* page = OpenProperties(&element, 0);
+    const TPageProperties::Bound* child = Row(page, 12);
+    ASSERT_NE(nullptr, child);
+    Raise(child->element, "showElement");
+    ASSERT_EQ(&childElement, page->current);
+    app.ui->ClosePagesUntilFirst();  // closed from outside, on the child
+    app.ui->Advance(100);
+    EXPECT_EQ(std::vector<std::string>{"EndProperties 0: answer"}, Answers());
+    EXPECT_TRUE(app.engine.recorder.Unanswered().empty());
+}
+
+TEST_F(PropertiesAnswerTest, ItsFileChooserLeavesTheLibrarysOwnFileRequestAlone)
+{
+    TOpenFileNameLumor asked;
+    asked.folders = "\\";
+    asked.filter = "All|*.*";
+    app.engine.InvokeFileOpen(asked);
+    app.ui->Advance(100);
+    TPageFileOpen* libraryPage = Top<TPageFileOpen>();
+    ASSERT_NE(nullptr, libraryPage);
+
+    TPageProperties* page = OpenProperties(&element, 0);
+    Raise(Row(page, 4)->element, "showFileOpen");
+    TPageFileOpen* own = Top<TPageFileOpen>();
+    ASSERT_NE(libraryPage, own);
+    own->request.path = "\\photos\\b.jpg";
+    own->Close(1);
+    app.ui->Advance(100);
+    EXPECT_EQ("write 4 0 \\photos\\b.jpg", element.writes.back());
+    EXPECT_FALSE(app.engine.recorder.Unanswered().empty());  // the library's request still waits
+    Send(page, "ok");
+    app.ui->Advance(100);
+    Send(libraryPage, "cancel");
+    app.ui->Advance(100);
+    EXPECT_EQ(std::vector<std::string>({"EndProperties 1: answer", "EndFileOpen 0  0: answer"}), Answers());
+}
+
+} // namespace
