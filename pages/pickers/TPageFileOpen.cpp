@@ -246,14 +246,21 @@ void TPageFileOpen::FillList(bool addParent)
     lstElements->selectedIndex = -1;
     unreadable = false;
 
-    std::vector<TStringNomFitx> found;
+    // Each entry with what the folder's read said of it: whether it is a folder
+    // (1), a file (0) or not known (-1, asked of the disk when its row is built).
+    struct Found {
+        TStringNomFitx name;
+        signed char folder;
+        bool operator<(const Found& o) const { return name < o.name; }
+    };
+    std::vector<Found> found;
     if (addParent && !folderListShown)
-        found.emplace_back("..");
+        found.push_back({TStringNomFitx(".."), 1});
     const int typeIndex = cbbFileType ? std::max(0, cbbFileType->GetSelectedIndex()) : 0;
     const std::vector<DString> patterns = Patterns(request.filter, typeIndex);
     if (folderListShown) {
         for (int i = 0; i < allowedFolders.Count(); ++i)
-            found.emplace_back(allowedFolders[i]);
+            found.push_back({TStringNomFitx(allowedFolders[i]), -1});
     } else {
         TStringNomFitx shown(currentFolder);
         shown.ReducePathMyDocs(true);
@@ -265,13 +272,14 @@ void TPageFileOpen::FillList(bool addParent)
         unreadable = !it.Legible();
         while (it.Siguiente()) {
             const DString& name = it.Nombre();
-            if (it.EsCarpeta()) {
+            const bool isFolder = it.EsCarpeta();
+            if (isFolder) {
                 if (name == "." || name == "..")
                     continue;
             } else if (!Matches(TStringNomFitx(name), patterns)) {
                 continue;
             }
-            found.emplace_back(name);
+            found.push_back({TStringNomFitx(name), (signed char)(isFolder ? 1 : 0)});
         }
     }
     // The library's order over the whole list: folders and files together, ".."
@@ -280,30 +288,32 @@ void TPageFileOpen::FillList(bool addParent)
     if (!folderListShown)
         std::stable_sort(found.begin(), found.end());
     Vector<TStringNomFitx> entries((int)std::min<size_t>(found.size() + 1, 1u << 20), 64);
-    for (const TStringNomFitx& f : found)
-        entries.Add(f);
+    for (const Found& f : found)
+        entries.Add(f.name);
     if (request.listCallback)
         request.listCallback(request.listCallbackData, entries);
 
     const DString folder = WithSeparator(currentFolder);
+    TDibIG* folderImage = engine ? engine->resources.GetImage("commonFolder") : nullptr;
+    TDibIG* fileImage = engine ? engine->resources.GetImage("commonFile") : nullptr;
     for (int i = 0; i < entries.Count(); ++i) {
         const TStringNomFitx& entry = entries[i];
         DString name = folderListShown ? DString(entry) : entry.nom_fitx_ext();
         if (folderListShown && name.IsEmpty())
             continue;
         TStringNomFitx full(folderListShown ? DString(entry) : DString(folder) << name);
-        const bool isFolder = name == ".." || full.Verifica_Existencia_Carpeta();
+        // What the read said, unless the list's callback moved or changed the entry.
+        const bool known = i < (int)found.size() && found[(size_t)i].folder >= 0 &&
+                           found[(size_t)i].name.Strcmp(entry) == 0;
+        const bool isFolder = known ? found[(size_t)i].folder == 1 : full.Verifica_Existencia_Carpeta();
         DString label;
-        const char* image = "commonFile";
-        if (isFolder) {
+        if (isFolder && name != "..") {
             const DString kind = full.Obten_Unidad_Typo();
             if (!kind.IsEmpty())
                 label << "[" << kind << "] ";
-            image = "commonFolder";
         }
         label << (folderListShown ? name : entry.nom_fitx_ext());
-        TPDAUIEngineElementListBox::ListBoxItem item(label, engine ? engine->resources.GetImage(image) : nullptr,
-                                                     nullptr);
+        TPDAUIEngineElementListBox::ListBoxItem item(label, isFolder ? folderImage : fileImage, nullptr);
         item.showImage = true;
         lstElements->items.Add(item);
         rowNames.Add(name);
