@@ -62,7 +62,6 @@ public:
     // the request named.
     bool answersLibrary;
     bool closedForData = false;  // closed because the element vanished
-    bool keyboardOpen = false;   // a text box's virtual keyboard is up: no rebuild on its change
 
     TPDAUIEngineElementLabel* lblTitle = nullptr;
     TPDAUIEngineElementBox* boxHead = nullptr;

@@ -254,9 +254,17 @@ void TPageProperties::CloseUntilFirst()
     if (!app)
         return;
     app->BroadcastDataModified(nullptr);
-    if (engine)
-        engine->ClosePagesUntilFirst();
-    app->Engine().ReloadMenus();
+    if (!engine)
+        return;
+    engine->ClosePagesUntilFirst();
+    // The menus are read again once the closed pages are gone: the first page
+    // takes it as the library's reload message (the command trees and the tool
+    // bar that points into them); read now, the closing menu pages would hold
+    // levels of trees that no longer exist until their deletion.
+    if (TPDAUIEngineElementPage* first = engine->GetPage(0)) {
+        TPDAUIEngineCommand reload(first, "WM_ITV_RELOADMENU");
+        engine->PostCommand(reload);
+    }
 }
 
 void TPageProperties::Ok()
@@ -496,7 +504,9 @@ void TPageProperties::OnCommand(TPDAUIEngineCommand& command)
                 v.texto = box->value;
             }
             WriteGlobal(b.field, v);
-            if (!keyboardOpen)
+            // With the keyboard still up the focus went on to another box, which a
+            // rebuild would take away.
+            if (!(engine && engine->sipShown))
                 BuildFieldRows();
         }
     } else if (n == "showContextMenuAsButtons") {

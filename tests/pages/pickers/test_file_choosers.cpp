@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "enginelib/base/Path.h"
+#include "enginelib/nav/TTrackRutaBase.h"
 #include "support/TestPaths.h"
 #include "uiengine/controls/TPDAUIEngineElementComboBox.h"
 #include "uiengine/controls/TPDAUIEngineElementLabel.h"
@@ -307,6 +308,22 @@ TEST_F(FileChooserTest, HostileFolders)
         ASSERT_NE(nullptr, page);
         EXPECT_GE(page->rowNames.Count(), 4);
     }
+}
+
+TEST_F(FileChooserTest, OpenFileFromTheMapPicksATrackThatTheLibraryOpens)
+{
+    ::mkdir((dir / "documents").c_str(), 0755);
+    testpaths::Write(dir / "documents/walk.gpx", testpaths::ReadAll(testpaths::Fixture("tracks/walk.gpx")));
+    app.ExecuteCommand(554, nullptr, -1, nullptr, nullptr, -1, nullptr, nullptr);
+    app.ui->Advance(100);
+    TPageFileOpen* page = Top<TPageFileOpen>();
+    ASSERT_NE(nullptr, page);
+    EXPECT_STREQ("Open track", page->lblTitle->label.c_str());
+    Choose(page, "walk.gpx");
+    Send(page, "ok");
+    app.ui->Advance(100);
+    EXPECT_EQ(1, Pages());
+    EXPECT_EQ(1u, app.engine.TracksAbiertos().size());
 }
 
 // ---- the folder chooser ----

@@ -470,12 +470,22 @@ TEST_F(PropertiesTest, OkWithTheViewersFlagAsksThenClosesEveryPageAboveTheFirst)
     app.ui->Advance(200);
     EXPECT_EQ(1, Pages());
 
-    // Without the setting the pages close at once.
+    // Without the setting the pages close at once; the menus are read again by
+    // the first page, once the closed pages are gone.
     app.engine.config->endPropertiesOnCancel = 0;
     OpenProperties(&parentElement, 0);
     page = OpenProperties(&element, 0);
     app.engine.visor->propertiesFlag = 1;
-    Send(page, "ok");
+    main.got.clear();
+    TPDAUIEngineCommand ok(nullptr, "ok");
+    page->OnCommand(ok);
+    EXPECT_EQ(1, std::count(main.got.begin(), main.got.end(), "lumorEngine_datosModificados"));
+    TPDAUIEngineCommand posted;
+    ASSERT_TRUE(app.ui->PopCommand(posted));
+    EXPECT_STREQ("WM_ITV_RELOADMENU", posted.name.c_str());
+    EXPECT_EQ(&main, posted.target);
+    for (int i = 1; i < app.ui->GetPageCount(); ++i)
+        EXPECT_TRUE(app.ui->GetPage(i)->closing);
     app.ui->Advance(200);
     EXPECT_EQ(1, Pages());
 }
