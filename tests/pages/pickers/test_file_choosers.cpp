@@ -373,7 +373,8 @@ TEST_F(FolderChooserTest, TheTreeOpensAlongThePathToTheCurrentFolder)
     // Ok answers the current folder, at first the one given.
     page = OpenFolders("\\Maps");
     page->replyCommand.name = "showFolderOpenEnd";
-    Send(page, "ok");
+    TPDAUIEngineCommand ok(nullptr, "ok");
+    page->OnCommand(ok);  // read before the engine deletes it
     EXPECT_EQ(1, page->result);
     EXPECT_STREQ("\\Maps\\", page->currentFolder.c_str());
     app.ui->Advance(100);
