@@ -27,25 +27,10 @@ using walktest::WalkBackend;
 
 TEST(PropertiesWalk, AWaypointAndATrackEditedAndSavedInTheProgram)
 {
-    testpaths::TempDir dir;
-    const fs::path program = fs::path(dir.path()) / "program";
-    fs::create_directories(program / "symbols");
-    fs::create_directory_symlink(testpaths::SourceDir() + "/skins", program / "symbols/skins");
-    fs::copy_file(testpaths::SourceDir() + "/skins/default/ObKeys_D.cxml", program / "ObKeys_D.cxml");
-    fs::create_directories(dir / "locks");
-    WinSetLockFolder(dir / "locks");
-    setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
-
-    auto made = std::make_unique<WalkBackend>();
-    WalkBackend* walk = made.get();
-    if (const char* frames = getenv("ORBETA_WALK_FRAMES"))
-        walk->folder = frames;
-    walk->SetTimeLimit(30000);
-    WinUseBackend(std::move(made));
-    TPDAUIEngineWinCE::SetProcessEndHook([](int) {});
-
+    walktest::WalkRun run;
+    WalkBackend* walk = run.walk;
     {
-        App app(program.string());
+        App app(run.program.string());
         TPDAUIEngine* ui = nullptr;
         TElementoGPS* waypoint = nullptr;
         TElementoGPS* track = nullptr;
@@ -107,9 +92,6 @@ TEST(PropertiesWalk, AWaypointAndATrackEditedAndSavedInTheProgram)
         EXPECT_STREQ("Summit camp", waypoint ? waypoint->GetNombre().c_str() : "");
         EXPECT_TRUE(walk->MessageBoxes().empty());
     }
-    WinUseBackend(nullptr);
-    TPDAUIEngineWinCE::SetProcessEndHook(nullptr);
-    unsetenv("XDG_DATA_HOME");
 }
 
 } // namespace

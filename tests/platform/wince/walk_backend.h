@@ -2,12 +2,17 @@
 // The program itself on the headless window, walked step by step: each step
 // waits for what it expects on screen, notes the frame (written to a folder
 // when one is named) and taps the next element.
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "enginelib/nav/TConfig.h"
 #include "platform/wince/TOrbetaAppWinCE.h"
+#include "platform/wince/TPDAUIEngineWinCE.h"
+#include "wincore/WinApi.h"
 #include "support/TestPaths.h"
 #include "uiengine/elements/TPDAUIEngineElement.h"
 #include "wincore/headless/THeadlessBackend.h"
@@ -77,6 +82,41 @@ public:
     size_t next = 0;
     uint32_t waitUntil = 0;
     std::string folder;
+};
+
+// A program folder of its own (the source skins, the default key map), its
+// lock and data folders, and the walk's backend in force; all undone after.
+struct WalkRun {
+    WalkRun()
+    {
+        namespace fs = std::filesystem;
+        program = fs::path(dir.path()) / "program";
+        fs::create_directories(program / "symbols");
+        fs::create_directory_symlink(testpaths::SourceDir() + "/skins", program / "symbols/skins");
+        fs::copy_file(testpaths::SourceDir() + "/skins/default/ObKeys_D.cxml", program / "ObKeys_D.cxml");
+        fs::create_directories(dir / "locks");
+        WinSetLockFolder(dir / "locks");
+        setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
+        auto made = std::make_unique<WalkBackend>();
+        walk = made.get();
+        if (const char* frames = getenv("ORBETA_WALK_FRAMES"))
+            walk->folder = frames;
+        walk->SetTimeLimit(30000);
+        WinUseBackend(std::move(made));
+        TPDAUIEngineWinCE::SetProcessEndHook([](int) {});
+    }
+    ~WalkRun()
+    {
+        WinUseBackend(nullptr);
+        TPDAUIEngineWinCE::SetProcessEndHook(nullptr);
+        unsetenv("XDG_DATA_HOME");
+    }
+    WalkRun(const WalkRun&) = delete;
+    WalkRun& operator=(const WalkRun&) = delete;
+
+    testpaths::TempDir dir;
+    std::filesystem::path program;
+    WalkBackend* walk = nullptr;  // the backend's, in force until the end
 };
 
 } // namespace walktest
