@@ -84,7 +84,7 @@ public:
     DString blockerUnlockedText;
 
     // ---- skin theme and display (TOrbetaAppTheme.cpp) ----
-    virtual bool ApplySkinTheme();
+    bool ApplySkinTheme() override;
     virtual int ChangeUITheme(const DString& theme);
     virtual int ActuScreen();
     // Platform work at quit; nothing on this platform.

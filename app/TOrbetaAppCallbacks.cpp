@@ -8,6 +8,7 @@
 
 #include "app/TOrbetaAppCommands.h"
 #include "app/TUserControlFactory.h"
+#include "pages/properties/TPageProperties.h"
 #include "pages/start/TPageMain.h"
 #include "enginelib/nav/TConfig.h"
 #include "enginelib/nav/TVisor_LumorGPSPocket.h"
@@ -117,6 +118,8 @@ void FuncActuChecksCallBack(void* app)
     for (int i = 0; i < ui->GetPageCount(); ++i)
         if (auto* main = dynamic_cast<TPageMain*>(ui->GetPage(i)))
             main->RefreshMap();
+        else if (auto* properties = dynamic_cast<TPageProperties*>(ui->GetPage(i)))
+            properties->RefreshAllRows();
 }
 
 void FuncObjetoSeleccCallBack(void* app)

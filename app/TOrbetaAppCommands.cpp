@@ -22,6 +22,7 @@
 #include "pages/menus/TPageListas.h"
 #include "pages/menus/TPageMenu.h"
 #include "pages/menus/TPageMenuSkinManager.h"
+#include "pages/properties/TPageProperties.h"
 #include "enginelib/base/TFitxUtils.h"
 #include "enginelib/nav/TConfig.h"
 #include "enginelib/nav/TElementoGPS.h"
@@ -514,7 +515,8 @@ bool TOrbetaAppExecutor::Execute(int id, TPDAUIEngineCommand* reply, int number,
     case 851:
         if (!visor || !visor->current)
             return false;
-        return NotAvailable(id, "TPageProperties", reply);
+        OpenPage(new TPageProperties(&app, visor->current, 0));
+        return false;
     case 169:
         return app.ApplySkinTheme();
     case 183: {
@@ -661,7 +663,7 @@ bool TOrbetaAppExecutor::Execute(int id, TPDAUIEngineCommand* reply, int number,
         DString error;
         TElementoGPS* element = visor ? visor->GetConfigManager(error, id, text) : nullptr;
         if (element) {
-            NotAvailable(id, "TPageProperties", reply);
+            Open(new TPageProperties(&app, element, 0));
             return true;
         }
         Open(Box(TPageMessageBox::TypeInformation, ui.skinSettings.applicationName, error));

@@ -19,6 +19,8 @@
 #include "pages/menus/TPageArbolDeDatos.h"
 #include "pages/menus/TPageContextMenu.h"
 #include "pages/menus/TPageListas.h"
+#include "pages/pickers/TPageFileOpen.h"
+#include "pages/properties/TPageProperties.h"
 #include "pages/start/TPageMain.h"
 #include "pages/viewers/TPageAttachmentViewer.h"
 #include "pages/viewers/TPageImageViewer.h"
@@ -213,11 +215,18 @@ int TOrbetaApp::ShowMessageBox(const DString& message, const DString& title, int
 
 int TOrbetaApp::ShowProperties(TElementoGPS* element, int mode, TPDAUIEngineCommand* reply)
 {
-    NotAvailable(*this, "ShowProperties", "TPageProperties");
-    if (reply)
-        DeliverRefused(*this, *reply);
-    else
+    if (!uiEngine || !element) {
+        // Nothing to show it on, or nothing to show: the request is refused.
+        if (reply)
+            DeliverRefused(*this, *reply);
         engine.EndProperties(element, 0);
+        return 0;
+    }
+    TPageProperties* page = new TPageProperties(this, element, mode);
+    page->answersLibrary = true;  // whatever the mode: the library waits for this one
+    if (reply)
+        page->replyCommand.name = reply->name;
+    uiEngine->OpenPage(page);
     return 0;
 }
 
@@ -253,13 +262,25 @@ int TOrbetaApp::ShowLists(TElementoGPS* element, int flags, const TTipoObjetoGPS
 
 int TOrbetaApp::ShowFileOpen(TOpenFileNameLumor& request)
 {
-    NotAvailable(*this, "ShowFileOpen", "TPageFileOpen");
-    if (request.modal) {
-        request.result = 0;
+    if (!uiEngine || (request.modal && !uiEngine->modalLoopAvailable)) {
+        // Nothing can show it, or nothing can wait for it: refused.
+        if (request.modal)
+            request.result = 0;
+        else
+            engine.EndFileOpen(0, "", 0);
         return 0;
     }
-    engine.EndFileOpen(0, "", request.typeIndex);
-    return 0;
+    TPageFileOpen* page = new TPageFileOpen(this, request);
+    if (!request.modal) {
+        uiEngine->OpenPage(page);  // the page answers EndFileOpen
+        return 0;
+    }
+    uiEngine->ShowPageModal(page);
+    request.result = page->result;
+    request.path = page->request.path;
+    request.typeIndex = page->request.typeIndex;
+    delete page;
+    return request.result;
 }
 
 int TOrbetaApp::InputGeoCode(const DString& title, const DString& message, const DString& initial, int mode,

@@ -9,8 +9,8 @@ class TPDAUIEngine;
 class TPDAUIEngineCommand;
 class TPDAUIEngineElement;
 class TPDAUIEngineElementPage;
-class TSpeedAlertPage;
 class TElementoGPS;
+class TSpeedAlertPage;
 class TVectorComandas;
 struct TCallbackLumor;
 
@@ -72,6 +72,8 @@ public:
     // (a TGeoCode*, or for source 7 the chosen TElementoGPS*), valid while the
     // reply is handled. False when no such page opens (reply then comes with 0).
     virtual bool ChoosePlace(int source, const DString& title, const TPDAUIEngineCommand& reply) = 0;
+    // The skin's theme as the settings now name it.
+    virtual bool ApplySkinTheme() = 0;
     // A text in the text viewer: kind below 1 closes the open text viewers;
     // kind 4 waits for the viewer to close.
     virtual int TextViews(const DString& text, const DString& title, int kind) = 0;

@@ -19,6 +19,7 @@ TIteradorFitx::TIteradorFitx(const char* pattern) {
     const std::string folder = carpeta_.empty() ? std::string(".") : Path::Resolve(carpeta_);
     DIR* d = ::opendir(folder.c_str());
     if (!d) return;
+    legible_ = true;
     while (struct dirent* e = ::readdir(d)) {
         if (!Path::WildcardMatch(mask.c_str(), e->d_name)) continue;
         Entrada entry{e->d_name, false};

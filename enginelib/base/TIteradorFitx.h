@@ -23,6 +23,8 @@ public:
     // the name, and whether it is a folder.
     const DString& Nombre() const { return nombre_; }
     DString Ruta() const;
+    // Whether the folder could be read (an unreadable or missing one gives no entries).
+    bool Legible() const { return legible_; }
     bool EsCarpeta() const {
         return actual_ >= 0 && actual_ < int(entradas_.size()) && entradas_[size_t(actual_)].carpeta;
     }
@@ -35,5 +37,6 @@ private:
     std::string carpeta_;  // as given, with its separator
     std::vector<Entrada> entradas_;
     int actual_ = -1;
+    bool legible_ = false;
     DString nombre_;
 };

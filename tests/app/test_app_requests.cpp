@@ -82,7 +82,7 @@ TEST_F(AppRequests, EveryDemoRequestIsAnsweredOnce)
         {9005, "cancel", 500, {"InputText 0 -> 0"}, {"EndInputText 0 Waypoint 1: answer"}},
         {9006, "cancel", 500, {"AskRadio 3 -> 0"}, {"EndAskRadio 0 0: answer"}},
         {9007, "cancel", 500, {"AskRadio 6 -> 0"}, {"EndAskRadio 0 0: answer"}},
-        {9008, nullptr, 200, {"FileOpen modeless -> 0"}, {"EndFileOpen 0  0: answer"}},
+        {9008, "cancel", 500, {"FileOpen modeless -> 0"}, {"EndFileOpen 0  0: answer"}},
         {9009, nullptr, 200, {"FileOpen modal -> 0"}, {"FileOpen record 0  0: answer"}},
         {9010, nullptr, 200, {"AskGeoCode 1 -> 0"}, {"EndAskGeoCode 0: answer"}},
         {9011, nullptr, 200, {"AskGeoCode 2 -> 0"}, {"EndAskGeoCode 0: answer"}},
@@ -93,7 +93,7 @@ TEST_F(AppRequests, EveryDemoRequestIsAnsweredOnce)
         {9015, "cancel", 500, {"ObjetoSelecc", "Listas 128 -> 0"}, {"EndLists 0: answer"}},
         {9016, "cancel", 500, {"Listas 144 types -> 0"}, {"EndLists 0: answer"}},
         {9017, "cancel", 500, {"Listas 0 -> 0"}, {"EndLists 0: answer"}},
-        {9018, nullptr, 200, {"Properties 0 -> 0"}, {"EndProperties 0: answer"}},
+        {9018, "ok", 500, {"ObjetoSelecc", "Properties 0 -> 0"}, {"EndProperties 1: answer"}},
         {9019, nullptr, 200, {"CPU100mode 1", "ProcesosLentos 0", "CPU100mode 0"},
          {"ProcesosLentos returned early: answer"}},
         {9020, nullptr, 200, {"CPU100mode 1", "ProcesosLentos 1"}, {}},  // closed below
@@ -150,8 +150,7 @@ TEST_F(AppRequests, EveryDemoRequestIsAnsweredOnce)
 
     // What reached the program: the pages that are missing were named, the
     // posted commands ran.
-    for (const char* page : {"ShowFileOpen: TPageFileOpen", "AskGeoCode: TPageMenuPOISPlaceNames purpose 3",
-                             "ShowProperties: TPageProperties", "FotoViews: TPageMap"})
+    for (const char* page : {"AskGeoCode: TPageMenuPOISPlaceNames purpose 3", "FotoViews: TPageMap"})
         EXPECT_TRUE(app.Logged(std::string(page) + " is not available")) << page;
     const auto ran = [&](const std::string& command) {
         return std::find(app.executed.begin(), app.executed.end(), command) != app.executed.end();
@@ -175,7 +174,7 @@ TEST_F(AppRequests, EveryDemoRequestIsAnsweredOnce)
 
 TEST_F(AppRequests, ASecondAnswerIsKeptAndIgnored)
 {
-    Run(554);
+    Run(554, "cancel", 300, 500);
     EXPECT_EQ((std::vector<std::string>{"EndFileOpen 0  0: answer"}), app.engine.recorder.endAnswers);
     // A page answering again, with a file this time: kept as late, nothing opened.
     const std::string walk = testpaths::Fixture("tracks/walk.gpx");

@@ -17,6 +17,7 @@
 #include "pages/datafields/TPageRouteSimulator.h"
 #include "pages/menus/TPageArbolDeDatos.h"
 #include "pages/menus/TPageMenu.h"
+#include "pages/properties/TPageProperties.h"
 #include "pages/menus/TPageMenuSkinManager.h"
 #include "exec_test_app.h"
 #include "uiengine/controls/TPDAUIEngineElementLabel.h"
@@ -197,11 +198,17 @@ TEST(ExecTable, EachRowOpensAsksOrRunsWhatItShould)
         {"skin manager", 147, nullptr, nullptr, false, -1, nullptr, nullptr, nullptr, AllControls,
          [](ExecApp& a) { DropTop<TPageMenuSkinManager>(a); }},
         {"properties without an object", 151, nullptr, nullptr, false, -1, nullptr, nullptr, nullptr},
-        {"properties of the object", 451, nullptr, nullptr, false, -1, nullptr, "TPageProperties is not available",
-         nullptr,
+        {"properties of the object", 451, nullptr, nullptr, false, -1, nullptr, nullptr, nullptr,
          [](ExecApp& a) {
+             AllControls(a);
              static TElementoGPS object("object");
              a.engine.visor->current = &object;
+         },
+         [](ExecApp& a) {
+             auto* page = dynamic_cast<TPageProperties*>(a.ui->GetTopPage());
+             ASSERT_NE(nullptr, page);
+             EXPECT_EQ(0, page->mode);
+             DropTop<TPageProperties>(a);
          }},
         {"theme", 169, nullptr, nullptr, true, -1, nullptr, nullptr, nullptr, nullptr,
          [](ExecApp& a) { EXPECT_EQ(1, a.themeApplied); }},

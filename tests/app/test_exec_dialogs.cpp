@@ -170,15 +170,12 @@ TEST(ExecDialogs, RequestsWithoutTheirPageAnswerTheLibraryOnceAsCancelled)
     lib.InvokeAskGeoCode("Title", 0x1, "");
     lib.InvokeAskGeoCode("Title", 0x8 | 0x10, "Noms de lieux NMX.vmap");
     lib.InvokeAskGeoCode("Title", 0, "");  // flags that select no picker
-    TOpenFileNameLumor request;
-    request.typeIndex = 1;
-    lib.InvokeFileOpen(request);
     TElementoGPS folder("folder");
     lib.InvokeListas(nullptr, 0x80, nullptr, 0, "Tree");  // no element: no page
-    lib.InvokeProperties(&folder, 0);
+    lib.InvokeProperties(nullptr, 0);  // no object to show
     const std::vector<std::string> expected = {
         "EndAskGeoCode 0: answer", "EndAskGeoCode 0: answer", "EndAskGeoCode 0: answer",
-        "EndFileOpen 0  1: answer", "EndLists 0: answer",      "EndProperties 0: answer",
+        "EndLists 0: answer",      "EndProperties 0: answer",
     };
     EXPECT_EQ(expected, lib.recorder.endAnswers);
     EXPECT_TRUE(lib.recorder.Unanswered().empty());

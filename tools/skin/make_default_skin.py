@@ -1853,6 +1853,21 @@ PAGES_VIEWERS = {
 }
 PAGES.update(PAGES_VIEWERS)
 
+# The properties editor and the file and folder choosers
+PAGES_PICKERS = {
+    "pageProperties": [
+        "lblTitle", "boxHead", "btnElementPrevious", "lblElementTitle", "btnElementNext", "boxFields",
+        "boxFieldTemplate", "boxFieldValue", "lblFieldTitle", "lblFieldUnits", "btnFieldRemove", "btnZoomTo", "btnOk",
+        "btnCancel", "boxButtons", "btnItemButtonTemplate", "btnTemplate", "cbbTemplate", "cbbTemplateAutoPintable",
+        "cbbTemplateIconized", "lblTemplate", "txtTemplate", "imgTemplate", "chkTemplate", "tkbTrackBar",
+        "tkbTrackBarVolume", "btnStringEncryptTemplate",
+    ],
+    "pageFileOpen": ["lblTitle", "boxFile", "txtFolder", "txtFile", "cbbFileType", "lstElements", "btnCancel", "btnOk",
+                     "btnOpenFolderParent"],
+    "pageFolderOpen": ["lblFolder", "lstItems", "btnOk", "btnCancel", "btnOpenFolderParent"],
+}
+PAGES.update(PAGES_PICKERS)
+
 for _family in (PAGES_MAP, PAGES_GADGETS, PAGES_DATAFIELD, PAGES_SPEED, PAGES_COMPASS_GRAPH, PAGES_MAPINFO, PAGES_ADS):
     PAGES.update(_family)
 

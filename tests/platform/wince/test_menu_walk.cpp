@@ -23,44 +23,21 @@
 #include "uiengine/controls/TPDAUIEngineElementLabel.h"
 #include "wincore/WinApi.h"
 #include "wincore/headless/THeadlessBackend.h"
-#include "platform/wince/WalkBackend.h"
+#include "walk_backend.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class App : public TOrbetaAppWinCE {
-public:
-    explicit App(const std::string& folder)
-    {
-        programFolder = folder.c_str();
-        engine.dataFolder.clear();
-        engine.libraryFolder = testpaths::SourceDir() + "/enginelib/nav/data";
-        engine.config = new TConfig("");
-    }
-};
+using walktest::App;
+using walktest::WalkBackend;
 
 TEST(MenuWalk, MapMenuFindBackSubMenuBackAndTheMapsContextMenu)
 {
-    testpaths::TempDir dir;
-    const fs::path program = fs::path(dir.path()) / "program";
-    fs::create_directories(program / "symbols");
-    fs::create_directory_symlink(testpaths::SourceDir() + "/skins", program / "symbols/skins");
-    fs::copy_file(testpaths::SourceDir() + "/skins/default/ObKeys_D.cxml", program / "ObKeys_D.cxml");
-    fs::create_directories(dir / "locks");
-    WinSetLockFolder(dir / "locks");
-    setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
-
-    auto made = std::make_unique<WalkBackend>();
-    WalkBackend* walk = made.get();
-    if (const char* frames = getenv("ORBETA_WALK_FRAMES"))
-        walk->folder = frames;
-    walk->SetTimeLimit(30000);
-    WinUseBackend(std::move(made));
-    TPDAUIEngineWinCE::SetProcessEndHook([](int) {});
-
+    walktest::WalkRun run;
+    WalkBackend* walk = run.walk;
     {
-        App app(program.string());
+        App app(run.program.string());
         TPDAUIEngine* ui = nullptr;
         auto menu = [&]() { return ui ? dynamic_cast<TPageMenu*>(ui->GetTopPage()) : nullptr; };
         auto map = [&]() { return app.mainPage ? app.mainPage->LiveMapPage() : nullptr; };
@@ -98,9 +75,6 @@ TEST(MenuWalk, MapMenuFindBackSubMenuBackAndTheMapsContextMenu)
         EXPECT_EQ(std::vector<std::string>({" 1/3 ", "Find 1/3 ", " 1/3 ", "Settings 1/4 "}), titles);
         EXPECT_TRUE(walk->MessageBoxes().empty());
     }
-    WinUseBackend(nullptr);
-    TPDAUIEngineWinCE::SetProcessEndHook(nullptr);
-    unsetenv("XDG_DATA_HOME");
 }
 
 } // namespace

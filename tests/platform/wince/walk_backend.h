@@ -1,0 +1,69 @@
+#pragma once
+// The program itself on the headless window, walked step by step, in a
+// program and data folder of its own.
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "enginelib/nav/TConfig.h"
+#include "platform/wince/TOrbetaAppWinCE.h"
+#include "platform/wince/TPDAUIEngineWinCE.h"
+#include "wincore/WinApi.h"
+#include "support/TestPaths.h"
+#include "uiengine/elements/TPDAUIEngineElement.h"
+#include "platform/wince/WalkBackend.h"
+
+namespace walktest {
+
+class App : public TOrbetaAppWinCE {
+public:
+    explicit App(const std::string& folder)
+    {
+        programFolder = folder.c_str();
+        engine.dataFolder.clear();
+        engine.libraryFolder = testpaths::SourceDir() + "/enginelib/nav/data";
+        engine.config = new TConfig("");
+    }
+};
+
+using ::WalkBackend;
+
+// A program folder of its own (the source skins, the default key map), its
+// lock and data folders, and the walk's backend in force; all undone after.
+struct WalkRun {
+    WalkRun()
+    {
+        namespace fs = std::filesystem;
+        program = fs::path(dir.path()) / "program";
+        fs::create_directories(program / "symbols");
+        fs::create_directory_symlink(testpaths::SourceDir() + "/skins", program / "symbols/skins");
+        fs::copy_file(testpaths::SourceDir() + "/skins/default/ObKeys_D.cxml", program / "ObKeys_D.cxml");
+        fs::create_directories(dir / "locks");
+        WinSetLockFolder(dir / "locks");
+        setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
+        auto made = std::make_unique<WalkBackend>();
+        walk = made.get();
+        if (const char* frames = getenv("ORBETA_WALK_FRAMES"))
+            walk->folder = frames;
+        walk->SetTimeLimit(30000);
+        WinUseBackend(std::move(made));
+        TPDAUIEngineWinCE::SetProcessEndHook([](int) {});
+    }
+    ~WalkRun()
+    {
+        WinUseBackend(nullptr);
+        TPDAUIEngineWinCE::SetProcessEndHook(nullptr);
+        unsetenv("XDG_DATA_HOME");
+    }
+    WalkRun(const WalkRun&) = delete;
+    WalkRun& operator=(const WalkRun&) = delete;
+
+    testpaths::TempDir dir;
+    std::filesystem::path program;
+    WalkBackend* walk = nullptr;  // the backend's, in force until the end
+};
+
+} // namespace walktest
