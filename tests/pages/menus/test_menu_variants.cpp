@@ -113,7 +113,10 @@ TEST_F(ZeduvaTest, ACommandThatMakesTheLibraryFillItsTreesAnewLeavesTheOldWalk)
         Tap(Cell(0));
         app.duringCommand = nullptr;
         EXPECT_EQ(std::vector<int>{c.command}, Ran());
-        EXPECT_EQ(c.closes, menu->closing);
+        // A closed menu is gone by now.
+        EXPECT_EQ(!c.closes, ui.IsOnStack(menu));
+        if (!ui.IsOnStack(menu))
+            continue;
         EXPECT_TRUE(menu->pressedItems.IsEmpty());
         EXPECT_TRUE(menu->levels.IsEmpty());
         menu->Close(0);
