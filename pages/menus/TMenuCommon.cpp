@@ -82,6 +82,11 @@ bool ItemInTree(const TVectorComandas* tree, const TItemComanda* item)
     return item && Walk(tree, 0, [item](const TItemComanda* i) { return i == item; });
 }
 
+bool ItemStillThere(const TVectorComandas* tree, const TItemComanda* item, int number)
+{
+    return ItemInTree(tree, item) && item->Comanda() == number;
+}
+
 bool InMenuTrees(const TLumorGPSEngineInterface& engine, const TItemComanda* item)
 {
     for (int t = 0; t < 3; ++t)
@@ -139,6 +144,7 @@ bool OpenOrRun(TOrbetaAppServices& app, TPDAUIEngineElementPage& page, TItemComa
         return true;
     }
     TPDAUIEngineCommand reply(&page, "menuItemClickedEnd", reinterpret_cast<intptr_t>(&item));
+    reply.value1 = item.Comanda();
     app.ExecuteCommand(item.Comanda(), &reply, -1, item.Parametro().c_str(), nullptr, 0, nullptr, nullptr);
     return false;
 }

@@ -29,6 +29,9 @@ DString IconName(const TItemComanda& item, const char* prefix);
 bool LevelInTree(const TVectorComandas* tree, const TVectorComandas* level);
 // Whether item is an item of the tree at any depth.
 bool ItemInTree(const TVectorComandas* tree, const TItemComanda* item);
+// Whether the item that ran command number is still in tree: in it, and not
+// another item made since at the same place.
+bool ItemStillThere(const TVectorComandas* tree, const TItemComanda* item, int number);
 // Whether item is an item of one of the menus' three trees.
 bool InMenuTrees(const TLumorGPSEngineInterface& engine, const TItemComanda* item);
 
@@ -53,7 +56,9 @@ bool RaiseFocusedCommand(TPDAUIEngineElementPage& page, int key);
 // A chosen item of a menu with levels: pushed as the pressed item; its sub-menu,
 // when it holds items, becomes the new level with its name as title (true: the
 // caller shows it); otherwise its command runs with the reply
-// "menuItemClickedEnd" to page, which pops the item (false).
+// "menuItemClickedEnd" to page, which pops the item (false). The reply carries
+// the command's number in value1: the command may make the library fill its
+// trees anew, and the item with them.
 bool OpenOrRun(TOrbetaAppServices& app, TPDAUIEngineElementPage& page, TItemComanda& item,
                VectorP<TVectorComandas>& levels, VectorP<DString>& titles, Vector<TItemComanda*>& pressed);
 // Leaving Find (command 3006) after one of its commands ran tells the library

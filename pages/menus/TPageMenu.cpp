@@ -441,8 +441,14 @@ void TPageMenu::MenuItemClickedEnd(TPDAUIEngineCommand& command)
     pressedItems.RemoveLast();
     if (!command.result || !item)
         return;
-    const int number = item->Comanda();
-    if (menus::ReloadsMenu(*item))
+    // The command may have made the library fill its trees anew: then the item
+    // and the levels shown are gone (a new item may lie where it was), and the
+    // menu starts over at the root.
+    if (!menus::ItemStillThere(stackTree, item, command.value1))
+        item = nullptr;
+    CheckStacks();
+    const int number = item ? item->Comanda() : command.value1;
+    if (item && menus::ReloadsMenu(*item))
         Reload();
     if (app->Engine().ComandaCierraMenu(number)) {
         Close(1);
@@ -450,7 +456,7 @@ void TPageMenu::MenuItemClickedEnd(TPDAUIEngineCommand& command)
     }
     if (!levels.IsEmpty()) {
         // A reload that started over at the root of another tree leaves the item out.
-        BuildMenu(levels.Last(), menus::ItemInTree(stackTree, item) ? item : nullptr);
+        BuildMenu(levels.Last(), item && menus::ItemInTree(stackTree, item) ? item : nullptr);
         commandRan = true;
     }
 }

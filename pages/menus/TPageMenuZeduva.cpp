@@ -313,13 +313,21 @@ void TPageMenuZeduva::MenuItemClickedEnd(TPDAUIEngineCommand& command)
         return;
     TItemComanda* focusItem = pressedItems.Last();
     pressedItems.RemoveLast();
+    // The command may have made the library fill its trees anew: the item and
+    // the levels are gone then (a new item may lie where it was), and are not
+    // touched.
+    TLumorGPSEngineInterface& nav = app->Engine();
+    if (!menus::ItemStillThere(nav.trees[0], focusItem, command.value1) &&
+        !menus::ItemStillThere(nav.trees[1], focusItem, command.value1))
+        focusItem = nullptr;
+    CheckStacks();
+    const int number = focusItem ? focusItem->Comanda() : command.value1;
     const TItemComanda* item = reinterpret_cast<const TItemComanda*>(command.data);
-    if (item && item == focusItem && item->Comanda() == kStatusCommand)
+    if (focusItem && item == focusItem && number == kStatusCommand)
         Reload();
-    if (!command.result || !focusItem)
+    if (!command.result)
         return;
-    const int number = focusItem->Comanda();
-    if (menus::ReloadsMenu(*focusItem))
+    if (focusItem && menus::ReloadsMenu(*focusItem))
         Reload();
     if (app->Engine().ComandaCierraMenu(number)) {
         Close(1);

@@ -92,6 +92,8 @@ public:
         executed.push_back({id, text ? text : "", number, value, reply ? reply->name.c_str() : ""});
         if (makeCommandPage && uiEngine)
             uiEngine->OpenPage(makeCommandPage());  // a page that sends no reply
+        if (duringCommand)
+            duringCommand();
         if (reply && answerCommands && uiEngine) {
             reply->result = commandResult ? 1 : 0;
             if (reply->target && reply->target == uiEngine->GetTopPage())
@@ -108,6 +110,7 @@ public:
     std::function<TPDAUIEngineElementPage*()> makeBoxPage;
     std::vector<Executed> executed;
     std::function<TPDAUIEngineElementPage*()> makeCommandPage;
+    std::function<void()> duringCommand;  // runs before the reply, as the command's own work
     bool answerCommands = true;
     bool commandResult = true;
 };

@@ -36,10 +36,16 @@ export DISPLAY=":$(cat "$work/display")"
 "$orbeta" >"$work/log" 2>&1 &
 program=$!
 window=$(timeout 20 xdotool search --sync --name '^Orbeta$' | head -n 1)
-# The splash page gives way to the main page once the library has started.
+# The splash page gives way to the main page once the library has started: on
+# a loaded machine that takes longer, so the window is looked at until it shows
+# the main page or 30 s have passed.
 sleep 3
-import -window "$window" "$work/shot.png"
-differing=$(compare -metric AE -fuzz 4% "$work/shot.png" "$expected" null: 2>&1 || true)
+for _ in $(seq 60); do
+  import -window "$window" "$work/shot.png"
+  differing=$(compare -metric AE -fuzz 4% "$work/shot.png" "$expected" null: 2>&1 || true)
+  [ "${differing%%.*}" -lt 12000 ] 2>/dev/null && break
+  sleep 0.5
+done
 echo "pixels differing from the headless frame: $differing"
 # The map page lives: its compass turns and its labels come a moment apart.
 # A differing shot is kept beside the program, where the build's own files are.

@@ -350,6 +350,38 @@ TEST_F(MenuPageTest, TreesReadAgainByTheLibrarySendTheMenuBackToTheirRoot)
     EXPECT_TRUE(menu->boxHeader->visible);
 }
 
+TEST_F(MenuPageTest, ACommandThatMakesTheLibraryFillItsTreesAnewSendsTheMenuToTheRoot)
+{
+    // About (1504) keeps the menu open; in Find its item and level are freed
+    // by the command itself, before its reply comes.
+    TVectorComandas& find = *app.engine.trees[0]->Get(0)->SubMenu();
+    find.RemoveAll();
+    find.Anyade_Comanda(1504);
+    find.Anyade_Comanda(577);
+    OpenMenu();
+    Tap(Cell(0));  // Find
+    ASSERT_EQ(2, menu->levels.Count());
+    app.duringCommand = [this] { Tree({577, 1504}); };
+    Tap(Cell(0));
+    app.duringCommand = nullptr;
+    EXPECT_EQ(std::vector<int>{1504}, Ran());
+    EXPECT_TRUE(ui.IsOnStack(menu));
+    ASSERT_EQ(1, menu->levels.Count());
+    EXPECT_EQ(app.engine.trees[0], menu->levels.Last());
+    EXPECT_TRUE(menu->pressedItems.IsEmpty());
+    EXPECT_STREQ("About", CellLabel(1).c_str());
+    // The command that closes the menu still closes it when its item went.
+    menu->Close(0);
+    ui.Advance(100);
+    Tree({272});
+    OpenMenu();
+    app.duringCommand = [this] { Tree({1504}); };
+    Tap(Cell(0));
+    app.duringCommand = nullptr;
+    EXPECT_EQ(std::vector<int>{272}, Ran());
+    EXPECT_FALSE(ui.IsOnStack(menu));
+}
+
 TEST_F(MenuPageTest, TheModeButtonsSwitchModeAndTheQuitButtonAsksToQuit)
 {
     OpenMenu();

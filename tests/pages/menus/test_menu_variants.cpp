@@ -96,6 +96,34 @@ TEST_F(ZeduvaTest, AReplyAfterTheButtonsEmptiedTheStacksTakesNothing)
     EXPECT_FALSE(menu->closing);
 }
 
+TEST_F(ZeduvaTest, ACommandThatMakesTheLibraryFillItsTreesAnewLeavesTheOldWalk)
+{
+    struct Case {
+        int command;  // About keeps the menu open, an address search closes it
+        bool closes;
+    };
+    for (const Case& c : {Case{1504, false}, Case{272, true}}) {
+        SCOPED_TRACE(c.command);
+        TVectorComandas& tree = Tree({1504, 3001});
+        tree.Get(1)->CreaSubMenu().Anyade_Comanda(c.command);
+        OpenMenu();
+        ASSERT_EQ(1, menu->levels.Count());
+        // The command frees its own item and level before its reply comes.
+        app.duringCommand = [this] { Tree({3001, 1504}); };
+        Tap(Cell(0));
+        app.duringCommand = nullptr;
+        EXPECT_EQ(std::vector<int>{c.command}, Ran());
+        // A closed menu is gone by now.
+        EXPECT_EQ(!c.closes, ui.IsOnStack(menu));
+        if (!ui.IsOnStack(menu))
+            continue;
+        EXPECT_TRUE(menu->pressedItems.IsEmpty());
+        EXPECT_TRUE(menu->levels.IsEmpty());
+        menu->Close(0);
+        ui.Advance(100);
+    }
+}
+
 class RawTest : public MenusTest {
 protected:
     TPageMenuRaw* OpenRaw(TItemComanda* parent = nullptr) { return raw = Open(new TPageMenuRaw(&app, parent)); }
