@@ -1,6 +1,7 @@
 // What opens the menus: the map page's menu button in each skin family, the
 // executor's menu commands, and the application's context-menu request.
 #include "display/display_test_app.h"
+#include "pages/datafields/TPageShowInMap.h"
 #include "pages/map/TPageMap.h"
 #include "pages/menus/TPageContextMenu.h"
 #include "pages/menus/TPageMenu.h"
@@ -129,6 +130,13 @@ TEST_F(MenuOpenersTest, TheMapsContextMenuOpensAsAPageAndItsEntriesRunThroughThe
     auto* item = static_cast<TPDAUIEngineElementMenuItem*>(page->lstItems->items[0].data);
     const int number = reinterpret_cast<TItemComanda*>(item->userData)->Comanda();
     app.executed.clear();
+    // Showing the object on the map is modal: the user leaves it again.
+    app.ui->ScriptCall(app.ui->Now() + 50, [](TestEngine& e, void*) {
+        if (dynamic_cast<TPageShowInMap*>(e.GetTopPage())) {
+            TPDAUIEngineCommand cancel(nullptr, "cancel");
+            e.GetTopPage()->OnCommand(cancel);
+        }
+    });
     page->lstItems->selectedIndex = 0;
     TPDAUIEngineCommand chosen(page->lstItems, "menuItemClicked");
     page->OnCommand(chosen);
