@@ -16,6 +16,7 @@
 #include "pages/menus/TPageContextMenu.h"
 #include "pages/menus/TPageMenu.h"
 #include "pages/start/TPageMain.h"
+#include "DemoProgram.h"
 #include "platform/wince/TOrbetaAppWinCE.h"
 #include "platform/wince/TPDAUIEngineWinCE.h"
 #include "support/TestPaths.h"
@@ -28,16 +29,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class App : public TOrbetaAppWinCE {
-public:
-    explicit App(const std::string& folder)
-    {
-        programFolder = folder.c_str();
-        engine.dataFolder.clear();
-        engine.libraryFolder = testpaths::SourceDir() + "/enginelib/nav/data";
-        engine.config = new TConfig("");
-    }
-};
+using demoprogram::App;
 
 // Runs the walk's steps as frames are presented: each step waits for what it
 // expects on screen, notes the frame and taps the next element.
@@ -96,13 +88,7 @@ public:
 TEST(MenuWalk, MapMenuFindBackSubMenuBackAndTheMapsContextMenu)
 {
     testpaths::TempDir dir;
-    const fs::path program = fs::path(dir.path()) / "program";
-    fs::create_directories(program / "symbols");
-    fs::create_directory_symlink(testpaths::SourceDir() + "/skins", program / "symbols/skins");
-    fs::copy_file(testpaths::SourceDir() + "/skins/default/ObKeys_D.cxml", program / "ObKeys_D.cxml");
-    fs::create_directories(dir / "locks");
-    WinSetLockFolder(dir / "locks");
-    setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
+    const fs::path program = demoprogram::Prepare(fs::path(dir.path()));
 
     auto made = std::make_unique<WalkBackend>();
     WalkBackend* walk = made.get();
