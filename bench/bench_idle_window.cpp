@@ -67,9 +67,12 @@ bool HaveDisplay(benchmark::State& state)
 }
 
 // An 800 x 480 SDL window that shows one cleared frame and then waits for
-// events, repainting only when the window system asks.
+// events, repainting only when the window system asks; woken every
+// state.range(0) ms (1000: the plain window at rest; 50: the pace of the
+// program's timer pass, its floor while something polls).
 void BM_PlainSdlWindowIdle(benchmark::State& state)
 {
+    const int wakeMs = (int)state.range(0);
     if (!HaveDisplay(state))
         return;
     setenv("SDL_VIDEODRIVER", "x11", 1);
@@ -97,7 +100,7 @@ void BM_PlainSdlWindowIdle(benchmark::State& state)
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(kSeconds);
         while (std::chrono::steady_clock::now() < end) {
             SDL_Event event;
-            if (SDL_WaitEventTimeout(&event, 1000) && event.type == SDL_WINDOWEVENT &&
+            if (SDL_WaitEventTimeout(&event, wakeMs) && event.type == SDL_WINDOWEVENT &&
                 event.window.event == SDL_WINDOWEVENT_EXPOSED)
                 show();
         }
@@ -108,7 +111,7 @@ void BM_PlainSdlWindowIdle(benchmark::State& state)
     SDL_DestroyWindow(window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
-BENCHMARK(BM_PlainSdlWindowIdle)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_PlainSdlWindowIdle)->Arg(1000)->Arg(50)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 
 // The program in a window of its own, with a settings folder of its own: its
 // start-up is left out, then its processor time over the measured seconds.

@@ -27,6 +27,7 @@ long long Mid(long long a, long long b) { return (a + b) / 2; }
 TGadgetArrowGoto::TGadgetArrowGoto(TOrbetaAppServices* application) : app(application)
 {
     tag = "gadgetArrowGoto";
+    showsLiveData = 1;
     const int p = TPDAUIEngineUIScale::Truncate(GetUIScale());
     padding.left = padding.top = padding.right = padding.bottom = p;
 }

@@ -26,6 +26,7 @@ int DrawItem(void* data, IDC* dc, int left, int top, int right, int bottom, int,
 TGadgetElementoGPSAutoPintable::TGadgetElementoGPSAutoPintable(TOrbetaAppServices* application, TElementoGPS* o, int f)
     : app(application), object(o), field(f)
 {
+    showsLiveData = 1;
 }
 
 TGadgetElementoGPSAutoPintable::~TGadgetElementoGPSAutoPintable() = default;

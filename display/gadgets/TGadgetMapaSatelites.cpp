@@ -29,7 +29,11 @@ int ClampInt(double v)
 
 } // namespace
 
-TGadgetMapaSatelites::TGadgetMapaSatelites(TOrbetaAppServices* application) : app(application) { tag = "gadgetMapaSatelites"; }
+TGadgetMapaSatelites::TGadgetMapaSatelites(TOrbetaAppServices* application) : app(application)
+{
+    tag = "gadgetMapaSatelites";
+    showsLiveData = 1;
+}
 
 TGadgetMapaSatelites::~TGadgetMapaSatelites() = default;
 

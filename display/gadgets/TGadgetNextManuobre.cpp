@@ -44,6 +44,7 @@ TGadgetNextManuobre::TGadgetNextManuobre(TOrbetaAppServices* application, int f)
     : app(application), arrow(new TGadgetArrowGoto(application)), field(f)
 {
     tag = "gadgetNextManuobre";
+    showsLiveData = 1;
     padding.left = padding.top = padding.right = padding.bottom = 0;
     minimumWidth = minimumHeight = 64;
     align = AlignCenter;

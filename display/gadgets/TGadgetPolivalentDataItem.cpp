@@ -78,6 +78,7 @@ TGadgetPolivalentDataItem::TGadgetPolivalentDataItem(TOrbetaAppServices* applica
     : app(application), field(f), bigVariant(big), titleLabelId(titleId)
 {
     tag = "gadgetPolivalentDataItem";
+    showsLiveData = 1;
     borders.Edit(StateNormal).width = 1;
     borders.Edit(StateNormal).style = TPDAUIEngineStyleBorder::StyleSolid;
 }

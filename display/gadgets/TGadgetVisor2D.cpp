@@ -44,6 +44,7 @@ TGadgetVisor2D::TGadgetVisor2D(TOrbetaAppServices* a) : app(a)
 {
     onContextMenuCommand = "";
     isFocusable = 1;
+    showsLiveData = 1;
     moved = 0;
     fullScreen = 0;
 }

@@ -298,19 +298,21 @@ bool TUserControlCompass::TKeptTurn::Make(const TDibIG* image, const TRectIG& ds
 
 void TUserControlCompass::TKeptTurn::Draw(IDC* dc, const TDibIG* image, const TRectIG& dst, double angle)
 {
-    // The part of the turn the target shows: its samples are placed from that
-    // part's corner, so the picture is made for the same part.
+    // The part of the turn the target holds: its samples are placed from that
+    // part's corner, so the picture is made for the same part, whatever the
+    // clip (a paint of part of the screen gives the pixels of a whole one).
     TRectIG box, part;
     const TDibIG* target = dc->GetDib();
     if (!target || !TurnedBox(image, dst, angle, box)) {
         DrawTurned(dc, image, dst, angle);
         return;
     }
-    TRectIG shown(0, 0, target->Width(), target->AbsHeight());
-    const TRectIG clip = dc->GetClipRect();
-    if (!(clip.left == 0 && clip.top == 0 && clip.right == 0 && clip.bottom == 0) && !shown.Intersect(clip, shown))
-        return;
+    const TRectIG shown(0, 0, target->Width(), target->AbsHeight());
     if (!part.Intersect(box, shown))
+        return;
+    const TRectIG clip = dc->GetClipRect();
+    TRectIG seen;
+    if (!(clip.left == 0 && clip.top == 0 && clip.right == 0 && clip.bottom == 0) && !seen.Intersect(clip, part))
         return;
     const bool same = valid_ && image == image_ && image->Version() == version_ && dst == dst_ && angle == angle_ &&
                       part == part_;

@@ -1,6 +1,7 @@
 #include "platform/wince/TOrbetaAppWinCE.h"
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -9,6 +10,7 @@
 #include "enginelib/base/SaveWhole.h"
 #include "enginelib/draw/TSystemFonts.h"
 #include "enginelib/nav/TConfig.h"
+#include "enginelib/nav/TNavSimulation.h"
 #include "platform/wince/TPDAUIEngineWinCE.h"
 #include "uiengine/elements/TPDAUIEngineElementPage.h"
 #include "wincore/WinApi.h"
@@ -130,6 +132,17 @@ bool TOrbetaAppWinCE::Init()
         cfg->screenHeight = host->ScreenHeight();
     }
     engine.Inicializa2_hWnd(window, instance, window);
+    // The library's live values follow its simulated time.
+    host->liveDataUser = &engine;
+    host->liveDataStamp = [](void* user) -> uint64_t {
+        const TNavSimulation* simulation = static_cast<TLumorGPSEngineInterface*>(user)->simulation;
+        if (!simulation)
+            return 0;
+        const double now = simulation->Now();
+        uint64_t stamp = 0;
+        std::memcpy(&stamp, &now, sizeof stamp);
+        return stamp;
+    };
 
     host->skinCompiling = compiling ? 1 : 0;
     host->flagMemberA = inchVersion ? 1 : 0;

@@ -264,13 +264,14 @@ std::unique_ptr<TDibIG> PaintAt(TUserControlCompass* c, bool kept, int x, int y,
     return dib;
 }
 
-// Pixels where the two pictures differ.
-int Differences(const TDibIG& a, const TDibIG& b)
+// Pixels where the two pictures differ (within clip when one is given).
+int Differences(const TDibIG& a, const TDibIG& b, const TRectIG& clip = TRectIG())
 {
     int n = 0;
     for (int y = 0; y < a.AbsHeight(); ++y)
         for (int x = 0; x < a.Width(); ++x)
-            n += a.GetPixel(x, y) != b.GetPixel(x, y);
+            if (clip.IsEmpty() || (x >= clip.left && x < clip.right && y >= clip.top && y < clip.bottom))
+                n += a.GetPixel(x, y) != b.GetPixel(x, y);
     return n;
 }
 
@@ -296,13 +297,15 @@ TEST_F(CompassTest, KeptTurnsGiveThePixelsOfTurningAtEveryPaint)
         for (int degrees = -7; degrees < 367; degrees += 13) {
             for (int bearing : {-1000, 77, 300}) {
                 Course(degrees, bearing);
-                const auto turned = PaintAt(compass, false, c.x, c.y, c.clip);
+                // Within a clip, the pixels of the whole turn there (a paint of
+                // part of the screen gives what a whole repaint gives).
+                const auto turned = PaintAt(compass, false, c.x, c.y);
                 const auto kept = PaintAt(compass, true, c.x, c.y, c.clip);
                 // Copied a second time the kept picture still matches.
                 const auto again = PaintAt(compass, true, c.x, c.y, c.clip);
-                ASSERT_EQ(0, Differences(*turned, *kept))
+                ASSERT_EQ(0, Differences(*turned, *kept, c.clip))
                     << c.width << " x " << c.height << " at " << c.x << ", " << c.y << ", " << degrees << " / " << bearing;
-                ASSERT_EQ(0, Differences(*turned, *again));
+                ASSERT_EQ(0, Differences(*turned, *again, c.clip));
             }
         }
     }
@@ -331,7 +334,8 @@ TEST_F(CompassTest, AKeptTurnIsMadeAgainWhenWhatItShowsChanges)
         {"course", [&] { Course(41, 90); }, true, false},
         {"bearing", [&] { Course(41, 91); }, false, true},
         {"place", [] {}, true, true},
-        {"shown part", [&] { clip = TRectIG(0, 0, 90, 200); }, true, true},
+        // The picture is made for the whole target, whatever the clip.
+        {"clip", [&] { clip = TRectIG(0, 0, 90, 200); }, false, false},
         {"size", [&] { compass->SetBounds(0, 0, 120, 128); }, true, true},
         {"scale", [&] { app.ui->skinSettings.uiScale = 0.5f; }, true, true},
         {"dial image",
@@ -351,7 +355,7 @@ TEST_F(CompassTest, AKeptTurnIsMadeAgainWhenWhatItShowsChanges)
         const auto kept = PaintAt(compass, true, x, 10, clip);
         EXPECT_EQ(c.dial, compass->keptDial.turns > dialBefore) << c.what;
         EXPECT_EQ(c.arrow, compass->keptArrow.turns > arrowBefore) << c.what;
-        EXPECT_EQ(0, Differences(*PaintAt(compass, false, x, 10, clip), *kept)) << c.what;
+        EXPECT_EQ(0, Differences(*PaintAt(compass, false, x, 10), *kept, clip)) << c.what;
     }
     app.ui->skinSettings.uiScale = 1.0f;
     compass->image = nullptr;

@@ -293,6 +293,12 @@ public:
     // What the last paint covered, and its number of pixels.
     TPDAUIEngineDamage painted;
     long long paintedPixels = 0;
+    // A number that moves whenever the library's live data does (set by the
+    // host; without it nothing counts as live). A paint of part of the screen
+    // after it moved also covers every element that shows live data, as a
+    // whole repaint would show them anew.
+    uint64_t (*liveDataStamp)(void* user) = nullptr;
+    void* liveDataUser = nullptr;
     // The whole screen at the next paint.
     void DamageAll() { damage.AddAll(); }
     // Marks for the next paint where element shows (its screen rectangle, the
@@ -376,6 +382,10 @@ private:
     // What the last paint showed (StackChanged compares) and the layout count then.
     std::vector<uintptr_t> paintedStack_, stack_;
     unsigned paintedLayouts_ = 0;
+    // The live data's stamp at the last paint.
+    uint64_t paintedLiveStamp_ = 0;
+    // Marks element and what it holds that shows live data.
+    void DamageLive(TPDAUIEngineElement* element);
     uint8_t transitionRunning_ = 0;  // no page leaves the stack meanwhile
     bool fontCallbacksOn_ = false;
 };

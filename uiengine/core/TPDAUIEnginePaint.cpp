@@ -3,6 +3,7 @@
 
 #include "enginelib/draw/TDibIGformat.h"
 #include "uiengine/core/TPDAUIEngine.h"
+#include "uiengine/elements/TPDAUIEngineElementBox.h"
 #include "uiengine/elements/TPDAUIEngineElementPage.h"
 #include "uiengine/elements/TPDAUIEngineElementSliderBox.h"
 
@@ -38,6 +39,8 @@ void Cross(IDC& dc, int x, int y, int half, TColorIG colour)
 }
 
 } // namespace
+
+static void PaintRange(const VectorP<TPDAUIEngineElementPage>& pages, bool transitions, int& first, int& highest);
 
 void TPDAUIEngine::EnsureBackBuffer()
 {
@@ -82,6 +85,18 @@ void TPDAUIEngine::PaintPages()
     const TRectIG screen(0, 0, skinSettings.screenWidth, skinSettings.screenHeight);
     // StackChanged first: it also notes the stack this paint shows.
     const bool changed = StackChanged();
+    const uint64_t liveStamp = liveDataStamp ? liveDataStamp(liveDataUser) : 0;
+    if (liveStamp != paintedLiveStamp_ && damageTracking && !changed && !damage.IsEmpty() && !damage.all &&
+        pages.Count() > 0) {
+        int first, highest;
+        PaintRange(pages, skinSettings.screenPageTransitionsEnabled != 0, first, highest);
+        for (int j = first; j <= highest && j < pages.Count(); ++j) {
+            DamageLive(pages[j]);
+            for (int p = 0; p < pages[j]->popups.Count(); ++p)
+                DamageLive(pages[j]->popups[p]);
+        }
+    }
+    paintedLiveStamp_ = liveStamp;
     painted = damage;
     damage.Clear();
     if (!damageTracking || changed)
@@ -260,6 +275,19 @@ bool TPDAUIEngine::DamageElement(TPDAUIEngineElement* element, TRectIG& rect)
         return false;
     damage.Add(rect);
     return true;
+}
+
+void TPDAUIEngine::DamageLive(TPDAUIEngineElement* element)
+{
+    if (!element->visible)
+        return;
+    TRectIG r;
+    if (element->showsLiveData && DamageElement(element, r))
+        return;
+    if (auto* box = dynamic_cast<TPDAUIEngineElementBox*>(element))
+        for (int i = 0; i < box->children.Count(); ++i)
+            if (TPDAUIEngineElement* c = box->children[i])
+                DamageLive(c);
 }
 
 bool TPDAUIEngine::SaveScreenshot(const char* fileName)

@@ -263,6 +263,8 @@ public:
     unsigned char avoidPaddingRescale = 0;
     unsigned char avoidMarginRescale = 0;
     unsigned char catchMouseEventsAlways = 0;
+    // Reads the library's live data as it paints (set by such kinds).
+    unsigned char showsLiveData = 0;
     DString className;
 
     // Set by each GetMinimumHeight or GetMinimumWidth as it returns: whether

@@ -48,7 +48,12 @@ std::shared_ptr<const TWholeFile> ReadCompiled(TPDAUIEngineResources* store, con
 
 } // namespace
 
-TPDAUIEngineElementUserControl::TPDAUIEngineElementUserControl() { tag = "usercontrol"; }
+TPDAUIEngineElementUserControl::TPDAUIEngineElementUserControl()
+{
+    tag = "usercontrol";
+    // The application's controls show the library's live values.
+    showsLiveData = 1;
+}
 
 TPDAUIEngineElementUserControl::~TPDAUIEngineElementUserControl() {}
 

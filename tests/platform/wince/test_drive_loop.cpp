@@ -14,6 +14,7 @@
 
 #include "enginelib/nav/TConfig.h"
 #include "enginelib/nav/TDemoRoute.h"
+#include "DemoProgram.h"
 #include "platform/wince/TOrbetaAppWinCE.h"
 #include "platform/wince/TPDAUIEngineWinCE.h"
 #include "support/TestPaths.h"
@@ -67,27 +68,12 @@ private:
     uint32_t marks_[2];
 };
 
-class App : public TOrbetaAppWinCE {
-public:
-    explicit App(const std::string& folder)
-    {
-        programFolder = folder.c_str();
-        engine.dataFolder.clear();
-        engine.libraryFolder = testpaths::SourceDir() + "/enginelib/nav/data";
-        engine.config = new TConfig("");
-    }
-};
+using demoprogram::App;
 
 TEST(DriveLoop, LoopsOfTheDriveRunCleanAndKeepMemoryFlat)
 {
     testpaths::TempDir dir;
-    const fs::path program = fs::path(dir.path()) / "program";
-    fs::create_directories(program / "symbols");
-    fs::create_directory_symlink(testpaths::SourceDir() + "/skins", program / "symbols/skins");
-    fs::copy_file(testpaths::SourceDir() + "/skins/default/ObKeys_D.cxml", program / "ObKeys_D.cxml");
-    fs::create_directories(dir / "locks");
-    WinSetLockFolder(dir / "locks");
-    setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
+    const fs::path program = demoprogram::Prepare(fs::path(dir.path()));
 
     const uint32_t loop = (uint32_t)(TDemoRoute::Get().Period() * 1000.0);
     const uint32_t startUp = 20000;

@@ -15,19 +15,11 @@
 #include "support/TestPaths.h"
 #include "uiengine/elements/TPDAUIEngineElement.h"
 #include "platform/wince/WalkBackend.h"
+#include "platform/wince/DemoProgram.h"
 
 namespace walktest {
 
-class App : public TOrbetaAppWinCE {
-public:
-    explicit App(const std::string& folder)
-    {
-        programFolder = folder.c_str();
-        engine.dataFolder.clear();
-        engine.libraryFolder = testpaths::SourceDir() + "/enginelib/nav/data";
-        engine.config = new TConfig("");
-    }
-};
+using demoprogram::App;
 
 using ::WalkBackend;
 
@@ -36,14 +28,7 @@ using ::WalkBackend;
 struct WalkRun {
     WalkRun()
     {
-        namespace fs = std::filesystem;
-        program = fs::path(dir.path()) / "program";
-        fs::create_directories(program / "symbols");
-        fs::create_directory_symlink(testpaths::SourceDir() + "/skins", program / "symbols/skins");
-        fs::copy_file(testpaths::SourceDir() + "/skins/default/ObKeys_D.cxml", program / "ObKeys_D.cxml");
-        fs::create_directories(dir / "locks");
-        WinSetLockFolder(dir / "locks");
-        setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
+        program = demoprogram::Prepare(std::filesystem::path(dir.path()));
         auto made = std::make_unique<WalkBackend>();
         walk = made.get();
         if (const char* frames = getenv("ORBETA_WALK_FRAMES"))
