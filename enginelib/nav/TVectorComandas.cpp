@@ -138,6 +138,8 @@ std::string TVectorComandas::ToXml() const
 
 bool TVectorComandas::Lee(std::string* error)
 {
+    while (!items_.IsEmpty())
+        retired_.Add(items_.Extract(items_.Count() - 1));
     Reset();
     if (file_.empty())
         return true;

@@ -31,7 +31,9 @@ public:
                                  const char* icon = nullptr, int position = -1, bool inverted = false);
 
     // The saved tree, else the defaults. False when the saved file does not read:
-    // the defaults are kept and the reason is logged (and set in error).
+    // the defaults are kept and the reason is logged (and set in error). The
+    // items read before stay alive until the tree goes: a menu still showing
+    // one of their levels points into them.
     bool Lee(std::string* error = nullptr);
     bool GuardaXML(std::string* error = nullptr) const;
     // Back to the built-in contents.
@@ -44,6 +46,7 @@ public:
 
 private:
     VectorP<TItemComanda> items_{16, 16, true};
+    VectorP<TItemComanda> retired_{16, 16, true};  // the items of earlier reads
     std::string file_;
     Defaults defaults_;
 };

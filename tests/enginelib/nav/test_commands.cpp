@@ -211,6 +211,24 @@ TEST_F(CommandTest, TreesSaveLoadAndResetToTheirDefaults)
     EXPECT_EQ(101, toolbar[0]->Comanda());
 }
 
+TEST_F(CommandTest, ALevelShownBeforeAReloadStaysReadable)
+{
+    // A menu page keeps the level it shows; the menus read again under it
+    // (the library's reload message, an Ok that closes the pages above the
+    // first) must not take that level away while the page may still read it.
+    testpaths::TempDir dir;
+    Start(dir.path());
+    TVectorComandas* level = (*f.trees[0])[0]->SubMenu();
+    ASSERT_NE(nullptr, level);
+    const int count = level->Count();
+    const int first = level->Get(0)->Comanda();
+    f.ReloadMenus();
+    f.ReloadMenus();
+    EXPECT_EQ(count, level->Count());
+    EXPECT_EQ(first, level->Get(0)->Comanda());
+    EXPECT_NE(level, (*f.trees[0])[0]->SubMenu());  // the tree itself is new
+}
+
 TEST_F(CommandTest, ATreeFileThatDoesNotReadKeepsTheDefaults)
 {
     testpaths::TempDir dir;
