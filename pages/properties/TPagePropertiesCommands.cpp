@@ -14,6 +14,7 @@
 #include "enginelib/nav/TOpenFileNameLumor.h"
 #include "enginelib/nav/TValCampo.h"
 #include "enginelib/nav/TVisor_LumorGPSPocket.h"
+#include "pages/datafields/TPagePolivalentDataSelector.h"
 #include "pages/dialogs/TPageCoordinatesInputBox.h"
 #include "pages/dialogs/TPageMessageBox.h"
 #include "pages/pickers/TPageFileOpen.h"
@@ -406,13 +407,13 @@ void TPageProperties::OnCommand(TPDAUIEngineCommand& command)
         if (source && current) {
             int set = 0;
             TstringConfig* setting = nullptr;
-            current->SelectorCampos(b.field, set, setting);
-            // The data-field chooser is the executor's page; its answer comes back
-            // under this page's reply name.
-            TPDAUIEngineCommand reply(this, "showDataFieldChooserEnd");
-            DString page;
-            page << set;
-            app->ExecuteCommand(230, &reply, -1, nullptr, page.c_str(), -1, nullptr, nullptr);
+            if (current->SelectorCampos(b.field, set, setting) && setting) {
+                DString available;
+                const bool given = current->CamposDisponibles(available);
+                auto* page = new TPagePolivalentDataSelector(app, given ? available.c_str() : nullptr, setting);
+                page->replyCommand = TPDAUIEngineCommand(this, "showDataFieldChooserEnd");
+                engine->OpenPage(page);
+            }
         }
         command.handled = 0;
     } else if (n == "showDataFieldChooserEnd") {

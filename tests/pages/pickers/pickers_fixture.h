@@ -12,6 +12,7 @@
 #include "enginelib/nav/TElementoGPS.h"
 #include "enginelib/nav/TOpenFileNameLumor.h"
 #include "enginelib/nav/TValCampo.h"
+#include "enginelib/nav/TvarConfig.h"
 #include "pages/pickers/TPageFileOpen.h"
 #include "pages/pickers/TPageFolderOpen.h"
 #include "pages/properties/TPageProperties.h"
@@ -104,7 +105,7 @@ public:
     bool SelectorCampos(int field, int& set, TstringConfig*& setting) const override
     {
         set = 3;
-        setting = nullptr;
+        setting = &chooserList;
         return Get(field) && Get(field)->chooser;
     }
     int TipoEditor(int field) const override { return Get(field) ? Get(field)->kind : 0; }
@@ -116,6 +117,8 @@ public:
     bool PintaValores(int field) const override { return Get(field) && Get(field)->paints; }
 
     std::vector<FixtureField> fields;
+    // The field list a data-field chooser field edits.
+    mutable TstringConfig chooserList{nullptr, "fixtureFields", "300,86"};
     std::map<int, TValCampo> written;
     std::vector<std::string> writes;
     TElementoGPS* child = nullptr;

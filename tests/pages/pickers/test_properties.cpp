@@ -6,6 +6,7 @@
 #include "enginelib/nav/TCarpetaGPS.h"
 #include "enginelib/nav/TConfig.h"
 #include "enginelib/nav/TVisor_LumorGPSPocket.h"
+#include "pages/datafields/TPagePolivalentDataSelector.h"
 #include "pages/dialogs/TPageCoordinatesInputBox.h"
 #include "uiengine/controls/TPDAUIEngineElementCheckBox.h"
 #include "uiengine/controls/TPDAUIEngineElementComboBox.h"
@@ -395,13 +396,15 @@ TEST_F(PropertiesTest, PickersAnswerIntoTheirField)
     app.ui->Advance(100);
     EXPECT_EQ("write 3 0 \\data\\maps\\", element.writes.back());
 
-    // The data-field chooser goes through the executor's row, refused there
-    // while that page is missing: the answer comes back as a refusal.
-    app.executed.clear();
+    // The data-field chooser: the layout editor on the field's own list.
     combo = dynamic_cast<TPDAUIEngineElementComboBox*>(Widget(page, 1));
     EXPECT_FALSE(Raise(combo, "showDataFieldChooser"));
-    ASSERT_FALSE(app.executed.empty());
-    EXPECT_EQ("230", app.executed.back());
+    auto* chooser = Top<TPagePolivalentDataSelector>();
+    ASSERT_NE(nullptr, chooser);
+    EXPECT_EQ("300,86", chooser->SavedText());
+    Send(chooser, "cancel");
+    app.ui->Advance(100);
+    EXPECT_EQ(page, Top<TPageProperties>());
     // A plain dialog field runs its command, list shut.
     EXPECT_FALSE(Raise(Widget(page, 2), "showEjecutaDialogPropiedad"));
 }
