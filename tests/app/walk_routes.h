@@ -20,6 +20,7 @@ enum class Route {
     MenuCell, // menu cells from the map's menu button: command numbers, "/" between levels
     Command,  // an executor command number, posted as the library posts it
     Request,  // a demo library request 9001-9040 (raised by the library, answered once)
+    Drive,    // nothing: the demo drive opens the page itself, once within a loop
 };
 
 enum class Close {
@@ -189,7 +190,13 @@ inline const Row kRows[] = {
     {Route::Request, 9038, nullptr, "TPageLoginPasswordInputBox", Close::Button, "btnCancel", 0},
     {Route::Request, 9039, nullptr, "TPageTextViewer", Close::Command, "cancel", Pending},
     {Route::Request, 9040, nullptr, "", Close::None, nullptr, 0},
+
+    // What the drive opens by itself: the over-speed alert of the speed-limit sign.
+    {Route::Drive, 0, nullptr, "TPageSpeedAlert", Close::Button, "btnCancel", 0},
 };
+
+// A page the demo drive opens by itself over whatever is shown.
+inline bool DrivePage(const std::string& page) { return page == "TPageSpeedAlert"; }
 
 // The class of an object as its source names it.
 template <class T>
@@ -224,11 +231,11 @@ inline bool NamesPendingPage(const std::string& line)
 // How a row is named in messages: "command 232 -> TPageSatellites".
 inline std::string Describe(const Row& row)
 {
-    static const char* routes[] = {"button", "menu", "command", "request"};
+    static const char* routes[] = {"button", "menu", "command", "request", "drive"};
     std::string text = routes[(int)row.route];
     text += ' ';
     text += row.route == Route::Button || row.route == Route::MenuCell ? row.arg : std::to_string(row.id);
-    if (row.route != Route::Button && row.route != Route::MenuCell && row.arg)
+    if ((row.route == Route::Command || row.route == Route::Request) && row.arg)
         text += std::string(" ") + row.arg;
     text += " -> ";
     text += *row.page ? row.page : "(no page)";

@@ -114,11 +114,18 @@ private:
 
     void Fail(const std::string& what) { failures.push_back(Describe(*rows[next_]) + ": " + what); }
 
-    void Tap(TPDAUIEngineElement* e)
+    // Taps the middle of an element; with a frames folder, "what x y" goes to
+    // its taps.txt (the window walk under Xvfb taps there).
+    void Tap(TPDAUIEngineElement* e, const std::string& what)
     {
         const TRectIG r = e->GetScreenRect();
         const int x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
         PointerDown(x, y).After(80).PointerUp(x, y);
+        if (!frames.empty())
+            if (FILE* f = std::fopen((frames + "/taps.txt").c_str(), "a")) {
+                std::fprintf(f, "%s %d %d\n", what.c_str(), x, y);
+                std::fclose(f);
+            }
     }
     // A button shown on the page (found in the page's tree), or null.
     static TPDAUIEngineElement* Shown(TPDAUIEngineElementPage* page, const char* id)
@@ -170,7 +177,7 @@ private:
                 return;
             if (next_ >= rows.size()) {
                 phase_ = Phase::Quit;
-                Tap(Map()->btnNavigationMenu);
+                Tap(Map()->btnNavigationMenu, "btnNavigationMenu");
                 waitUntil_ = Now() + 600;
                 return;
             }
@@ -183,7 +190,7 @@ private:
             switch (row.route) {
             case Route::Button:
                 if (TPDAUIEngineElement* b = Shown(Map(), row.arg))
-                    Tap(b);
+                    Tap(b, row.arg);
                 else
                     Fail("the button is not shown");
                 break;
@@ -196,14 +203,18 @@ private:
                     path_.push_back(n);
                     in >> slash;
                 }
-                Tap(Map()->btnNavigationMenu);
+                Tap(Map()->btnNavigationMenu, "btnNavigationMenu");
                 phase_ = Phase::Menu;
                 break;
             case Route::Command:
             case Route::Request:
                 app->PostEngineCommand(row.id, row.arg);
                 break;
+            case Route::Drive:
+                break;
             }
+            // The drive's own page may come first; a drive row waits a whole loop.
+            openDeadline_ = Now() + (row.route == Route::Drive ? kLoopMs : 60000);
             return;
         }
         case Phase::Menu: {
@@ -221,7 +232,7 @@ private:
                     cell = menu->boxMenuItems->children[i];
             }
             if (!cell && menu->screenCount > 1 && menu->currentScreen + 1 < menu->screenCount) {
-                Tap(menu->boxMenuItems->children[menu->boxMenuItems->children.Count() - 1]);  // the next screen
+                Tap(menu->boxMenuItems->children[menu->boxMenuItems->children.Count() - 1], "nextScreen");
                 waitUntil_ = Now() + 500;
                 return;
             }
@@ -230,7 +241,7 @@ private:
                 phase_ = Phase::Open;
                 return;
             }
-            Tap(cell);
+            Tap(cell, "cell" + std::to_string(n));
             path_.erase(path_.begin());
             waitUntil_ = Now() + 700;
             if (path_.empty())
@@ -240,6 +251,15 @@ private:
         case Phase::Open: {
             const Row& row = *rows[next_];
             TPDAUIEngineElementPage* top = Top();
+            if (top && top != baseTop_ && Now() < openDeadline_) {
+                const std::string cls = ClassName(*top);
+                // Not yet this row's page: the drive's page is on top, or the
+                // drive has not opened its page yet.
+                if ((DrivePage(cls) && cls != row.page) || (row.route == Route::Drive && cls != row.page))
+                    return;
+            } else if (row.route == Route::Drive && Now() < openDeadline_) {
+                return;
+            }
             // The page beneath is the one to come back to (the menu, for a
             // menu cell's page), with the focus it has now.
             if (top && top != baseTop_ && ui->GetPageCount() > 1)
@@ -259,7 +279,7 @@ private:
             switch (row.close) {
             case Close::Button:
                 if (TPDAUIEngineElement* b = Shown(top, row.closeArg))
-                    Tap(b);
+                    Tap(b, row.closeArg);
                 else
                     Fail(std::string("no ") + row.closeArg + " shown to close it");
                 break;
@@ -271,7 +291,7 @@ private:
                 break;
             }
             phase_ = Phase::Closing;
-            deadline_ = Now() + 10000;
+            deadline_ = Now() + 60000;  // the drive's page may stay on top a while
             waitUntil_ = Now() + 200;
             return;
         }
@@ -281,13 +301,16 @@ private:
             } else if (Now() > deadline_) {
                 Fail("still open: " + ClassName(*Top()));
                 ui->ClosePagesUntilFirst();
+                seen.back().closedAt = Now();
+                ++next_;
+                phase_ = Phase::Base;
                 waitUntil_ = Now() + 500;
             }
             return;
         case Phase::Quit:
             if (TPageMenu* menu = Menu()) {
                 Keep("quit_menu", true);
-                Tap(menu->btnQuit);
+                Tap(menu->btnQuit, "btnQuit");
                 phase_ = Phase::QuitBox;
                 waitUntil_ = Now() + 600;
                 quitAsked = true;
@@ -297,7 +320,7 @@ private:
             if (TPDAUIEngineElement* yes = Shown(Top(), "btnYes")) {
                 seen.push_back({nullptr, ClassName(*Top()), "", Now(), 0});
                 Keep("quit_box", true);
-                Tap(yes);
+                Tap(yes, "btnYes");
                 quitConfirmed = true;
                 phase_ = Phase::Done;
             }
@@ -331,18 +354,19 @@ private:
         // Back from a menu cell's page to the menu: the menu goes too.
         if (TPageMenu* menu = Menu()) {
             if (TPDAUIEngineElement* b = Shown(menu, "btnMap"))
-                Tap(b);
+                Tap(b, "btnMap");
             else if (TPDAUIEngineElement* c = Shown(menu, "btnCancel"))
-                Tap(c);
+                Tap(c, "btnCancel");
         }
     }
 
     static std::string Id(TPDAUIEngineElement* e) { return e ? std::string("\"") + e->id.c_str() + "\"" : "none"; }
 
+    static constexpr uint32_t kLoopMs = 900000;  // a whole loop of the demo drive
     Phase phase_ = Phase::Base;
     size_t next_ = 0;
     bool busy_ = false;
-    uint32_t waitUntil_ = 0, deadline_ = 0;
+    uint32_t waitUntil_ = 0, deadline_ = 0, openDeadline_ = 0;
     size_t requests_ = 0;
     std::vector<int> path_;
     TPDAUIEngineElementPage* baseTop_ = nullptr;
