@@ -96,7 +96,9 @@ TEST_F(WalkTable, EveryCommandAndRequestOpensItsPageAndIsAnsweredOnce)
             if (rec.log[i].find("is not available") != std::string::npos &&
                 (!*r.page || rec.log[i].find(r.page) != std::string::npos))
                 notAvailable = true;
-        if (r.flags & walk::Pending) {
+        if (r.flags & walk::NeedsMap) {
+            // The test engine has no map page to choose on: only the answers are checked.
+        } else if (r.flags & walk::Pending) {
             if (opened == r.page) {
                 nowBuilt.push_back(name);
             } else {
@@ -104,7 +106,7 @@ TEST_F(WalkTable, EveryCommandAndRequestOpensItsPageAndIsAnsweredOnce)
                 std::printf("[ PENDING  ] %s%s\n", name.c_str(), notAvailable ? "" : " (not reached)");
             }
         } else {
-            EXPECT_TRUE(!notAvailable || (r.flags & walk::NeedsMap));
+            EXPECT_FALSE(notAvailable);
             if (r.close != walk::Close::Itself && r.close != walk::Close::None) {
                 EXPECT_EQ(r.page, opened);
             }

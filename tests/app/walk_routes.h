@@ -17,6 +17,7 @@ namespace walk {
 
 enum class Route {
     Button,   // a button of the default skin on the map page, by its id
+    Hold,     // a long press in the middle of an element of the map page, by its id
     MenuCell, // menu cells from the map's menu button: command numbers, "/" between levels
     Command,  // an executor command number, posted as the library posts it
     Request,  // a demo library request 9001-9040 (raised by the library, answered once)
@@ -33,7 +34,8 @@ enum class Close {
 enum Flags : unsigned {
     Pending = 1,  // the page is not built yet
     NoWalk = 2,   // changes what the whole run relies on (ends it, turns the screen): table test only
-    NeedsMap = 4, // reaches the live map page, which only the walk of the program has
+    NeedsMap = 4, // needs the live map page or what was chosen on it (the long press
+                  // selects a track), which only the walk of the program has
 };
 
 struct Row {
@@ -52,6 +54,7 @@ inline const Row kRows[] = {
     {Route::Button, 562, "btnVolume", "TPageProperties", Close::Command, "cancel", Pending},
     {Route::Button, 232, "btnSatellites", "TPageSatellites", Close::Command, "cancel", Pending},
     {Route::Button, 600, "btnStatus", "TPageStatus", Close::Command, "cancel", Pending},
+    {Route::Hold, 0, "boxGadgetVisor2D", "TPageContextMenu", Close::Button, "btnCancel", 0},
 
     // Cells of the menu.
     {Route::MenuCell, 3006, "3006", "TPageMenu", Close::Button, "btnMap", 0},
@@ -79,7 +82,14 @@ inline const Row kRows[] = {
     {Route::Command, 276, nullptr, "", Close::None, nullptr, 0},
     {Route::Command, 136, nullptr, "", Close::None, nullptr, NoWalk},
     {Route::Command, 147, nullptr, "TPageMenuSkinManager", Close::Button, "btnCancel", 0},
-    {Route::Command, 151, nullptr, "", Close::None, nullptr, 0},  // nothing selected
+    {Route::Command, 151, nullptr, "TPageProperties", Close::Command, "cancel", Pending | NeedsMap},
+    {Route::Command, 354, nullptr, "TPageProperties", Close::Command, "cancel", Pending | NeedsMap},
+    {Route::Command, 451, nullptr, "TPageProperties", Close::Command, "cancel", Pending | NeedsMap},
+    {Route::Command, 751, nullptr, "TPageProperties", Close::Command, "cancel", Pending | NeedsMap},
+    {Route::Command, 851, nullptr, "TPageProperties", Close::Command, "cancel", Pending | NeedsMap},
+    {Route::Command, 172, nullptr, "", Close::None, nullptr, NoWalk},  // the window's close: quits
+    {Route::Command, 205, nullptr, "TPageMessageBox", Close::Itself, nullptr, NeedsMap},
+    {Route::Command, 240, nullptr, "", Close::None, nullptr, 0},
     {Route::Command, 169, nullptr, "", Close::None, nullptr, 0},
     {Route::Command, 183, nullptr, "TPageMessageBox", Close::Button, "btnNo", 0},
     {Route::Command, 184, nullptr, "", Close::None, nullptr, NoWalk},
@@ -119,6 +129,14 @@ inline const Row kRows[] = {
     {Route::Command, 546, nullptr, "TPageKeysSelector", Close::Command, "cancel", Pending},
     {Route::Command, 547, nullptr, "", Close::None, nullptr, 0},
     {Route::Command, 548, nullptr, "", Close::None, nullptr, 0},
+    // The lock: input locked, the notice while locked, unlocked; then the screen.
+    // (547, which picks one of these while locked, is not run from a posted
+    // command while input is locked: the map page runs it itself.)
+    {Route::Command, 551, nullptr, "TPageBlocker", Close::Itself, nullptr, 0},
+    {Route::Command, 548, nullptr, "TPageBlocker", Close::Itself, nullptr, 0},
+    {Route::Command, 551, nullptr, "TPageBlocker", Close::Itself, nullptr, 0},
+    {Route::Command, 549, nullptr, "TPageBlocker", Close::Itself, nullptr, 0},
+    {Route::Command, 549, nullptr, "TPageBlocker", Close::Itself, nullptr, 0},
     {Route::Command, 550, nullptr, "TPageMessageBox", Close::Itself, nullptr, NoWalk},  // writes a screenshot
     {Route::Command, 562, nullptr, "TPageProperties", Close::Command, "cancel", Pending},
     {Route::Command, 564, nullptr, "", Close::None, nullptr, NoWalk},
@@ -131,7 +149,10 @@ inline const Row kRows[] = {
     {Route::Command, 673, nullptr, "TPageMessageBox", Close::Button, "btnYes", NoWalk},  // ends the program
     {Route::Command, 675, nullptr, "", Close::None, nullptr, NoWalk},
     {Route::Command, 680, nullptr, "TPageMessageBox", Close::Button, "btnYes", 0},
-    {Route::Command, 755, nullptr, "", Close::None, nullptr, 0},  // no track selected
+    {Route::Command, 755, nullptr, "TPageTrackGraph", Close::Button, "btnCancel", NeedsMap},
+    {Route::Command, 865, nullptr, "TPageTrackGraph", Close::Button, "btnCancel", NeedsMap},
+    {Route::Command, 672, nullptr, "", Close::None, nullptr, 0},
+    {Route::Command, 674, nullptr, "TPageMessageBox", Close::Itself, nullptr, NoWalk},  // its close quits
     {Route::Command, 807, nullptr, "TPageRouteSimulator", Close::Command, "cancel", Pending},
     {Route::Command, 870, nullptr, "TPageListas", Close::Button, "btnCancel", 0},
     {Route::Command, 1101, nullptr, "TPageMenuMyDestinationsManagerNew", Close::Command, "cancel", Pending},
@@ -145,6 +166,8 @@ inline const Row kRows[] = {
     {Route::Command, 2486, nullptr, "", Close::None, nullptr, 0},
     {Route::Command, 2508, "demo.poi", "TPageMenuPOIS", Close::Command, "cancel", Pending},
     {Route::Command, 2522, nullptr, "", Close::None, nullptr, 0},
+    {Route::Command, 2540, nullptr, "", Close::None, nullptr, 0},
+    {Route::Command, 2541, nullptr, "", Close::None, nullptr, 0},
     {Route::Command, 2528, "demo.poi", "TPageMenuPOISByName", Close::Command, "cancel", Pending},
     {Route::Command, 2528, "Noms de lieux NMX.vmap", "TPageMenuPOISPlaceNames", Close::Command, "cancel", Pending},
     {Route::Command, 2611, nullptr, "", Close::None, nullptr, 0},
@@ -231,10 +254,11 @@ inline bool NamesPendingPage(const std::string& line)
 // How a row is named in messages: "command 232 -> TPageSatellites".
 inline std::string Describe(const Row& row)
 {
-    static const char* routes[] = {"button", "menu", "command", "request", "drive"};
+    static const char* routes[] = {"button", "hold", "menu", "command", "request", "drive"};
     std::string text = routes[(int)row.route];
     text += ' ';
-    text += row.route == Route::Button || row.route == Route::MenuCell ? row.arg : std::to_string(row.id);
+    const bool named = row.route == Route::Button || row.route == Route::Hold || row.route == Route::MenuCell;
+    text += named ? row.arg : std::to_string(row.id);
     if ((row.route == Route::Command || row.route == Route::Request) && row.arg)
         text += std::string(" ") + row.arg;
     text += " -> ";

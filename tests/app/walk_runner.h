@@ -194,6 +194,16 @@ private:
                 else
                     Fail("the button is not shown");
                 break;
+            case Route::Hold:
+                if (TPDAUIEngineElement* e = Shown(Map(), row.arg)) {
+                    const TRectIG r = e->GetScreenRect();
+                    const int x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
+                    PointerDown(x, y).After(1200).PointerUp(x, y);
+                    waitUntil_ = Now() + 1900;
+                } else {
+                    Fail("the element is not shown");
+                }
+                break;
             case Route::MenuCell:
                 path_.clear();
                 for (std::stringstream in(row.arg); in.good();) {
