@@ -183,6 +183,8 @@ private:
             }
             const Row& row = *rows[next_];
             baseTop_ = Top();
+            if (const Frame* f = LastFrame())
+                basePixels_ = f->pixels;
             requests_ = app->engine.recorder.requests.size();
             seen.push_back({&row, "", "", Now(), 0});
             phase_ = Phase::Open;
@@ -282,6 +284,10 @@ private:
             Keep(page.empty() ? "none_" + std::to_string(row.id) : page);
             if (page != row.page)
                 Fail("the top page is " + (page.empty() ? std::string("the one beneath") : page));
+            // The frame shows the page: it differs from the one before the route.
+            if (!page.empty() && ChangedPixels() < kShownPixels)
+                Fail("the screen hardly changed when " + page + " opened (" + std::to_string(ChangedPixels()) +
+                     " pixels)");
             if (page.empty()) {
                 Closed();
                 return;
@@ -372,6 +378,19 @@ private:
 
     static std::string Id(TPDAUIEngineElement* e) { return e ? std::string("\"") + e->id.c_str() + "\"" : "none"; }
 
+    size_t ChangedPixels() const
+    {
+        const Frame* f = const_cast<WalkBackend*>(this)->LastFrame();
+        if (!f || f->pixels.size() != basePixels_.size())
+            return f ? f->pixels.size() : 0;
+        size_t n = 0;
+        for (size_t i = 0; i < basePixels_.size(); ++i)
+            n += basePixels_[i] != f->pixels[i];
+        return n;
+    }
+
+    static constexpr size_t kShownPixels = 20000;  // the smallest notice changes some 115000
+    std::vector<uint32_t> basePixels_;
     static constexpr uint32_t kLoopMs = 900000;  // a whole loop of the demo drive
     Phase phase_ = Phase::Base;
     size_t next_ = 0;
