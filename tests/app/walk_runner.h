@@ -21,6 +21,7 @@
 #include "enginelib/nav/Recorder.h"
 #include "enginelib/nav/TConfig.h"
 #include "enginelib/nav/TItemComanda.h"
+#include "pages/dialogs/TPageMessageBox.h"
 #include "pages/map/TPageMap.h"
 #include "pages/menus/TPageMenu.h"
 #include "pages/start/TPageMain.h"
@@ -292,20 +293,8 @@ private:
                 Closed();
                 return;
             }
-            switch (row.close) {
-            case Close::Button:
-                if (TPDAUIEngineElement* b = Shown(top, row.closeArg))
-                    Tap(b, row.closeArg);
-                else
-                    Fail(std::string("no ") + row.closeArg + " shown to close it");
-                break;
-            case Close::Command:
-                ui->PostCommand(TPDAUIEngineCommand(top, row.closeArg));
-                break;
-            case Close::Itself:
-            case Close::None:
-                break;
-            }
+            opened_ = top;
+            CloseOpened();
             phase_ = Phase::Closing;
             deadline_ = Now() + 60000;  // the drive's page may stay on top a while
             waitUntil_ = Now() + 200;
@@ -314,8 +303,12 @@ private:
         case Phase::Closing:
             if (Top() == baseTop_ && ui->IsOnStack(baseTop_)) {
                 Closed();
+            } else if (Top() == opened_ && Now() > retryAt_) {
+                // The drive's own page took the tap meant for this one: again.
+                CloseOpened();
             } else if (Now() > deadline_) {
-                Fail("still open: " + ClassName(*Top()));
+                const TPageMessageBox* box = dynamic_cast<TPageMessageBox*>(Top());
+                Fail("still open: " + ClassName(*Top()) + (box ? std::string(" \"") + box->message.c_str() + "\"" : ""));
                 ui->ClosePagesUntilFirst();
                 seen.back().closedAt = Now();
                 ++next_;
@@ -343,6 +336,28 @@ private:
             return;
         case Phase::Done:
             return;
+        }
+    }
+
+    // Closes the page the route opened, as its row says.
+    void CloseOpened()
+    {
+        const Row& row = *rows[next_];
+        retryAt_ = Now() + 5000;
+        switch (row.close) {
+        case Close::Button:
+            if (TPDAUIEngineElement* b = Shown(opened_, row.closeArg))
+                Tap(b, row.closeArg);
+            else
+                Fail(std::string("no ") + row.closeArg + " shown to close it");
+            break;
+        case Close::Command:
+            Ui()->PostCommand(TPDAUIEngineCommand(opened_, row.closeArg));
+            break;
+        case Close::Itself:
+        case Close::None:
+            retryAt_ = UINT32_MAX;
+            break;
         }
     }
 
@@ -395,7 +410,8 @@ private:
     Phase phase_ = Phase::Base;
     size_t next_ = 0;
     bool busy_ = false;
-    uint32_t waitUntil_ = 0, deadline_ = 0, openDeadline_ = 0;
+    uint32_t waitUntil_ = 0, deadline_ = 0, openDeadline_ = 0, retryAt_ = 0;
+    TPDAUIEngineElementPage* opened_ = nullptr;  // compared only while on top
     size_t requests_ = 0;
     std::vector<int> path_;
     TPDAUIEngineElementPage* baseTop_ = nullptr;
