@@ -1,0 +1,476 @@
+#pragma once
+// The whole program walked on the headless window: the real application object
+// (window host, library stand-in driving its demo loop, default skin) opens each
+// page of walk::kRows through its route, keeps the frame it shows, closes it,
+// checks that the page beneath has its focus back and that every library
+// request raised meanwhile was answered once, and at the end quits through the
+// menu's Quit and the box's "Yes". The steps run as the message loop waits or
+// presents, so every tap goes through the window procedure.
+//
+// Shared by the walk test and the walk's benchmark; it uses no test framework:
+// what went wrong is collected in failures.
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "enginelib/nav/Recorder.h"
+#include "enginelib/nav/TConfig.h"
+#include "enginelib/nav/TItemComanda.h"
+#include "pages/dialogs/TPageMessageBox.h"
+#include "pages/map/TPageMap.h"
+#include "pages/menus/TPageMenu.h"
+#include "pages/start/TPageMain.h"
+#include "platform/wince/TOrbetaAppWinCE.h"
+#include "platform/wince/TPDAUIEngineWinCE.h"
+#include "uiengine/controls/TPDAUIEngineElementButton.h"
+#include "uiengine/core/TPDAUIEngineCommand.h"
+#include "wincore/WinApi.h"
+#include "wincore/headless/THeadlessBackend.h"
+#include "walk_routes.h"
+
+namespace walk {
+
+namespace fs = std::filesystem;
+
+class WalkApp : public TOrbetaAppWinCE {
+public:
+    WalkApp(const std::string& folder, const std::string& libraryData)
+    {
+        programFolder = folder.c_str();
+        engine.dataFolder.clear();
+        engine.libraryFolder = libraryData;
+        engine.config = new TConfig("");
+    }
+};
+
+// One row as the walk saw it.
+struct Seen {
+    const Row* row;
+    std::string page;    // the top page's class once open ("" when none)
+    std::string frame;   // the frame written, or ""
+    uint32_t openedAt = 0, closedAt = 0;
+    size_t requestsFrom = 0, requestsTo = 0;  // the library's requests raised meanwhile
+};
+
+class WalkBackend : public THeadlessBackend {
+public:
+    WalkBackend() : THeadlessBackend(800, 480) { SetFrameLimit(2); }
+
+    void Present(const TWinFrame& frame) override
+    {
+        THeadlessBackend::Present(frame);
+        Step();
+    }
+    void Wait(int timeoutMs) override
+    {
+        Step();
+        THeadlessBackend::Wait(timeoutMs);
+    }
+    void Idle() override
+    {
+        Step();
+        THeadlessBackend::Idle();
+    }
+
+    // What the walk runs: the rows it walks (pending ones are listed, not run).
+    std::vector<const Row*> rows;
+    std::vector<const Row*> pending;
+    std::vector<Seen> seen;
+    std::vector<std::string> failures;
+    std::string frames;  // folder for the frames kept, "" for none
+    bool quitAsked = false, quitConfirmed = false;
+    uint32_t firstOpenedAt = 0;
+    // Called after each row is closed (the benchmark reads memory here).
+    std::function<void(size_t)> afterRow;
+
+    WalkApp* app = nullptr;
+
+    // Every library request a row raised was answered exactly once (a refused
+    // login is left open by design).
+    void CheckAnswers()
+    {
+        const enginelib::Recorder& r = app->engine.recorder;
+        for (const Seen& s : seen) {
+            for (size_t i = s.requestsFrom; s.row && i < s.requestsTo && i < r.requests.size(); ++i) {
+                const enginelib::Recorder::Request& q = r.requests[i];
+                if (q.kind != enginelib::Recorder::ReqLogin && !r.ExpectOneAnswer(q.id))
+                    failures.push_back(Describe(*s.row) + ": request " + std::to_string(q.id) + " answered " +
+                                       std::to_string(q.answers) + " times, not once");
+            }
+        }
+    }
+
+private:
+    enum class Phase { Base, Menu, Open, Closing, Quit, QuitBox, Done };
+
+    TPDAUIEngine* Ui() const { return app ? app->uiEngine : nullptr; }
+    TPageMap* Map() const { return app && app->mainPage ? app->mainPage->LiveMapPage() : nullptr; }
+    TPDAUIEngineElementPage* Top() const { return Ui() ? Ui()->GetTopPage() : nullptr; }
+    TPageMenu* Menu() const { return dynamic_cast<TPageMenu*>(Top()); }
+
+    void Fail(const std::string& what) { failures.push_back(Describe(*rows[next_]) + ": " + what); }
+
+    // Taps the middle of an element; with a frames folder, "what x y" goes to
+    // its taps.txt (the window walk under Xvfb taps there).
+    void Tap(TPDAUIEngineElement* e, const std::string& what)
+    {
+        const TRectIG r = e->GetScreenRect();
+        const int x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
+        PointerDown(x, y).After(80).PointerUp(x, y);
+        if (!frames.empty())
+            if (FILE* f = std::fopen((frames + "/taps.txt").c_str(), "a")) {
+                std::fprintf(f, "%s %d %d\n", what.c_str(), x, y);
+                std::fclose(f);
+            }
+    }
+    // A button shown on the page (found in the page's tree), or null.
+    static TPDAUIEngineElement* Shown(TPDAUIEngineElementPage* page, const char* id)
+    {
+        TPDAUIEngineElement* e = page ? page->FindElement(id, false) : nullptr;
+        if (!e || !e->visible)
+            return nullptr;
+        for (TPDAUIEngineElement* p = e->parent; p; p = p->parent)
+            if (!p->visible)
+                return nullptr;
+        const TRectIG r = e->GetScreenRect();
+        return r.right > r.left && r.bottom > r.top ? e : nullptr;
+    }
+
+    // The frame on screen now, as "<row>_<name>.png" ("end_<name>.png" after the rows).
+    void Keep(const std::string& name, bool end = false)
+    {
+        const Frame* last = LastFrame();
+        if (!last || frames.empty())
+            return;
+        char prefix[16];
+        std::snprintf(prefix, sizeof prefix, "%03zu_", seen.size());
+        const std::string path = frames + "/" + (end ? std::string("end_") : prefix) + name + ".png";
+        if (WritePng(*last, path) && !end)
+            seen.back().frame = path;
+    }
+
+    bool AtBase()
+    {
+        TPDAUIEngine* ui = Ui();
+        return ui && ui->GetPageCount() == 1 && Map() && Now() > 4000;
+    }
+
+    void Step()
+    {
+        if (busy_ || phase_ == Phase::Done || Now() < waitUntil_)
+            return;
+        busy_ = true;
+        Run();
+        busy_ = false;
+    }
+
+    void Run()
+    {
+        TPDAUIEngine* ui = Ui();
+        switch (phase_) {
+        case Phase::Base: {
+            if (!AtBase())
+                return;
+            if (next_ >= rows.size()) {
+                phase_ = Phase::Quit;
+                Tap(Map()->btnNavigationMenu, "btnNavigationMenu");
+                waitUntil_ = Now() + 600;
+                return;
+            }
+            const Row& row = *rows[next_];
+            baseTop_ = Top();
+            if (const Frame* f = LastFrame())
+                basePixels_ = f->pixels;
+            requests_ = app->engine.recorder.requests.size();
+            seen.push_back({&row, "", "", Now(), 0});
+            phase_ = Phase::Open;
+            waitUntil_ = Now() + 700;
+            switch (row.route) {
+            case Route::Button:
+                if (TPDAUIEngineElement* b = Shown(Map(), row.arg))
+                    Tap(b, row.arg);
+                else
+                    Fail("the button is not shown");
+                break;
+            case Route::Hold:
+                if (TPDAUIEngineElement* e = Shown(Map(), row.arg)) {
+                    const TRectIG r = e->GetScreenRect();
+                    const int x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
+                    PointerDown(x, y).After(1200).PointerUp(x, y);
+                    waitUntil_ = Now() + 1900;
+                } else {
+                    Fail("the element is not shown");
+                }
+                break;
+            case Route::MenuCell:
+                path_.clear();
+                for (std::stringstream in(row.arg); in.good();) {
+                    int n = 0;
+                    char slash;
+                    in >> n;
+                    path_.push_back(n);
+                    in >> slash;
+                }
+                Tap(Map()->btnNavigationMenu, "btnNavigationMenu");
+                phase_ = Phase::Menu;
+                break;
+            case Route::Command:
+            case Route::Request:
+                app->PostEngineCommand(row.id, row.arg);
+                break;
+            case Route::Drive:
+                break;
+            }
+            // The drive's own page may come first; a drive row waits a whole loop.
+            openDeadline_ = Now() + (row.route == Route::Drive ? kLoopMs : 60000);
+            return;
+        }
+        case Phase::Menu: {
+            TPageMenu* menu = Menu();
+            if (!menu) {
+                Fail("the menu did not open");
+                phase_ = Phase::Open;
+                return;
+            }
+            const int n = path_.front();
+            TPDAUIEngineElement* cell = nullptr;
+            for (int i = 0; i < menu->boxMenuItems->children.Count() && !cell; ++i) {
+                TItemComanda* item = menu->ItemOfCell(menu->boxMenuItems->children[i]);
+                if (item && item->Comanda() == n)
+                    cell = menu->boxMenuItems->children[i];
+            }
+            if (!cell && menu->screenCount > 1 && menu->currentScreen + 1 < menu->screenCount) {
+                Tap(menu->boxMenuItems->children[menu->boxMenuItems->children.Count() - 1], "nextScreen");
+                waitUntil_ = Now() + 500;
+                return;
+            }
+            if (!cell) {
+                Fail("no cell for " + std::to_string(n));
+                phase_ = Phase::Open;
+                return;
+            }
+            Tap(cell, "cell" + std::to_string(n));
+            path_.erase(path_.begin());
+            waitUntil_ = Now() + 700;
+            if (path_.empty())
+                phase_ = Phase::Open;
+            return;
+        }
+        case Phase::Open: {
+            const Row& row = *rows[next_];
+            TPDAUIEngineElementPage* top = Top();
+            if (top && top != baseTop_ && Now() < openDeadline_) {
+                const std::string cls = ClassName(*top);
+                // Not yet this row's page: the drive's page is on top, or the
+                // drive has not opened its page yet.
+                if ((DrivePage(cls) && cls != row.page) || (row.route == Route::Drive && cls != row.page))
+                    return;
+            } else if (row.route == Route::Drive && Now() < openDeadline_) {
+                return;
+            }
+            // The page beneath is the one to come back to (the menu, for a
+            // menu cell's page), with the focus it has now.
+            if (top && top != baseTop_ && ui->GetPageCount() > 1)
+                baseTop_ = ui->GetPage(ui->GetPageCount() - 2);
+            baseFocus_ = baseTop_->focusedElement;
+            const std::string page = top && top != baseTop_ ? ClassName(*top) : "";
+            seen.back().page = page;
+            if (!firstOpenedAt)
+                firstOpenedAt = Now();
+            Keep(page.empty() ? "none_" + std::to_string(row.id) : page);
+            if (page != row.page)
+                Fail("the top page is " + (page.empty() ? std::string("the one beneath") : page));
+            // The frame shows the page: it differs from the one before the route.
+            if (!page.empty() && ChangedPixels() < kShownPixels)
+                Fail("the screen hardly changed when " + page + " opened (" + std::to_string(ChangedPixels()) +
+                     " pixels)");
+            if (page.empty()) {
+                Closed();
+                return;
+            }
+            opened_ = top;
+            CloseOpened();
+            phase_ = Phase::Closing;
+            deadline_ = Now() + 60000;  // the drive's page may stay on top a while
+            waitUntil_ = Now() + 200;
+            return;
+        }
+        case Phase::Closing:
+            if (Top() == baseTop_ && ui->IsOnStack(baseTop_)) {
+                Closed();
+            } else if (Top() == opened_ && Now() > retryAt_) {
+                // The drive's own page took the tap meant for this one: again.
+                CloseOpened();
+            } else if (Now() > deadline_) {
+                const TPageMessageBox* box = dynamic_cast<TPageMessageBox*>(Top());
+                Fail("still open: " + ClassName(*Top()) + (box ? std::string(" \"") + box->message.c_str() + "\"" : ""));
+                ui->ClosePagesUntilFirst();
+                seen.back().closedAt = Now();
+                ++next_;
+                phase_ = Phase::Base;
+                waitUntil_ = Now() + 500;
+            }
+            return;
+        case Phase::Quit:
+            if (TPageMenu* menu = Menu()) {
+                Keep("quit_menu", true);
+                Tap(menu->btnQuit, "btnQuit");
+                phase_ = Phase::QuitBox;
+                waitUntil_ = Now() + 600;
+                quitAsked = true;
+            }
+            return;
+        case Phase::QuitBox:
+            if (TPDAUIEngineElement* yes = Shown(Top(), "btnYes")) {
+                seen.push_back({nullptr, ClassName(*Top()), "", Now(), 0});
+                Keep("quit_box", true);
+                Tap(yes, "btnYes");
+                quitConfirmed = true;
+                phase_ = Phase::Done;
+            }
+            return;
+        case Phase::Done:
+            return;
+        }
+    }
+
+    // Closes the page the route opened, as its row says.
+    void CloseOpened()
+    {
+        const Row& row = *rows[next_];
+        retryAt_ = Now() + 5000;
+        switch (row.close) {
+        case Close::Button:
+            if (TPDAUIEngineElement* b = Shown(opened_, row.closeArg))
+                Tap(b, row.closeArg);
+            else
+                Fail(std::string("no ") + row.closeArg + " shown to close it");
+            break;
+        case Close::Command:
+            Ui()->PostCommand(TPDAUIEngineCommand(opened_, row.closeArg));
+            break;
+        case Close::Itself:
+        case Close::None:
+            retryAt_ = UINT32_MAX;
+            break;
+        }
+    }
+
+    // The page is gone: the page beneath has its focus back, each request was
+    // answered once.
+    void Closed()
+    {
+        const Row& row = *rows[next_];
+        if (Top() != baseTop_)
+            Fail("another page is on top after closing");
+        else if (baseTop_->focusedElement != baseFocus_)
+            Fail("the focus did not come back to the page beneath: " + Id(baseFocus_) + " then, " +
+                 Id(baseTop_->focusedElement) + " now");
+        // Checked once the run is over: a modal request is answered only when
+        // its loop has returned.
+        seen.back().requestsFrom = requests_;
+        seen.back().requestsTo = app->engine.recorder.requests.size();
+        (void)row;
+        seen.back().closedAt = Now();
+        if (afterRow)
+            afterRow(next_);
+        ++next_;
+        phase_ = Phase::Base;
+        waitUntil_ = Now() + 300;
+        // Back from a menu cell's page to the menu: the menu goes too.
+        if (TPageMenu* menu = Menu()) {
+            if (TPDAUIEngineElement* b = Shown(menu, "btnMap"))
+                Tap(b, "btnMap");
+            else if (TPDAUIEngineElement* c = Shown(menu, "btnCancel"))
+                Tap(c, "btnCancel");
+        }
+    }
+
+    static std::string Id(TPDAUIEngineElement* e) { return e ? std::string("\"") + e->id.c_str() + "\"" : "none"; }
+
+    size_t ChangedPixels() const
+    {
+        const Frame* f = const_cast<WalkBackend*>(this)->LastFrame();
+        if (!f || f->pixels.size() != basePixels_.size())
+            return f ? f->pixels.size() : 0;
+        size_t n = 0;
+        for (size_t i = 0; i < basePixels_.size(); ++i)
+            n += basePixels_[i] != f->pixels[i];
+        return n;
+    }
+
+    static constexpr size_t kShownPixels = 20000;  // the smallest notice changes some 115000
+    std::vector<uint32_t> basePixels_;
+    static constexpr uint32_t kLoopMs = 900000;  // a whole loop of the demo drive
+    Phase phase_ = Phase::Base;
+    size_t next_ = 0;
+    bool busy_ = false;
+    uint32_t waitUntil_ = 0, deadline_ = 0, openDeadline_ = 0, retryAt_ = 0;
+    TPDAUIEngineElementPage* opened_ = nullptr;  // compared only while on top
+    size_t requests_ = 0;
+    std::vector<int> path_;
+    TPDAUIEngineElementPage* baseTop_ = nullptr;
+    TPDAUIEngineElement* baseFocus_ = nullptr;
+};
+
+// The program folder (the source skins under "symbols", the default key map),
+// its own settings and lock folders, the backend installed: the walk runs on
+// construction's Run() and everything is removed afterwards.
+class Walk {
+public:
+    Walk(const std::string& sourceDir, const std::string& tempDir) : dir_(tempDir)
+    {
+        const fs::path program = dir_ / "program";
+        fs::create_directories(program / "symbols");
+        fs::create_directory_symlink(sourceDir + "/skins", program / "symbols/skins");
+        fs::create_directory_symlink(sourceDir + "/sounds", program / "symbols/sounds");
+        fs::copy_file(sourceDir + "/skins/default/ObKeys_D.cxml", program / "ObKeys_D.cxml");
+        fs::create_directories(dir_ / "locks");
+        WinSetLockFolder(dir_ / "locks");
+        setenv("XDG_DATA_HOME", (dir_ / "data").c_str(), 1);
+        auto made = std::make_unique<WalkBackend>();
+        backend = made.get();
+        WinUseBackend(std::move(made));
+        TPDAUIEngineWinCE::SetProcessEndHook([](int) {});
+        app = std::make_unique<WalkApp>(program.string(), sourceDir + "/enginelib/nav/data");
+        backend->app = app.get();
+        for (const Row& row : kRows) {
+            if (row.flags & Pending)
+                backend->pending.push_back(&row);
+            else if (!(row.flags & NoWalk))
+                backend->rows.push_back(&row);
+        }
+    }
+    ~Walk()
+    {
+        app.reset();
+        WinUseBackend(nullptr);
+        TPDAUIEngineWinCE::SetProcessEndHook(nullptr);
+        unsetenv("XDG_DATA_HOME");
+    }
+    // Starts the program and runs its message loop until it ends; the walk's
+    // virtual time is bounded by limitMs.
+    bool Run(uint32_t limitMs)
+    {
+        backend->SetTimeLimit(limitMs);
+        if (!app->Init())
+            return false;
+        ranWith = app->Run();
+        backend->CheckAnswers();
+        return true;
+    }
+
+    WalkBackend* backend = nullptr;
+    std::unique_ptr<WalkApp> app;
+    bool ranWith = true;
+
+private:
+    fs::path dir_;
+};
+
+} // namespace walk
