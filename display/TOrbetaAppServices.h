@@ -3,6 +3,7 @@
 
 #include "enginelib/base/DString.h"
 
+class TElementoGPS;
 class TLumorGPSEngineInterface;
 class TPDAUIEngine;
 class TPDAUIEngineCommand;
@@ -66,6 +67,17 @@ public:
     // ---- pages the display opens ----
     // The over-speed alert, unopened and owned by the caller until it opens it.
     virtual TSpeedAlertPage* NewSpeedAlertPage() = 0;
+
+    // ---- pages of other families the destination pages open ----
+    // The data tree over root in a view (1: categories to choose from, 2: the
+    // loaded data to choose a waypoint in), with an OK button and a title;
+    // unopened and the caller's until opened. Null while the program has no
+    // such page: the caller goes on without the choice.
+    virtual TPDAUIEngineElementPage* NewDataTreePage(TElementoGPS* root, int view, const DString& title);
+    // The element a closed data-tree page chose; null for none.
+    virtual TElementoGPS* DataTreeChoice(TPDAUIEngineElementPage* closed);
+    // The properties editor on an object in a mode, unopened; null while none.
+    virtual TPDAUIEngineElementPage* NewPropertiesPage(TElementoGPS* object, int mode);
 
     // ---- shared helpers ----
     // "/XX" or "XX" standing as a word of the command line, not inside a path.
