@@ -23,7 +23,16 @@
 #include "pages/dialogs/TPageBatteryLow.h"
 #include "pages/dialogs/TPageBlocker.h"
 #include "pages/dialogs/TPageLoginPasswordInputBox.h"
+#include "pages/destinations/TPageMenuAddress.h"
+#include "pages/destinations/TPageMenuChooseWithMap.h"
+#include "pages/destinations/TPageMenuGotoByCourseAndDistance.h"
+#include "pages/destinations/TPageMenuHistoric.h"
+#include "pages/destinations/TPageMenuItinerary.h"
+#include "pages/destinations/TPageMenuMyDestinations.h"
+#include "pages/destinations/TPageMenuPOIS.h"
+#include "pages/destinations/TPageMenuPOISByName.h"
 #include "pages/dialogs/TPageMessageBox.h"
+#include "pages/pickers/TPageChooseCountry.h"
 #include "uiengine/core/TPDAUIEngine.h"
 #include "uiengine/elements/TPDAUIEngineElementPage.h"
 
@@ -606,7 +615,8 @@ bool TOrbetaAppExecutor::Execute(int id, TPDAUIEngineCommand* reply, int number,
         return false;
     }
     case 199:
-        return NotAvailable(id, "TPageChooseLanguage", reply);
+        OpenPage(new TPageChooseLanguage(&app));
+        return false;
     case 205: {
         if (!visor || !RunOnViewer(205, nullptr) || !visor->current)
             return false;
@@ -635,21 +645,26 @@ bool TOrbetaAppExecutor::Execute(int id, TPDAUIEngineCommand* reply, int number,
     case 278:
         if (!lib.Carga_Mapa_Vectorial_Routing(3, nullptr))
             return NoMap(TPageMessageBox::TypeWarning);
-        return NotAvailable(id, "TPageMenuAddress", reply);
+        OpenPage(new TPageMenuAddress(&app, DString(), id == 272 ? 0 : 1));
+        return false;
     case 273:
-        return NotAvailable(id, "TPageMenuHistoric", reply);
+        OpenPage(new TPageMenuHistoric(&app, 0));
+        return false;
     case 274:
-        return NotAvailable(id, "TPageMenuMyDestinations", reply);
+        OpenPage(new TPageMenuMyDestinations(&app, 0));
+        return false;
     case 275:
     case 279:
-        return NotAvailable(id, "TPageMenuChooseWithMap", reply);
+        OpenPage(new TPageMenuChooseWithMap(&app, lib.NomComanda(id), id == 275 ? 0 : 1));
+        return false;
     case 312:
         if (!lib.Carga_Mapa_Vectorial_Routing(0, nullptr))
             return NoMap(TPageMessageBox::TypeInformation);
         return RunOnViewer(312, text);
     case 367:
     case 2519:
-        return NotAvailable(id, "TPageMenuMyDestinationsManager", reply);
+        OpenPage(new TPageMenuMyDestinationsManager(&app, id == 367 ? 1 : 0));
+        return false;
     case 405:
     case 702:
     case 802:
@@ -797,9 +812,18 @@ bool TOrbetaAppExecutor::Execute(int id, TPDAUIEngineCommand* reply, int number,
     case 870:
         Open(new TPageListas(&app, visor ? visor->current : nullptr, 0, 2));
         return false;
-    case 1101:
-        NotAvailable(id, "TPageMenuMyDestinationsManagerNew", nullptr);
+    case 1101: {
+        TGeoCode here;
+        if (lib.GetGeocode(here, 0) && here.coordinates.Rellenado()) {
+            TGeoCode place;
+            if (!lib.Coords_a_Geocode(here.coordinates, 0.0, place, 16, 0, 0.0, -1.0)) {
+                place.Reset();
+                place.coordinates = here.coordinates;
+            }
+            ui.OpenPage(new TPageMenuMyDestinationsManagerNew(&app, &place, 1));
+        }
         return MenuRoute(id);
+    }
     case 1504:
         return NotAvailable(id, "TPageHelpAbout", reply);
     case 2434:
@@ -817,16 +841,19 @@ bool TOrbetaAppExecutor::Execute(int id, TPDAUIEngineCommand* reply, int number,
         return true;
     }
     case 2463:
-        return NotAvailable(id, "TPageMenuPOIS", reply);
+        OpenPage(new TPageMenuPOIS(&app, DString(), TPageMenuPOIS::PurposeCategoryList, DString(), DString(arg.c_str())));
+        return false;
     case 2464:
         return NotAvailable(id, "TPagePolivalentDataSelectorField", reply);
     case 2465:
         lib.PrepareItinerary();
         if (!lib.Carga_Mapa_Vectorial_Routing(3, nullptr))
             return NoMap(TPageMessageBox::TypeWarning);
-        return NotAvailable(id, "TPageMenuItinerary", reply);
+        OpenPage(new TPageMenuItinerary(&app));
+        return false;
     case 2470:
-        return NotAvailable(id, "TPageMenuGotoByCourseAndDistance", reply);
+        OpenPage(new TPageMenuGotoByCourseAndDistance(&app, 0));
+        return false;
     case 2486:
         if (visor)
             visor->Operacion2486(4, 0);
@@ -834,7 +861,9 @@ bool TOrbetaAppExecutor::Execute(int id, TPDAUIEngineCommand* reply, int number,
     case 2508:
         if (!lib.Carga_Mapa_Vectorial_Routing(2, text))
             return NoMap(TPageMessageBox::TypeInformation);
-        return NotAvailable(id, "TPageMenuPOIS", reply);
+        OpenPage(new TPageMenuPOIS(&app, Tr("{E223}") << " / " << Tr("{Y9}"), TPageMenuPOIS::PurposeGoTo,
+                                   DString(arg.c_str()), DString()));
+        return false;
     case 2522:
     case 2540:
     case 2541:
@@ -842,8 +871,11 @@ bool TOrbetaAppExecutor::Execute(int id, TPDAUIEngineCommand* reply, int number,
     case 2528:
         if (!lib.Carga_Mapa_Vectorial_Routing(4, text))
             return NoMap(TPageMessageBox::TypeInformation);
-        return NotAvailable(id, arg == "Noms de lieux NMX.vmap" ? "TPageMenuPOISPlaceNames" : "TPageMenuPOISByName",
-                            reply);
+        if (arg == "Noms de lieux NMX.vmap")
+            OpenPage(new TPageMenuPOISPlaceNames(&app, DString(), 0, DString(arg.c_str())));
+        else
+            OpenPage(new TPageMenuPOISByName(&app, Tr("{E223}") << " / " << Tr("{Y10}"), 0, DString(arg.c_str())));
+        return false;
     case 2611:
         lib.SD_Changed(extra && std::atoi(extra) == 32772);
         app.BroadcastDataModified(nullptr);

@@ -9,6 +9,9 @@
 #include "enginelib/draw/TDibIGformat.h"
 #include "enginelib/nav/TMonitorProc.h"
 #include "enginelib/nav/TOpenFileNameLumor.h"
+#include "pages/destinations/TPageMenuAddress.h"
+#include "pages/destinations/TPageMenuPOIS.h"
+#include "pages/destinations/TPageMenuPOISByName.h"
 #include "pages/dialogs/TDialogPages.h"
 #include "pages/dialogs/TPageInputBox.h"
 #include "pages/dialogs/TPageInputComboBox.h"
@@ -18,6 +21,7 @@
 #include "pages/map/TPageMap.h"
 #include "pages/menus/TPageContextMenu.h"
 #include "pages/menus/TPageListas.h"
+#include "pages/pickers/TPageChooseLocation.h"
 #include "pages/start/TPageMain.h"
 #include "uiengine/controls/TPDAUIEngineElementComboBox.h"
 #include "uiengine/controls/TPDAUIEngineElementTextBox.h"
@@ -353,8 +357,25 @@ int TOrbetaApp::QueueAttachment(TElementoGPS* element, TStringNomFitx& file, con
 int TOrbetaApp::AskGeoCode(const DString& title, int flags, const DString& text)
 {
     int purpose = 0;
-    if (const char* page = TOrbetaAppDialogs::GeoCodePicker(flags, text, &purpose))
-        NotAvailable(*this, "AskGeoCode", std::string(page) + " purpose " + std::to_string(purpose));
-    engine.EndAskGeoCode(0);
+    const char* which = TOrbetaAppDialogs::GeoCodePicker(flags, text, &purpose);
+    if (!which || !uiEngine) {
+        // Flags that select no picker, or nothing to show one: refused.
+        engine.EndAskGeoCode(0);
+        return 0;
+    }
+    const std::string page = which;
+    TPDAUIEngineElementPage* picker = nullptr;
+    if (page == "TPageMenuAddress")
+        picker = new TPageMenuAddress(this, title, purpose);
+    else if (page == "TPageMenuPOIS")
+        picker = new TPageMenuPOIS(this, title, purpose, text, DString());
+    else if (page == "TPageChooseLocation")
+        picker = new TPageChooseLocation(this, title, 1, 0);
+    else if (page == "TPageMenuPOISPlaceNames")
+        picker = new TPageMenuPOISPlaceNames(this, title, purpose, text);
+    else
+        picker = new TPageMenuPOISByName(this, title, purpose, text);
+    // The pickers answer the library themselves, once (EndAskGeoCode).
+    uiEngine->OpenPage(picker);
     return 0;
 }

@@ -147,7 +147,11 @@ void TLumorGPSEngineInterface::Moving_Map_Goto_Geocode(const TGeoCode& place)
         if (!places.SaveItinerary(error))
             NoteFailedSave(*this, error, settingsNotice_, "the itinerary's stops");
     }
-    GuideThrough({place.coordinates}, text.c_str());
+    // An address is driven to at its house number, not where its row put it.
+    TGeoCode target(place);
+    if (target.kind == TGeoCode::KindAddress && !target.street.IsEmpty())
+        ReCalcula_Coord_Geocode(target);
+    GuideThrough({target.coordinates}, text.c_str());
 }
 
 bool TLumorGPSEngineInterface::GuideThrough(const std::vector<TPuntoCoord>& stops, const std::string& destination)

@@ -78,16 +78,21 @@ void TPageMenuAddress::OnLoad(TPDAUIEngine* e, TPDAUIEngineElementPage*, TPDAUIE
     lib.ClearRasterCache();
     if (lblTitle && !title.IsEmpty())
         lblTitle->label = title;
-    if (kbdKeyboardBox) {
-        if (const wchar_t* views = lib.GetCountryMapKeyboard()) {
+    if (kbdKeyboardBox && e) {
+        // The engine's layouts, then the map keyboard's views: its digits view
+        // (with the marks addresses use) comes last and is the one shown for
+        // numbers; its letters stand where the keyboard kind keeps them.
+        DString views(e->keyboardLayouts);
+        if (const wchar_t* map = lib.GetCountryMapKeyboard()) {
             std::u16string wide;
-            for (const wchar_t* w = views; *w; ++w)
+            for (const wchar_t* w = map; *w; ++w)
                 wide += (char16_t)*w;
             std::string text;
             CodePage::FromUtf16(wide.c_str(), (int)wide.size(), -1, text);
             if (!text.empty())
-                kbdKeyboardBox->SetViews(CDString(text.c_str()));
+                views << "|" << text.c_str();
         }
+        kbdKeyboardBox->SetViews(CDString(views.c_str()));
         kbdKeyboardBox->Rebuild();
         if (kbdKeyboardBox->capitalKey)
             kbdKeyboardBox->capitalKey->visible = 0;
@@ -563,7 +568,7 @@ void TPageMenuAddress::Ok()
     case PurposeSelectOnMap:
         if (searchStep != StepCrossing)
             lib.ReCalcula_Coord_Geocode(place);
-        answered = true;  // the place is the answer: shown on the map
+        Answer(1);  // the place shown is the library's answer
         D::ShowOnMap(app, place);
         Close(1);
         break;

@@ -35,8 +35,14 @@ TPageMenuPOIS::TPageMenuPOIS(TOrbetaAppServices* a, const DString& t, int p, con
 
 TPageMenuPOIS::~TPageMenuPOIS()
 {
-    if (purpose == PurposeAnswerLibrary && !answered && app)
-        app->Engine().EndAskGeoCode(0);
+    // Opened for a library request (to answer it, or to show places on the
+    // map): answered once, when it goes, if nothing answered it yet.
+    if ((purpose == PurposeAnswerLibrary || purpose == PurposeSelectOnMap) && !answered && app) {
+        if (shownOnMap)
+            app->Engine().EndAskGeoCode(1, place);
+        else
+            app->Engine().EndAskGeoCode(0);
+    }
 }
 
 void TPageMenuPOIS::GetPOIDisplayName(TOrbetaAppServices* app, const TGeoCode& p, DString& text)
@@ -273,6 +279,7 @@ void TPageMenuPOIS::OnCommand(TPDAUIEngineCommand& command)
             break;
         case PurposeSelectOnMap:
             D::ShowOnMap(app, place);
+            shownOnMap = true;
             break;
         default:
             break;

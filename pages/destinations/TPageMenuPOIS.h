@@ -39,6 +39,7 @@ public:
     VectorP<TElementoGPS> elements{10, 10, false};
     bool pickingFlow = false;
     bool answered = false;
+    bool shownOnMap = false;  // purpose 3: a place was shown
     TGeoCode place;
 
     TPDAUIEngineElementLabel* lblTitle = nullptr;

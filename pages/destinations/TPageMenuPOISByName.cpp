@@ -55,8 +55,14 @@ TPageMenuPOISNameSearch::TPageMenuPOISNameSearch(TOrbetaAppServices* a, const DS
 
 TPageMenuPOISNameSearch::~TPageMenuPOISNameSearch()
 {
-    if (purpose == PurposeAnswerLibrary && !answered && app)
-        app->Engine().EndAskGeoCode(0);
+    // Opened for a library request (to answer it, or to show places on the
+    // map): answered once, when it goes, if nothing answered it yet.
+    if ((purpose == PurposeAnswerLibrary || purpose == PurposeSelectOnMap) && !answered && app) {
+        if (shownOnMap)
+            app->Engine().EndAskGeoCode(1, place);
+        else
+            app->Engine().EndAskGeoCode(0);
+    }
 }
 
 void TPageMenuPOISNameSearch::FindCommon()
@@ -163,6 +169,7 @@ void TPageMenuPOISNameSearch::OkEnd(TPDAUIEngineCommand& command)
         break;
     case PurposeSelectOnMap:
         D::ShowOnMap(app, place);
+        shownOnMap = true;
         break;
     default:
         break;

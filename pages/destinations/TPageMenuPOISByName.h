@@ -33,6 +33,7 @@ public:
     Vector<TGeoCode> results{10, 10};
     VectorP<TElementoGPS> elements{10, 10, false};
     bool answered = false;
+    bool shownOnMap = false;  // purpose 3: a place was shown
 
     TPDAUIEngineElementLabel* lblTitle = nullptr;
     TPDAUIEngineElementTextBox* txtName = nullptr;

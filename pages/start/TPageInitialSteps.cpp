@@ -8,6 +8,7 @@
 #include "enginelib/nav/TConfig.h"
 #include "enginelib/nav/TGeoCode.h"
 #include "enginelib/nav/TVisor_LumorGPSPocket.h"
+#include "pages/pickers/TPageChooseCountry.h"
 #include "uiengine/controls/TPDAUIEngineElementLabel.h"
 #include "uiengine/core/TPDAUIEngine.h"
 
@@ -288,7 +289,13 @@ bool TPageInitialSteps::RunStep(TPDAUIEngineCommand& command)
         } else {
             DString reply(kLanguageEnd);
             reply << mode;
-            PageNotAvailable("TPageChooseLanguage", reply);
+            if (engine) {
+                auto* picker = new TPageChooseLanguage(app);
+                picker->replyCommand = TPDAUIEngineCommand(nullptr, reply.c_str());
+                engine->OpenPage(picker);
+            } else {
+                PageNotAvailable("TPageChooseLanguage", reply);
+            }
         }
     } else if (name.StartsWith(kLanguageEnd)) {
         const DString mode = name.SubString((int)strlen(kLanguageEnd));

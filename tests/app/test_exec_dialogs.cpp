@@ -166,8 +166,6 @@ TEST(ExecDialogs, RequestsWithoutTheirPageAnswerTheLibraryOnceAsCancelled)
     ExecApp app;
     RegisterRequests(app);
     TLumorGPSEngineInterface& lib = app.engine;
-    lib.InvokeAskGeoCode("Title", 0x1, "");
-    lib.InvokeAskGeoCode("Title", 0x8 | 0x10, "Noms de lieux NMX.vmap");
     lib.InvokeAskGeoCode("Title", 0, "");  // flags that select no picker
     TOpenFileNameLumor request;
     request.typeIndex = 1;
@@ -176,13 +174,10 @@ TEST(ExecDialogs, RequestsWithoutTheirPageAnswerTheLibraryOnceAsCancelled)
     lib.InvokeListas(&folder, 0x80, nullptr, 0, "Tree");
     lib.InvokeProperties(&folder, 0);
     const std::vector<std::string> expected = {
-        "EndAskGeoCode 0: answer", "EndAskGeoCode 0: answer", "EndAskGeoCode 0: answer",
-        "EndFileOpen 0  1: answer", "EndLists 0: answer",      "EndProperties 0: answer",
+        "EndAskGeoCode 0: answer", "EndFileOpen 0  1: answer", "EndLists 0: answer", "EndProperties 0: answer",
     };
     EXPECT_EQ(expected, lib.recorder.endAnswers);
     EXPECT_TRUE(lib.recorder.Unanswered().empty());
-    EXPECT_TRUE(app.Logged("AskGeoCode: TPageMenuAddress purpose 2 is not available"));
-    EXPECT_TRUE(app.Logged("AskGeoCode: TPageMenuPOISPlaceNames purpose 3 is not available"));
     EXPECT_TRUE(app.Logged("ShowLists: TPageArbolDeDatos is not available"));
 
     // A waiting file request is answered in the record itself.
