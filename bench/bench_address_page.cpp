@@ -19,6 +19,7 @@
 #include "pages/destinations/TPageMenuAddress.h"
 #include "tests/support/QuietEngine.h"
 #include "uiengine/controls/RegisterControls.h"
+#include "uiengine/controls/TPDAUIEngineElementListBox.h"
 #include "uiengine/elements/TPDAUIEngineElementFactory.h"
 #include "wincore/fonts/TSystemFontsFreeType.h"
 
@@ -103,11 +104,14 @@ void Timed(benchmark::State& state, Step step)
 void BM_AddressKeystrokeToFrame(benchmark::State& state)
 {
     AddressBench bench;
-    int n = 0;
+    int n = 0, rows = 0;
     Timed(state, [&] {
         bench.Key(n++);
         bench.engine.Paint();
+        rows += bench.page->ltbResult->items.Count();
     });
+    // The keys typed do find cities: rows shown per keystroke, on average.
+    state.counters["rows"] = n ? (double)rows / n : 0;
 }
 BENCHMARK(BM_AddressKeystrokeToFrame)->Unit(benchmark::kMillisecond);
 

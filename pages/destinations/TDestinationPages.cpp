@@ -25,23 +25,19 @@ DString TDestinationPages::Tr(TOrbetaAppServices* app, const char* ids)
     return text;
 }
 
-DString TDestinationPages::CountText(TOrbetaAppServices* app, int count, bool parentheses)
+DString TDestinationPages::FormatCount(const char* f, int count)
 {
-    // A translated text is no trusted format: the first integer conversion
-    // takes the count, any other '%' is printed as it stands.
-    const DString format = Tr(app, "{E224}");
     std::string out;
     bool used = false;
-    const char* f = format.c_str();
-    for (int i = 0; f[i]; ++i) {
-        if (f[i] != '%' || used) {
+    for (int i = 0; f && f[i]; ++i) {
+        if (f[i] != '%') {
             out += f[i];
             continue;
         }
         int j = i + 1;
         while (f[j] && std::string("-+ #0123456789").find(f[j]) != std::string::npos)
             ++j;
-        if (f[j] == 'd' || f[j] == 'i' || f[j] == 'u') {
+        if (!used && (f[j] == 'd' || f[j] == 'i' || f[j] == 'u')) {
             out += std::to_string(count);
             used = true;
             i = j;
@@ -52,7 +48,13 @@ DString TDestinationPages::CountText(TOrbetaAppServices* app, int count, bool pa
             out += '%';
         }
     }
-    DString text(out.c_str());
+    return DString(out.c_str());
+}
+
+DString TDestinationPages::CountText(TOrbetaAppServices* app, int count, bool parentheses)
+{
+    // A translated text is no trusted format.
+    const DString text = FormatCount(Tr(app, "{E224}").c_str(), count);
     if (!parentheses)
         return text;
     DString wrapped("(");

@@ -20,6 +20,10 @@ public:
     // "{E224}" used as a format for one number (a language text with other
     // conversions prints them as they stand), in parentheses when asked.
     static DString CountText(TOrbetaAppServices* app, int count, bool parentheses);
+    // A text used as a format for one number: its first integer conversion
+    // (%d, %i, %u, with flags and width) takes the number, "%%" is one '%',
+    // and any other '%' stands as it is.
+    static DString FormatCount(const char* format, int count);
     // A length as the library writes it ("850 m", "1.2 km").
     static DString Length(double metres);
     // A point of interest's row: its label, its symbol, and as description its

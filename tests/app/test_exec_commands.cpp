@@ -526,6 +526,7 @@ TEST(ExecTable, ScreenshotIntoAFolderThatCannotTakeItShowsNothing)
 TEST(ExecTable, NoHomeQuestionCarriesTheReplyAndYesRuns367)
 {
     ExecApp app;
+    AllControls(app);  // the favourites pages hold lists
     RecPage page(app.ui);
     app.ui->OpenPage(&page);
     TPDAUIEngineCommand reply(&page, "goHomeEnd");

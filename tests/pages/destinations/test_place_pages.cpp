@@ -115,6 +115,21 @@ TEST_F(PlacesTest, NoRecentPlacesLeavesOkOffAndTheCountAtNought)
     EXPECT_TRUE(IsOpen(page));
 }
 
+TEST(DestinationPages, ACountTextIsNoTrustedFormat)
+{
+    const struct {
+        const char* format;
+        const char* text;
+    } cases[] = {
+        {"%d items", "7 items"},       {"%5d items", "7 items"},     {"items: %i", "items: 7"},
+        {"%s items", "%s items"},      {"%d of %d", "7 of %d"},      {"100%% %d", "100% 7"},
+        {"no number", "no number"},    {"%n%d", "%n7"},              {"%", "%"},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_STREQ(c.text, TDestinationPages::FormatCount(c.format, 7).c_str()) << c.format;
+}
+
 // ---- course and distance ----
 
 TEST_F(PlacesTest, CourseAndDistanceChecksWhatIsTyped)
@@ -558,6 +573,10 @@ TEST_F(PlacesTest, POIsByNameToShowOnTheMapStaysOpen)
     EXPECT_FALSE(IsOpen(page));
     ui.Advance(100);  // gone: the library's request is answered with the place shown
     EXPECT_EQ(1u, Answers().size());
+    // The viewer kept its own copy of the place the page showed.
+    auto* shown = dynamic_cast<TGeoCode*>(app.engine.visor->current);
+    ASSERT_NE(nullptr, shown);
+    EXPECT_STREQ("Grand Hotel", shown->label.c_str());
 }
 
 // ---- the location chooser and the pickers ----
