@@ -637,17 +637,19 @@ TEST_F(PlacesTest, LocationChooserWaysOpenTheirPagesAndFinish)
     for (int mode : {0, 1}) {
         SCOPED_TRACE(mode);
         auto* page = Open(new TPageChooseLocation(&app, DString(), mode, 0));
+        page->keepAfterClose = 1;  // read after it closed
         Cmd(page, "selectFavorite");
         auto* favourites = TopAs<TPageMenuMyDestinations>();
         ASSERT_NE(nullptr, favourites);
         Answers();
         Cmd(favourites, "ok");
         ui.Advance(100);
+        EXPECT_EQ(bottom, Top());
         EXPECT_FALSE(IsOpen(page));
         EXPECT_STREQ(TDestinationPages::Tr(&app, "{R109}").c_str(), page->place.name.c_str());
         EXPECT_EQ(mode == 1 ? 1u : 0u, Answers().size());
-        ui.Advance(100);
-        EXPECT_TRUE(Answers().empty());
+        delete page;
+        EXPECT_TRUE(Answers().empty());  // going answers nothing more
     }
     // An address whose position cannot be found leaves the chooser open.
     auto* page = Open(new TPageChooseLocation(&app, DString(), 1, 0));
