@@ -131,6 +131,12 @@ void TLumorGPSEngineInterface::Moving_Map_Goto_Geocode(const TGeoCode& place)
     DString text;
     place.A_StrCurt(text);
     recorder.Call(std::string("Moving_Map_Goto_Geocode ") + text.c_str());
+    // Copied first: place may be an entry of the recent places, which the
+    // list below replaces. An address is driven to at its house number, not
+    // where its row put it.
+    TGeoCode target(place);
+    if (target.kind == TGeoCode::KindAddress && !target.street.IsEmpty())
+        ReCalcula_Coord_Geocode(target);
     TDestinations& places = Destinations();
     if (!lastGeocoded)
         lastGeocoded = new TGeoCode();
@@ -147,10 +153,6 @@ void TLumorGPSEngineInterface::Moving_Map_Goto_Geocode(const TGeoCode& place)
         if (!places.SaveItinerary(error))
             NoteFailedSave(*this, error, settingsNotice_, "the itinerary's stops");
     }
-    // An address is driven to at its house number, not where its row put it.
-    TGeoCode target(place);
-    if (target.kind == TGeoCode::KindAddress && !target.street.IsEmpty())
-        ReCalcula_Coord_Geocode(target);
     GuideThrough({target.coordinates}, text.c_str());
 }
 
