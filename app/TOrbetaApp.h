@@ -96,6 +96,9 @@ public:
     void PostEngineCommand(int id, const char* text);
     void BroadcastDataModified(TElementoGPS* element) override;
     bool ChoosePlace(int source, const DString& title, const TPDAUIEngineCommand& reply) override;
+    TPDAUIEngineElementPage* NewDataTreePage(TElementoGPS* root, int view, const DString& title) override;
+    TElementoGPS* DataTreeChoice(TPDAUIEngineElementPage* closed) override;
+    TPDAUIEngineElementPage* NewPropertiesPage(TElementoGPS* object, int mode) override;
     void LoadGraphData();
     // Display settings stored in the library, applied after InitEngine.
     void ApplyDisplaySettings() override;

@@ -34,11 +34,20 @@
 #include "pages/dialogs/TPageBlocker.h"
 #include "pages/dialogs/TPageInputSaveFiles.h"
 #include "pages/dialogs/TPageLoginPasswordInputBox.h"
+#include "pages/destinations/TPageMenuAddress.h"
+#include "pages/destinations/TPageMenuChooseWithMap.h"
+#include "pages/destinations/TPageMenuGotoByCourseAndDistance.h"
+#include "pages/destinations/TPageMenuHistoric.h"
+#include "pages/destinations/TPageMenuItinerary.h"
+#include "pages/destinations/TPageMenuMyDestinations.h"
+#include "pages/destinations/TPageMenuPOIS.h"
+#include "pages/destinations/TPageMenuPOISByName.h"
 #include "pages/dialogs/TPageMessageBox.h"
 #include "pages/settings/TPageKeysSelector.h"
 #include "pages/settings/TPageToolbarButtonsSelector.h"
 #include "pages/viewers/TPageHelpAbout.h"
 #include "pages/viewers/TPageUIEngineStatus.h"
+#include "pages/pickers/TPageChooseCountry.h"
 #include "uiengine/core/TPDAUIEngine.h"
 #include "uiengine/elements/TPDAUIEngineElementPage.h"
 
@@ -602,7 +611,8 @@ bool TOrbetaAppExecutor::Execute(int id, TPDAUIEngineCommand* reply, int number,
         return false;
     }
     case 199:
-        return NotAvailable(id, "TPageChooseLanguage", reply);
+        OpenPage(new TPageChooseLanguage(&app));
+        return false;
     case 205: {
         if (!visor || !RunOnViewer(205, nullptr) || !visor->current)
             return false;
@@ -633,21 +643,26 @@ bool TOrbetaAppExecutor::Execute(int id, TPDAUIEngineCommand* reply, int number,
     case 278:
         if (!lib.Carga_Mapa_Vectorial_Routing(3, nullptr))
             return NoMap(TPageMessageBox::TypeWarning);
-        return NotAvailable(id, "TPageMenuAddress", reply);
+        OpenPage(new TPageMenuAddress(&app, DString(), id == 272 ? 0 : 1));
+        return false;
     case 273:
-        return NotAvailable(id, "TPageMenuHistoric", reply);
+        OpenPage(new TPageMenuHistoric(&app, 0));
+        return false;
     case 274:
-        return NotAvailable(id, "TPageMenuMyDestinations", reply);
+        OpenPage(new TPageMenuMyDestinations(&app, 0));
+        return false;
     case 275:
     case 279:
-        return NotAvailable(id, "TPageMenuChooseWithMap", reply);
+        OpenPage(new TPageMenuChooseWithMap(&app, lib.NomComanda(id), id == 275 ? 0 : 1));
+        return false;
     case 312:
         if (!lib.Carga_Mapa_Vectorial_Routing(0, nullptr))
             return NoMap(TPageMessageBox::TypeInformation);
         return RunOnViewer(312, text);
     case 367:
     case 2519:
-        return NotAvailable(id, "TPageMenuMyDestinationsManager", reply);
+        OpenPage(new TPageMenuMyDestinationsManager(&app, id == 367 ? 1 : 0));
+        return false;
     case 405:
     case 702:
     case 802:
@@ -810,9 +825,18 @@ bool TOrbetaAppExecutor::Execute(int id, TPDAUIEngineCommand* reply, int number,
     case 870:
         Open(new TPageListas(&app, visor ? visor->current : nullptr, 0, 2));
         return false;
-    case 1101:
-        NotAvailable(id, "TPageMenuMyDestinationsManagerNew", nullptr);
+    case 1101: {
+        TGeoCode here;
+        if (lib.GetGeocode(here, 0) && here.coordinates.Rellenado()) {
+            TGeoCode place;
+            if (!lib.Coords_a_Geocode(here.coordinates, 0.0, place, 16, 0, 0.0, -1.0)) {
+                place.Reset();
+                place.coordinates = here.coordinates;
+            }
+            ui.OpenPage(new TPageMenuMyDestinationsManagerNew(&app, &place, 1));
+        }
         return MenuRoute(id);
+    }
     case 1504:
         OpenPage(new TPageHelpAbout(&app));
         return false;
@@ -831,7 +855,8 @@ bool TOrbetaAppExecutor::Execute(int id, TPDAUIEngineCommand* reply, int number,
         return true;
     }
     case 2463:
-        return NotAvailable(id, "TPageMenuPOIS", reply);
+        OpenPage(new TPageMenuPOIS(&app, DString(), TPageMenuPOIS::PurposeCategoryList, DString(), DString(arg.c_str())));
+        return false;
     case 2464:
         OpenPage(new TPagePolivalentDataSelectorField(&app, extra ? std::atoi(extra) : 0, value));
         return false;
@@ -839,9 +864,11 @@ bool TOrbetaAppExecutor::Execute(int id, TPDAUIEngineCommand* reply, int number,
         lib.PrepareItinerary();
         if (!lib.Carga_Mapa_Vectorial_Routing(3, nullptr))
             return NoMap(TPageMessageBox::TypeWarning);
-        return NotAvailable(id, "TPageMenuItinerary", reply);
+        OpenPage(new TPageMenuItinerary(&app));
+        return false;
     case 2470:
-        return NotAvailable(id, "TPageMenuGotoByCourseAndDistance", reply);
+        OpenPage(new TPageMenuGotoByCourseAndDistance(&app, 0));
+        return false;
     case 2486:
         if (visor)
             visor->Operacion2486(4, 0);
@@ -849,7 +876,9 @@ bool TOrbetaAppExecutor::Execute(int id, TPDAUIEngineCommand* reply, int number,
     case 2508:
         if (!lib.Carga_Mapa_Vectorial_Routing(2, text))
             return NoMap(TPageMessageBox::TypeInformation);
-        return NotAvailable(id, "TPageMenuPOIS", reply);
+        OpenPage(new TPageMenuPOIS(&app, Tr("{E223}") << " / " << Tr("{Y9}"), TPageMenuPOIS::PurposeGoTo,
+                                   DString(arg.c_str()), DString()));
+        return false;
     case 2522:
     case 2540:
     case 2541:
@@ -857,8 +886,11 @@ bool TOrbetaAppExecutor::Execute(int id, TPDAUIEngineCommand* reply, int number,
     case 2528:
         if (!lib.Carga_Mapa_Vectorial_Routing(4, text))
             return NoMap(TPageMessageBox::TypeInformation);
-        return NotAvailable(id, arg == "Noms de lieux NMX.vmap" ? "TPageMenuPOISPlaceNames" : "TPageMenuPOISByName",
-                            reply);
+        if (arg == "Noms de lieux NMX.vmap")
+            OpenPage(new TPageMenuPOISPlaceNames(&app, DString(), 0, DString(arg.c_str())));
+        else
+            OpenPage(new TPageMenuPOISByName(&app, Tr("{E223}") << " / " << Tr("{Y10}"), 0, DString(arg.c_str())));
+        return false;
     case 2611:
         lib.SD_Changed(extra && std::atoi(extra) == 32772);
         app.BroadcastDataModified(nullptr);

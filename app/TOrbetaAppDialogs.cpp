@@ -9,6 +9,12 @@
 #include "enginelib/draw/TDibIGformat.h"
 #include "enginelib/nav/TMonitorProc.h"
 #include "enginelib/nav/TOpenFileNameLumor.h"
+#include "pages/destinations/TPageMenuAddress.h"
+#include "pages/destinations/TPageMenuChooseWithMap.h"
+#include "pages/destinations/TPageMenuHistoric.h"
+#include "pages/destinations/TPageMenuMyDestinations.h"
+#include "pages/destinations/TPageMenuPOIS.h"
+#include "pages/destinations/TPageMenuPOISByName.h"
 #include "pages/dialogs/TDialogPages.h"
 #include "pages/dialogs/TPageInputBox.h"
 #include "pages/dialogs/TPageInputComboBox.h"
@@ -20,6 +26,7 @@
 #include "pages/menus/TPageContextMenu.h"
 #include "pages/menus/TPageListas.h"
 #include "pages/pickers/TPageFileOpen.h"
+#include "pages/pickers/TPageChooseLocation.h"
 #include "pages/properties/TPageProperties.h"
 #include "pages/start/TPageMain.h"
 #include "pages/viewers/TPageAttachmentViewer.h"
@@ -431,44 +438,89 @@ int TOrbetaApp::QueueAttachment(TElementoGPS* element, TStringNomFitx& file, con
 int TOrbetaApp::AskGeoCode(const DString& title, int flags, const DString& text)
 {
     int purpose = 0;
-    if (const char* page = TOrbetaAppDialogs::GeoCodePicker(flags, text, &purpose))
-        NotAvailable(*this, "AskGeoCode", std::string(page) + " purpose " + std::to_string(purpose));
-    engine.EndAskGeoCode(0);
+    const char* which = TOrbetaAppDialogs::GeoCodePicker(flags, text, &purpose);
+    if (!which || !uiEngine) {
+        // Flags that select no picker, or nothing to show one: refused.
+        engine.EndAskGeoCode(0);
+        return 0;
+    }
+    const std::string page = which;
+    TPDAUIEngineElementPage* picker = nullptr;
+    if (page == "TPageMenuAddress")
+        picker = new TPageMenuAddress(this, title, purpose);
+    else if (page == "TPageMenuPOIS")
+        picker = new TPageMenuPOIS(this, title, purpose, text, DString());
+    else if (page == "TPageChooseLocation")
+        picker = new TPageChooseLocation(this, title, 1, 0);
+    else if (page == "TPageMenuPOISPlaceNames")
+        picker = new TPageMenuPOISPlaceNames(this, title, purpose, text);
+    else
+        picker = new TPageMenuPOISByName(this, title, purpose, text);
+    // The pickers answer the library themselves, once (EndAskGeoCode).
+    uiEngine->OpenPage(picker);
     return 0;
 }
 
 bool TOrbetaApp::ChoosePlace(int source, const DString& title, const TPDAUIEngineCommand& reply)
 {
-    // The place pickers of the destinations, each with the purpose that hands
-    // the place back to its opener.
-    const char* page = nullptr;
+    if (!uiEngine)
+        return false;
+    // Each picker hands its place back to its opener; the reply carries where
+    // the place will be when the picker closes (the page lives until the reply
+    // has been handled).
+    TPDAUIEngineElementPage* page = nullptr;
+    void* data = nullptr;
+    auto take = [&](auto* picker) {
+        page = picker;
+        data = &picker->place;
+    };
     switch (source) {
     case 1:
-        page = "TPageMenuAddress purpose 3";
+        take(new TPageMenuAddress(this, title, TPageMenuAddress::PurposeReturnPlace));
         break;
     case 2:
-        page = "TPageMenuChooseWithMap purpose 2";
+        take(new TPageMenuChooseWithMap(this, title, TPageMenuChooseWithMap::PurposeReturnPlace));
         break;
     case 3:
-        page = "TPageMenuPOIS purpose 2";
+        take(new TPageMenuPOIS(this, title, TPageMenuPOIS::PurposeReturnPlace, DString(), DString()));
         break;
     case 9:
-        page = "TPageMenuPOISByName purpose 2";
+        take(new TPageMenuPOISByName(this, title, TPageMenuPOISByName::PurposeReturnPlace, DString()));
         break;
     case 4:
-        page = "TPageMenuHistoric purpose 1";
+        take(new TPageMenuHistoric(this, 1));
         break;
     case 8:
-        page = "TPageMenuMyDestinations purpose 1";
+        take(new TPageMenuMyDestinations(this, 1));
         break;
-    case 7:
-        page = "TPageArbolDeDatos mode 2";
+    case 7: {
+        auto* tree = new TPageArbolDeDatos(this, engine.GetRaizDatos(405), TPageArbolDeDatos::ViewChooseChecked,
+                                           nullptr, true, engine.NomComanda(405), false);
+        page = tree;
+        data = &tree->chosen;  // a TElementoGPS* set by its "ok"
         break;
+    }
     default:
         return false;
     }
-    (void)title;
-    NotAvailable(*this, "ChoosePlace", page);
-    DeliverRefused(*this, reply);
-    return false;
+    page->replyCommand = reply;
+    page->replyCommand.data = data;
+    uiEngine->OpenPage(page);
+    return true;
+}
+
+TPDAUIEngineElementPage* TOrbetaApp::NewDataTreePage(TElementoGPS* root, int view, const DString& title)
+{
+    return root ? new TPageArbolDeDatos(this, root, view, nullptr, true, title, false) : nullptr;
+}
+
+TElementoGPS* TOrbetaApp::DataTreeChoice(TPDAUIEngineElementPage* closed)
+{
+    auto* tree = dynamic_cast<TPageArbolDeDatos*>(closed);
+    return tree ? tree->chosen : nullptr;
+}
+
+TPDAUIEngineElementPage* TOrbetaApp::NewPropertiesPage(TElementoGPS* object, int mode)
+{
+    return object ? new TPageProperties(this, object, mode) : nullptr;
 }

@@ -39,3 +39,9 @@ bool TOrbetaAppServices::ExecuteBlockerCommand(int id, const char* text, const c
 uint8_t& TOrbetaAppServices::ScreenBlocked(TPDAUIEngine& engine) { return engine.flagMemberD; }
 DString& TOrbetaAppServices::BlockerText(TPDAUIEngine& engine) { return engine.textMember; }
 uint8_t& TOrbetaAppServices::BroadcastInProgress(TPDAUIEngine& engine) { return engine.flagMemberC; }
+
+TPDAUIEngineElementPage* TOrbetaAppServices::NewDataTreePage(TElementoGPS*, int, const DString&) { return nullptr; }
+
+TElementoGPS* TOrbetaAppServices::DataTreeChoice(TPDAUIEngineElementPage*) { return nullptr; }
+
+TPDAUIEngineElementPage* TOrbetaAppServices::NewPropertiesPage(TElementoGPS*, int) { return nullptr; }

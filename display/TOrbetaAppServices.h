@@ -69,7 +69,7 @@ public:
     // interest, 9 points of interest by name, 4 recent places, 8 favourites,
     // 7 a waypoint of the data tree), titled title. When it closes, reply goes
     // to its target with the page's result; its data is then the chosen place
-    // (a TGeoCode*, or for source 7 the chosen TElementoGPS*), valid while the
+    // (a TGeoCode*, or for source 7 where the chosen TElementoGPS* is), valid while the
     // reply is handled. False when no such page opens (reply then comes with 0).
     virtual bool ChoosePlace(int source, const DString& title, const TPDAUIEngineCommand& reply) = 0;
     // The skin's theme as the settings now name it.
@@ -92,6 +92,17 @@ public:
     // The text viewer with a title and a text, plain or as a signpost;
     // unopened and owned by the caller until it opens it.
     virtual TPDAUIEngineElementPage* NewTextViewerPage(const DString& title, const DString& text, bool signpost) = 0;
+
+    // ---- pages of other families the destination pages open ----
+    // The data tree over root in a view (1: categories to choose from, 2: the
+    // loaded data to choose a waypoint in), with an OK button and a title;
+    // unopened and the caller's until opened. Null while the program has no
+    // such page: the caller goes on without the choice.
+    virtual TPDAUIEngineElementPage* NewDataTreePage(TElementoGPS* root, int view, const DString& title);
+    // The element a closed data-tree page chose; null for none.
+    virtual TElementoGPS* DataTreeChoice(TPDAUIEngineElementPage* closed);
+    // The properties editor on an object in a mode, unopened; null while none.
+    virtual TPDAUIEngineElementPage* NewPropertiesPage(TElementoGPS* object, int mode);
 
     // ---- shared helpers ----
     // "/XX" or "XX" standing as a word of the command line, not inside a path.

@@ -83,7 +83,37 @@ TDemoRoute::TDemoRoute()
     b.altitudes = {{0, 10}, {300, 10}, {800, 30}, {3471, 140}, {6178, 25}, {7578, 20}};
     legs_ = {a, b};
     cameras_ = {{"C1", 0, 1600, 50}, {"C2", 0, 3400, 80}, {"C3", 1, 4500, 80}};
+    Time();
+}
 
+const char* TDemoRoute::Keep(const char* text)
+{
+    texts_.emplace_back(text ? text : "");
+    return texts_.back().c_str();
+}
+
+TDemoRoute::TDemoRoute(const Leg& leg) : once_(true)
+{
+    Leg own = leg;
+    for (Stretch& st : own.stretches) {
+        st.name = Keep(st.name);
+        st.street = Keep(st.street);
+    }
+    for (Manoeuvre& m : own.manoeuvres) {
+        m.id = Keep(m.id);
+        m.text = Keep(m.text);
+        m.lanes = Keep(m.lanes);
+        m.instruction = Keep(m.instruction);
+    }
+    own.name = Keep(leg.name);
+    if (own.altitudes.empty())
+        own.altitudes = {{0, 20}, {own.stretches.empty() ? 0 : own.stretches.back().end, 20}};
+    legs_ = {own};
+    Time();
+}
+
+void TDemoRoute::Time()
+{
     double t = kStart;
     for (Leg& leg : legs_) {
         leg.length = leg.stretches.back().end;
@@ -97,7 +127,7 @@ TDemoRoute::TDemoRoute()
         t += kStop;
     }
     period_ = t - kStart;
-    for (int li = 0; li < 2; ++li) {
+    for (int li = 0; li < (int)legs_.size(); ++li) {
         double vertexS = 0;
         for (size_t i = 0; i + 1 < legs_[li].segmentLengths.size(); ++i) {
             vertexS += legs_[li].segmentLengths[i];
@@ -194,8 +224,9 @@ TDemoRoute::State TDemoRoute::At(double t) const
         st.nextManoeuvre = 0;
         return st;
     }
-    const double u = kStart + std::fmod(t - kStart, period_);
-    for (int li = 0; li < 2; ++li) {
+    // A drive made once ends at its last point; the demo loops.
+    const double u = once_ ? std::min(t, legs_.back().endTime) : kStart + std::fmod(t - kStart, period_);
+    for (int li = 0; li < (int)legs_.size(); ++li) {
         const Leg& leg = legs_[li];
         const double stopEnd = leg.endTime + kStop;
         if (u >= stopEnd)
@@ -205,7 +236,7 @@ TDemoRoute::State TDemoRoute::At(double t) const
             // Waiting at the leg's end; its last 2 s are the next route's calculation.
             st.s = leg.length;
             st.stretch = (int)leg.stretches.size() - 1;
-            st.calculating = u >= stopEnd - kCalculating;
+            st.calculating = !once_ && u >= stopEnd - kCalculating;
         } else {
             int k = (int)leg.stretches.size() - 1;
             while (k > 0 && leg.stretchTimes[k] > u)
@@ -267,6 +298,8 @@ double TDemoRoute::TimeAt(int li, double s) const
 double TDemoRoute::EventTime(const std::string& name, double metres) const
 {
     auto at = [&](int li, double s) { return TimeAt(li, s + metres); };
+    if (once_)
+        return name == "arrival" ? legs_[0].endTime : -1;
     if (name == "stop.A")
         return legs_[0].endTime;
     if (name == "stop.B")
@@ -291,7 +324,13 @@ double TDemoRoute::Odometer(double t) const
 {
     if (t < kStart || !std::isfinite(t))
         return 0;
-    const double loops = std::floor((t - kStart) / period_);
+    const double loops = once_ ? 0 : std::floor((t - kStart) / period_);
     const State st = At(t);
-    return loops * (legs_[0].length + legs_[1].length) + (st.leg == 1 ? legs_[0].length : 0) + st.s;
+    double total = 0, before = 0;
+    for (int li = 0; li < (int)legs_.size(); ++li) {
+        total += legs_[li].length;
+        if (li < st.leg)
+            before += legs_[li].length;
+    }
+    return loops * total + before + st.s;
 }

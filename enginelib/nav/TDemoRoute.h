@@ -1,4 +1,5 @@
 #pragma once
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,12 @@ public:
     };
 
     static const TDemoRoute& Get();
+    // A drive of one leg, driven once: the car starts at its first point (at
+    // kStart) and, once arrived, waits at its last for good. The leg's texts
+    // (stretch names and streets, manoeuvre texts) are copied into the route.
+    // Its timing is computed as for the demo's legs.
+    explicit TDemoRoute(const Leg& leg);
+    bool IsDemo() const { return !once_; }
     // Local metres to degrees: the origin is at N 0.5 E 0.5.
     static void ToLatLon(const Point& p, double& lat, double& lon);
     static Point FromLatLon(double lat, double lon);
@@ -74,6 +81,7 @@ public:
     static constexpr double kAcceleration = 1.5; // m/s^2
 
     const Leg& leg(int i) const { return legs_[i]; }
+    int legCount() const { return (int)legs_.size(); }
     const std::vector<Camera>& cameras() const { return cameras_; }
     double Period() const { return period_; }
 
@@ -97,7 +105,12 @@ private:
     double StretchDuration(const Leg& leg, int k) const;
     double EntrySpeed(const Leg& leg, int k) const;
 
+    void Time();
+    const char* Keep(const char* text);
+
     std::vector<Leg> legs_;
     std::vector<Camera> cameras_;
     double period_ = 0;
+    bool once_ = false;
+    std::deque<std::string> texts_;  // the texts a built leg points into
 };

@@ -1,5 +1,9 @@
 // The facade's favourites, recent places and itinerary.
+#include <cstdio>
+#include "enginelib/nav/TDatos_LumorGPS.h"
+#include "enginelib/nav/TDemoRouting.h"
 #include "enginelib/nav/TDestinations.h"
+#include "enginelib/nav/TTrackRutaBase.h"
 #include "enginelib/nav/TLumorGPSEngineInterface.h"
 #include "enginelib/nav/TNavSimulation.h"
 
@@ -127,6 +131,12 @@ void TLumorGPSEngineInterface::Moving_Map_Goto_Geocode(const TGeoCode& place)
     DString text;
     place.A_StrCurt(text);
     recorder.Call(std::string("Moving_Map_Goto_Geocode ") + text.c_str());
+    // Copied first: place may be an entry of the recent places, which the
+    // list below replaces. An address is driven to at its house number, not
+    // where its row put it.
+    TGeoCode target(place);
+    if (target.kind == TGeoCode::KindAddress && !target.street.IsEmpty())
+        ReCalcula_Coord_Geocode(target);
     TDestinations& places = Destinations();
     if (!lastGeocoded)
         lastGeocoded = new TGeoCode();
@@ -143,6 +153,30 @@ void TLumorGPSEngineInterface::Moving_Map_Goto_Geocode(const TGeoCode& place)
         if (!places.SaveItinerary(error))
             NoteFailedSave(*this, error, settingsNotice_, "the itinerary's stops");
     }
+    GuideThrough({target.coordinates}, text.c_str());
+}
+
+bool TLumorGPSEngineInterface::GuideThrough(const std::vector<TPuntoCoord>& stops, const std::string& destination)
+{
+    if (!simulation)
+        return false;
+    std::vector<TDemoRoute::Point> points = {simulation->Car().position};
+    for (const TPuntoCoord& c : stops)
+        if (c.Rellenado())
+            points.push_back(TDemoRoute::FromLatLon(c.latitude, c.longitude));
+    TDemoRouting::Path path;
+    if (points.size() < 2 || !TDemoRouting::Get().RouteVia(points, path))
+        return false;
+    simulation->Guide(TDemoRouting::Drive(path, destination));
+    simulation->navigation = TNavSimulation::Demo;
+    TRuta* route = TRuta::DeLaEtapa(simulation->Route(), 0, destination.c_str());
+    guidedRoutes.push_back(route);
+    if (datos)
+        datos->Conoce(route);
+    char length[32];
+    std::snprintf(length, sizeof length, "%.0f", path.length);
+    recorder.Call("Route " + destination + " " + length + " m");
+    return true;
 }
 
 void TLumorGPSEngineInterface::Moving_Map_Goto_Itinerary()
@@ -153,6 +187,15 @@ void TLumorGPSEngineInterface::Moving_Map_Goto_Itinerary()
     std::string error;
     if (started && !places.SaveItinerary(error))
         NoteFailedSave(*this, error, settingsNotice_, "the itinerary's stops");
+    if (started) {
+        std::vector<TPuntoCoord> stops;
+        DString last;
+        for (int i = 0; i < places.itinerary.Count(); ++i) {
+            stops.push_back(places.itinerary[i]->coordinates);
+            places.itinerary[i]->A_StrCurt(last);
+        }
+        GuideThrough(stops, last.c_str());
+    }
 }
 
 TListaGeoCodes* TLumorGPSEngineInterface::GetListaBalizasHistorics() { return &Destinations().historic; }

@@ -62,6 +62,9 @@ TLumorGPSEngineInterface::~TLumorGPSEngineInterface()
     delete graph;
     for (TRuta*& r : routes)
         delete r, r = nullptr;
+    for (TRuta* r : guidedRoutes)
+        delete r;
+    guidedRoutes.clear();
     delete recordedTrack;
     delete junctionView;
     delete simulatedFrom;
@@ -660,7 +663,21 @@ bool TLumorGPSEngineInterface::Retorna_Val_Campo_Global(int field, TValCampo& v,
     objects.graphFirst = graph ? graph->GetFirstObject() : nullptr;
     objects.waypoints = &waypoints;
     objects.junction = junctionView;
-    return fields.Read(*simulation, config, field, v, a, b, objects);
+    const bool read = fields.Read(*simulation, config, field, v, a, b, objects);
+    // While the map picks a bearing (pointer mode 24), the course is the one
+    // from the car to the point tapped.
+    TDemoRoute::Point tapped;
+    if (read && field == 47 && visor && visor->pointerMode == 24 && visor->SelectedPoint(tapped)) {
+        const TDemoRoute::Point car = simulation->Car().position;
+        double degrees = std::atan2(tapped.x - car.x, tapped.y - car.y) * 180.0 / 3.14159265358979323846;
+        if (degrees < 0)
+            degrees += 360;
+        v.valor = std::fmod(std::round(degrees), 360.0);
+        char text[16];
+        std::snprintf(text, sizeof text, "%.0f\xB0", v.valor);
+        v.texto = text;
+    }
+    return read;
 }
 
 // ---- the map ----
@@ -710,6 +727,8 @@ TRuta* TLumorGPSEngineInterface::ActiveRoute() const
 {
     if (!simulation || simulation->navigation != TNavSimulation::Demo)
         return nullptr;
+    if (simulation->Guided())
+        return guidedRoutes.empty() ? nullptr : guidedRoutes.back();
     return routes[simulation->Car().leg];
 }
 

@@ -250,6 +250,13 @@ public:
     void Moving_Map_Goto_Geocode(const TGeoCode& place);
     // Guidance along the itinerary's stops that have a position, from the first (saved).
     void Moving_Map_Goto_Itinerary();
+    // The car is routed from where it is through the positions given, in order,
+    // over the demo roads (the fastest way, open country straight across): the
+    // map shows the new route and the live fields follow it. False, the drive
+    // unchanged, when none of them has a position.
+    bool GuideThrough(const std::vector<TPuntoCoord>& stops, const std::string& destination);
+    // Every route guided so far, newest last; kept for the run (pages hold them).
+    std::vector<TRuta*> guidedRoutes;
     // The recent places, newest first, at most 20: the library's list.
     TListaGeoCodes* GetListaBalizasHistorics();
     // The lists and their files, read on first use (by Inicializa0 at the latest);

@@ -60,9 +60,9 @@ double Normalise(double degrees)
 }
 
 // Metres from the car to the next camera ahead on its leg, or -1.
-const TDemoRoute::Camera* NextCamera(const TDemoRoute::State& car, double& distance)
+const TDemoRoute::Camera* NextCamera(const TDemoRoute& route, const TDemoRoute::State& car, double& distance)
 {
-    for (const TDemoRoute::Camera& c : TDemoRoute::Get().cameras())
+    for (const TDemoRoute::Camera& c : route.cameras())
         if (c.leg == car.leg && c.s >= car.s && !car.stopped) {
             distance = c.s - car.s;
             return &c;
@@ -81,7 +81,7 @@ bool TNavFields::Read(const TNavSimulation& sim, const TConfig* config, int fiel
         return true;
     }
     v = TValCampo();
-    const TDemoRoute& route = TDemoRoute::Get();
+    const TDemoRoute& route = sim.Route();
     const TDemoRoute::State car = sim.Car();
     const TDemoRoute::Leg& leg = route.leg(car.leg);
     const TDemoRoute::Stretch& stretch = leg.stretches[car.stretch];
@@ -91,7 +91,7 @@ bool TNavFields::Read(const TNavSimulation& sim, const TConfig* config, int fiel
         guiding && car.nextManoeuvre >= 0 ? &leg.manoeuvres[car.nextManoeuvre] : nullptr;
     const double toNext = next ? next->s - car.s : -1;
     double toCamera;
-    const TDemoRoute::Camera* camera = NextCamera(car, toCamera);
+    const TDemoRoute::Camera* camera = NextCamera(route, car, toCamera);
 
     switch (field) {
     case 19: {
@@ -179,7 +179,10 @@ bool TNavFields::Read(const TNavSimulation& sim, const TConfig* config, int fiel
         Distance(v, leg.length - car.s, base);
         return true;
     case 308:
-        v.texto = car.leg == 0 ? "Towards Springvale" : "Towards Springfield";
+        if (!route.IsDemo())
+            v.texto = (std::string("Towards ") + leg.name).c_str();
+        else
+            v.texto = car.leg == 0 ? "Towards Springvale" : "Towards Springfield";
         return true;
     case 309:
         v.valor = car.s;

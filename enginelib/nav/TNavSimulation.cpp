@@ -55,7 +55,7 @@ int TNavSimulation::GpsStatus() const
         return 4;
     // The tunnel hides the sky, and the fix comes back 2 s after it.
     const TDemoRoute::State car = Car();
-    if (car.leg == 0 && !car.stopped && car.s >= 3600) {
+    if (!guided_ && car.leg == 0 && !car.stopped && car.s >= 3600) {
         const double exit = TDemoRoute::Get().TimeAt(0, 4100);
         const double u = TDemoRoute::kStart + std::fmod(Now() - TDemoRoute::kStart, TDemoRoute::Get().Period());
         if (u < exit + 2)
@@ -134,4 +134,20 @@ int TNavSimulation::DayNight() const
     if ((minutes >= 6 * 60 + 30 && minutes < 7 * 60) || (minutes >= 19 * 60 + 30 && minutes < 20 * 60))
         return 30;
     return 20;
+}
+
+TDemoRoute::State TNavSimulation::CarAt(double t) const
+{
+    return guided_ ? guided_->At(GuidedTime(t)) : TDemoRoute::Get().At(t);
+}
+
+double TNavSimulation::OdometerAt(double t) const
+{
+    return guided_ ? guided_->Odometer(GuidedTime(t)) : TDemoRoute::Get().Odometer(t);
+}
+
+void TNavSimulation::Guide(std::shared_ptr<const TDemoRoute> route)
+{
+    guided_ = std::move(route);
+    guidedStart_ = Now();
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,8 +31,20 @@ public:
     bool IsLive() const { return live_; }
 
     // ---- the car ----
-    TDemoRoute::State Car() const { return TDemoRoute::Get().At(Now()); }
+    TDemoRoute::State Car() const { return CarAt(Now()); }
+    // Where the car was or will be at a simulated time, on the drive in force.
+    TDemoRoute::State CarAt(double t) const;
+    // Metres driven on the drive in force up to a time.
+    double OdometerAt(double t) const;
     Navigation navigation = Demo;
+    // The drive the car follows: the demo's loop, or once a destination was
+    // chosen, the route to it.
+    const TDemoRoute& Route() const { return guided_ ? *guided_ : TDemoRoute::Get(); }
+    bool Guided() const { return guided_ != nullptr; }
+    // From now on the car drives this route, starting where it begins.
+    void Guide(std::shared_ptr<const TDemoRoute> route);
+    // Back to the demo's loop.
+    void EndGuidance() { guided_.reset(); }
 
     // ---- receiver ----
     // 0 off, 2 searching, 3 satellites seen, 4 2D fix, 5 3D fix.
@@ -55,6 +68,10 @@ public:
     int DayNight() const;
 
 private:
+    // The guided route's time for a simulated time.
+    double GuidedTime(double t) const { return t - guidedStart_ + TDemoRoute::kStart; }
+    std::shared_ptr<const TDemoRoute> guided_;
+    double guidedStart_ = 0;
     bool live_ = true;
     uint32_t tick0_;
     double manual_ = 0;

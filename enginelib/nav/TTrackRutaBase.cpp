@@ -33,9 +33,14 @@ bool TTrack::Anyade(const TDemoRoute::Point& at, double odometer, double altitud
 
 TRuta* TRuta::DeLaEtapa(int leg, double spacing)
 {
-    const TDemoRoute& route = TDemoRoute::Get();
+    return DeLaEtapa(TDemoRoute::Get(), leg,
+                     leg == 0 ? "Main Street 10 - Harbour Road 61" : "Harbour Road 61 - Main Street 10", spacing);
+}
+
+TRuta* TRuta::DeLaEtapa(const TDemoRoute& route, int leg, const char* name, double spacing)
+{
     const TDemoRoute::Leg& l = route.leg(leg);
-    auto* r = new TRuta(leg == 0 ? "Main Street 10 - Harbour Road 61" : "Harbour Road 61 - Main Street 10");
+    auto* r = new TRuta(name);
     for (double s = 0;; s += spacing) {
         const double at = s < l.length ? s : l.length;
         r->AnyadePunto({route.PositionAt(leg, at), at, route.AltitudeAt(leg, at), 0});

@@ -122,6 +122,8 @@ public:
     void GetCampos(TCampos& out) const override;
     // The route of a leg of the demo drive, a point every spacing metres.
     static TRuta* DeLaEtapa(int leg, double spacing = 50);
+    // A route along a leg of any drive, under a name.
+    static TRuta* DeLaEtapa(const TDemoRoute& route, int leg, const char* name, double spacing = 50);
 
 protected:
     bool PuntosSonHijos() const override { return true; }

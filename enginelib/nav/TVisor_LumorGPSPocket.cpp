@@ -33,7 +33,11 @@ const int kLongPressSlop = 15;
 const int kDragSlop = 4;
 } // namespace
 
-TVisor_LumorGPS_Comun::~TVisor_LumorGPS_Comun() { delete painter_; }
+TVisor_LumorGPS_Comun::~TVisor_LumorGPS_Comun()
+{
+    delete painter_;
+    delete selectedPlace_;
+}
 
 TDemoRoute::Point TVisor_LumorGPS_Comun::VehiclePosition(double& heading) const
 {
@@ -80,7 +84,7 @@ void TVisor_LumorGPS_Comun::RepintateI(IDC& dc, TRectIG rect, bool fast)
     scene.fast = fast;
     std::vector<TDemoRoute::Point> route;
     if (engine_->simulation && engine_->simulation->navigation == TNavSimulation::Demo) {
-        const TDemoRoute::Leg& leg = TDemoRoute::Get().leg(engine_->simulation->Car().leg);
+        const TDemoRoute::Leg& leg = engine_->simulation->Route().leg(engine_->simulation->Car().leg);
         route = leg.points;
         scene.route = route.data();
         scene.routePoints = (int)route.size();
@@ -88,7 +92,7 @@ void TVisor_LumorGPS_Comun::RepintateI(IDC& dc, TRectIG rect, bool fast)
         scene.hasDestination = true;
     }
     for (const TDemoRoute::Camera& c : TDemoRoute::Get().cameras())
-        scene.cameras.push_back(TDemoRoute::Get().PositionAt(c.leg, c.s));
+        scene.cameras.push_back(TDemoRoute::Get().PositionAt(c.leg, c.s));  // fixed on the roads
     TGeoCode home;
     if (engine_->GetHomeGeocode(home) && home.coordinates.Rellenado()) {
         scene.home = TDemoRoute::FromLatLon(home.coordinates.latitude, home.coordinates.longitude);
@@ -109,6 +113,14 @@ unsigned long TVisor_LumorGPS_Comun::MapDrawings() const { return painter_ ? pai
 
 void TVisor_LumorGPS_Comun::SetObjetoSeleccionado(TElementoGPS* object, int)
 {
+    if (auto* place = dynamic_cast<TGeoCode*>(object)) {
+        if (place != selectedPlace_) {
+            auto* copy = new TGeoCode(*place);
+            delete selectedPlace_;
+            selectedPlace_ = copy;
+        }
+        object = selectedPlace_;
+    }
     current = object;
     engine_->InvokeObjetoSelecc();
 }
@@ -272,12 +284,12 @@ bool TVisor_LumorGPS_Comun::OnTiempoReal(uintptr_t, intptr_t)
             if (engine_->datos)
                 engine_->datos->TrackGrabado(engine_->recordedTrack);
         }
-        const TDemoRoute& route = TDemoRoute::Get();
+        const TNavSimulation& sim = *engine_->simulation;
         const double from = lastPulse_ >= 0 && lastPulse_ <= now ? lastPulse_ : now;
         // Sampled finely enough for 10 m at motorway speed.
         for (double t = from; t <= now + 1e-9; t += 0.1) {
-            const TDemoRoute::State car = route.At(t);
-            engine_->recordedTrack->Anyade(car.position, route.Odometer(t), car.altitude,
+            const TDemoRoute::State car = sim.CarAt(t);
+            engine_->recordedTrack->Anyade(car.position, sim.OdometerAt(t), car.altitude,
                                            engine_->simulation->LocalTime() - (long long)(now - t));
         }
     }

@@ -108,6 +108,8 @@ public:
     double MetresPerPixel() const { return kZoomTable[zoomLevel]; }
 
     // The object for the commands that act on one; raises the selection callback.
+    // A place (TGeoCode) is kept as the viewer's own copy: the pages hand over
+    // places they own and close right after.
     void SetObjetoSeleccionado(TElementoGPS* object, int);
     // Picks what lies under a screen point (waypoint, camera, the route or the
     // car within 20 px) as the current object; nothing under it leaves none.
@@ -121,6 +123,12 @@ public:
     int pointerMode = 0;
     // The place tapped in mode 19 or 24; false before a tap or in open country.
     bool GetSelectedPos(TGeoCode& place) const;
+    // The map point tapped in mode 19 or 24; false before a tap.
+    bool SelectedPoint(TDemoRoute::Point& at) const
+    {
+        at = selectedPos_;
+        return hasSelectedPos_;
+    }
     // The map stops following the car while a menu is open on it.
     void PauseMovingMapCentering(bool pause) { centringPaused = pause; }
     bool centringPaused = false;
@@ -160,6 +168,7 @@ private:
     uint32_t pressTick_ = 0;
     double lastPulse_ = -1;
     bool hasSelectedPos_ = false;
+    TGeoCode* selectedPlace_ = nullptr;  // owned: the copy of the last place selected
     TDemoRoute::Point selectedPos_{0, 0};
 };
 

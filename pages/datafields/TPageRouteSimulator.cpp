@@ -195,7 +195,7 @@ void TPageRouteSimulator::PickerEnd(TPDAUIEngineCommand& command, bool fromSide,
     if (command.result && command.data) {
         if (!waypoint) {
             place = *reinterpret_cast<TGeoCode*>(command.data);
-        } else if (auto* mark = dynamic_cast<TBaliza*>(reinterpret_cast<TElementoGPS*>(command.data))) {
+        } else if (auto* mark = dynamic_cast<TBaliza*>(*reinterpret_cast<TElementoGPS**>(command.data))) {
             place.Reset();
             place.name = mark->GetSubString(0);
             mark->GetPosicion(place.coordinates);

@@ -296,6 +296,16 @@ void TPageMenu::BuildMenu(TVectorComandas* level, TItemComanda* focusItem)
 {
     if (!boxMenuItems || !level || !app)
         return;
+    // The library may have read its trees again while a page opened from this
+    // menu was on top (and this one heard nothing): a level that is no longer
+    // in the tree is never read, the stacks start over at the root.
+    CheckStacks();
+    if (levels.IsEmpty())
+        return;
+    if (!menus::LevelInTree(stackTree, level))
+        level = levels.Last();
+    if (focusItem && !menus::ItemInTree(stackTree, focusItem))
+        focusItem = nullptr;
     SetFocus(nullptr, true);
     commandRan = false;
     const bool atRoot = levels.Count() == 1 && startCommand == -1;

@@ -9,6 +9,7 @@
 #include "enginelib/nav/TGeoCode.h"
 #include "enginelib/nav/TVisor_LumorGPSPocket.h"
 #include "pages/viewers/TPageHelpAbout.h"
+#include "pages/pickers/TPageChooseCountry.h"
 #include "uiengine/controls/TPDAUIEngineElementLabel.h"
 #include "uiengine/core/TPDAUIEngine.h"
 
@@ -297,7 +298,13 @@ bool TPageInitialSteps::RunStep(TPDAUIEngineCommand& command)
         } else {
             DString reply(kLanguageEnd);
             reply << mode;
-            PageNotAvailable("TPageChooseLanguage", reply);
+            if (engine) {
+                auto* picker = new TPageChooseLanguage(app);
+                picker->replyCommand = TPDAUIEngineCommand(nullptr, reply.c_str());
+                engine->OpenPage(picker);
+            } else {
+                PageNotAvailable("TPageChooseLanguage", reply);
+            }
         }
     } else if (name.StartsWith(kLanguageEnd)) {
         const DString mode = name.SubString((int)strlen(kLanguageEnd));

@@ -84,11 +84,11 @@ TEST_F(AppRequests, EveryDemoRequestIsAnsweredOnce)
         {9007, "cancel", 500, {"AskRadio 6 -> 0"}, {"EndAskRadio 0 0: answer"}},
         {9008, "cancel", 500, {"FileOpen modeless -> 0"}, {"EndFileOpen 0  0: answer"}},
         {9009, nullptr, 200, {"FileOpen modal -> 0"}, {"FileOpen record 0  0: answer"}},
-        {9010, nullptr, 200, {"AskGeoCode 1 -> 0"}, {"EndAskGeoCode 0: answer"}},
-        {9011, nullptr, 200, {"AskGeoCode 2 -> 0"}, {"EndAskGeoCode 0: answer"}},
-        {9012, nullptr, 200, {"AskGeoCode 4 -> 0"}, {"EndAskGeoCode 0: answer"}},
-        {9013, nullptr, 200, {"AskGeoCode 8 -> 0"}, {"EndAskGeoCode 0: answer"}},
-        {9014, nullptr, 200, {"AskGeoCode 24 -> 0"}, {"EndAskGeoCode 0: answer"}},
+        {9010, "cancel", 500, {"AskGeoCode 1 -> 0"}, {"EndAskGeoCode 0: answer"}},
+        {9011, "cancel", 500, {"AskGeoCode 2 -> 0"}, {"EndAskGeoCode 0: answer"}},
+        {9012, "cancel", 500, {"AskGeoCode 4 -> 0"}, {"EndAskGeoCode 0: answer"}},
+        {9013, "cancel", 500, {"AskGeoCode 8 -> 0"}, {"EndAskGeoCode 0: answer"}},
+        {9014, "cancel", 500, {"AskGeoCode 24 -> 0"}, {"EndAskGeoCode 0: answer"}},
         // The tree of checked elements shows its first row's commands: that row is the selected object.
         {9015, "cancel", 500, {"ObjetoSelecc", "Listas 128 -> 0"}, {"EndLists 0: answer"}},
         {9016, "cancel", 500, {"Listas 144 types -> 0"}, {"EndLists 0: answer"}},
@@ -150,7 +150,7 @@ TEST_F(AppRequests, EveryDemoRequestIsAnsweredOnce)
 
     // What reached the program: the pages that are missing were named, the
     // posted commands ran.
-    for (const char* page : {"AskGeoCode: TPageMenuPOISPlaceNames purpose 3", "FotoViews: TPageMap"})
+    for (const char* page : {"FotoViews: TPageMap"})
         EXPECT_TRUE(app.Logged(std::string(page) + " is not available")) << page;
     const auto ran = [&](const std::string& command) {
         return std::find(app.executed.begin(), app.executed.end(), command) != app.executed.end();

@@ -15,8 +15,13 @@
 #include "pages/map/TPageVolume.h"
 #include "pages/datafields/TPagePolivalentData.h"
 #include "pages/datafields/TPageRouteSimulator.h"
+#include "pages/destinations/TPageMenuAddress.h"
+#include "pages/destinations/TPageMenuItinerary.h"
+#include "pages/destinations/TPageMenuMyDestinations.h"
+#include "pages/destinations/TPageMenuPOISByName.h"
 #include "pages/menus/TPageArbolDeDatos.h"
 #include "pages/menus/TPageMenu.h"
+#include "pages/pickers/TPageChooseLocation.h"
 #include "pages/properties/TPageProperties.h"
 #include "pages/menus/TPageMenuSkinManager.h"
 #include "exec_test_app.h"
@@ -285,8 +290,8 @@ TEST(ExecTable, EachRowOpensAsksOrRunsWhatItShould)
              a.engine.visor->current = &mark;
          },
          [](ExecApp& a) { EXPECT_EQ(1, a.TopBox()->secondsAtStart); }},
-        {"address search", 272, nullptr, nullptr, false, -1, nullptr, "TPageMenuAddress is not available",
-         "Carga_Mapa_Vectorial_Routing 3"},
+        {"address search", 272, nullptr, nullptr, false, -1, nullptr, nullptr, "Carga_Mapa_Vectorial_Routing 3",
+         nullptr, [](ExecApp& a) { DropTop<TPageMenuAddress>(a); }},
         {"address search without a map", 278, nullptr, nullptr, false, TPageMessageBox::TypeWarning, "movingmap.105",
          nullptr, nullptr, [](ExecApp& a) { a.engine.noRoutableMap = true; }},
         {"routing map action", 312, nullptr, nullptr, true, -1, nullptr, nullptr, "command 312"},
@@ -376,14 +381,14 @@ TEST(ExecTable, EachRowOpensAsksOrRunsWhatItShould)
          AllControls, [](ExecApp& a) { DropTop<TPageRouteSimulator>(a); }},
         {"route simulator without a map", 807, nullptr, nullptr, true, TPageMessageBox::TypeWarning, "movingmap.105",
          nullptr, nullptr, [](ExecApp& a) { a.engine.noRoutableMap = true; }},
-        {"itinerary", 2465, nullptr, nullptr, false, -1, nullptr, "TPageMenuItinerary is not available",
-         "PrepareItinerary"},
+        {"itinerary", 2465, nullptr, nullptr, false, -1, nullptr, nullptr, "PrepareItinerary", nullptr,
+         [](ExecApp& a) { DropTop<TPageMenuItinerary>(a); }},
         {"viewer operation", 2486, nullptr, nullptr, false, -1, nullptr, nullptr, "operation 2486 4 0"},
         {"nothing", 2540, nullptr, nullptr, false, -1, nullptr, nullptr, nullptr},
-        {"POIs by name", 2528, "demo.poi", nullptr, false, -1, nullptr, "TPageMenuPOISByName is not available",
-         "Carga_Mapa_Vectorial_Routing 4 demo.poi"},
-        {"place names", 2528, "Noms de lieux NMX.vmap", nullptr, false, -1, nullptr,
-         "TPageMenuPOISPlaceNames is not available", nullptr},
+        {"POIs by name", 2528, "demo.poi", nullptr, false, -1, nullptr, nullptr,
+         "Carga_Mapa_Vectorial_Routing 4 demo.poi", nullptr, [](ExecApp& a) { DropTop<TPageMenuPOISByName>(a); }},
+        {"place names", 2528, "Noms de lieux NMX.vmap", nullptr, false, -1, nullptr, nullptr, nullptr, nullptr,
+         [](ExecApp& a) { DropTop<TPageMenuPOISPlaceNames>(a); }},
         {"POIs of an unknown map file", 2508, "x.vmap", nullptr, false, TPageMessageBox::TypeInformation,
          "movingmap.105", nullptr, nullptr},
         {"storage removed", 2611, nullptr, "32772", false, -1, nullptr, nullptr, "SD_Changed 1"},
@@ -457,9 +462,10 @@ TEST(ExecTable, MenuRouteAboveTheMainPageAsksTheTopPageForItsContextMenu)
     EXPECT_EQ(1, top.contextMenus);
     EXPECT_EQ(0, main.contextMenus);
     EXPECT_FALSE(app.Logged("TPageMenu is not available"));
-    // 1101 opens its page (not yet available), then takes the menu route.
+    // 1101 opens the naming page for the place here, which the menu route then asks.
     EXPECT_TRUE(app.ExecuteCommand(1101, nullptr, -1, nullptr, nullptr, 0, nullptr, nullptr));
-    EXPECT_EQ(2, top.contextMenus);
+    EXPECT_EQ(1, top.contextMenus);
+    DropTop<TPageMenuMyDestinationsManagerNew>(app);
     app.Forget();
 }
 
@@ -605,6 +611,7 @@ TEST(ExecTable, ScreenshotIntoAFolderThatCannotTakeItShowsNothing)
 TEST(ExecTable, NoHomeQuestionCarriesTheReplyAndYesRuns367)
 {
     ExecApp app;
+    AllControls(app);  // the favourites pages hold lists
     RecPage page(app.ui);
     app.ui->OpenPage(&page);
     TPDAUIEngineCommand reply(&page, "goHomeEnd");
@@ -615,7 +622,13 @@ TEST(ExecTable, NoHomeQuestionCarriesTheReplyAndYesRuns367)
     TPDAUIEngineCommand yes(nullptr, "yes");
     box->OnCommand(yes);
     EXPECT_EQ("367", app.executed.back());
+    // 367 opened the favourites manager, which asks for the Home place at once;
+    // giving up there closes both, and the box then answers its caller.
     app.ui->Advance(100);
+    ASSERT_NE(nullptr, dynamic_cast<TPageChooseLocation*>(app.ui->GetTopPage()));
+    TPDAUIEngineCommand cancel(nullptr, "cancel");
+    app.ui->GetTopPage()->OnCommand(cancel);
+    app.ui->Advance(300);
     EXPECT_EQ(1, app.ui->GetPageCount());
     ASSERT_FALSE(page.got.empty());
     EXPECT_EQ("goHomeEnd", page.got.back().name);

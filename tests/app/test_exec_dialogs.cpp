@@ -167,20 +167,15 @@ TEST(ExecDialogs, RequestsWithoutTheirPageAnswerTheLibraryOnceAsCancelled)
     ExecApp app;
     RegisterRequests(app);
     TLumorGPSEngineInterface& lib = app.engine;
-    lib.InvokeAskGeoCode("Title", 0x1, "");
-    lib.InvokeAskGeoCode("Title", 0x8 | 0x10, "Noms de lieux NMX.vmap");
     lib.InvokeAskGeoCode("Title", 0, "");  // flags that select no picker
     TElementoGPS folder("folder");
     lib.InvokeListas(nullptr, 0x80, nullptr, 0, "Tree");  // no element: no page
     lib.InvokeProperties(nullptr, 0);  // no object to show
     const std::vector<std::string> expected = {
-        "EndAskGeoCode 0: answer", "EndAskGeoCode 0: answer", "EndAskGeoCode 0: answer",
-        "EndLists 0: answer",      "EndProperties 0: answer",
+        "EndAskGeoCode 0: answer", "EndLists 0: answer", "EndProperties 0: answer",
     };
     EXPECT_EQ(expected, lib.recorder.endAnswers);
     EXPECT_TRUE(lib.recorder.Unanswered().empty());
-    EXPECT_TRUE(app.Logged("AskGeoCode: TPageMenuAddress purpose 2 is not available"));
-    EXPECT_TRUE(app.Logged("AskGeoCode: TPageMenuPOISPlaceNames purpose 3 is not available"));
 
     // A waiting file request is answered in the record itself.
     TOpenFileNameLumor waiting;

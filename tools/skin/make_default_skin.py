@@ -1854,7 +1854,7 @@ PAGES_VIEWERS = {
 PAGES.update(PAGES_VIEWERS)
 
 # The properties editor and the file and folder choosers
-PAGES_PICKERS = {
+PAGES_PROPERTIES = {
     "pageProperties": [
         "lblTitle", "boxHead", "btnElementPrevious", "lblElementTitle", "btnElementNext", "boxFields",
         "boxFieldTemplate", "boxFieldValue", "lblFieldTitle", "lblFieldUnits", "btnFieldRemove", "btnZoomTo", "btnOk",
@@ -1865,6 +1865,44 @@ PAGES_PICKERS = {
     "pageFileOpen": ["lblTitle", "boxFile", "txtFolder", "txtFile", "cbbFileType", "lstElements", "btnCancel", "btnOk",
                      "btnOpenFolderParent"],
     "pageFolderOpen": ["lblFolder", "lstItems", "btnOk", "btnCancel", "btnOpenFolderParent"],
+}
+PAGES.update(PAGES_PROPERTIES)
+
+# Destination search: address, map, course and distance, recent places,
+# itinerary, favourites, points of interest
+PAGES_DESTINATIONS = {
+    "pageMenuAddress": ["lblTitle", "lblSubTitle", "lblStreet", "boxStreet", "lblValueTitle", "txtValue",
+                        "lblValueDomain", "boxChooseIntersection", "ltbResult", "lblResultCount", "kbdKeyboardBox",
+                        "btnOk", "btnCancel", "btnChooseCountry", "imgChooseCountry"],
+    "pageMenuChooseWithMap": ["boxGadgetVisor2D", "lblTitle", "lblPosition", "btnZoomIn", "btnZoomOut", "btnOk",
+                              "btnCancel"],
+    "pageMenuGotoByCourseAndDistance": ["txtBearing", "txtDistance", "btnSetCurrentBearing", "btnSetBearingByMap",
+                                        "btnOk", "btnCancel"],
+    "pageMenuHistoric": ["lblTitle", "lstItems", "lblInfo", "btnOk", "btnCancel"],
+    "pageMenuItinerary": ["lblTitle", "btnAdd", "btnRemove", "btnZoom", "btnGo", "btnCancel", "rptRepeater",
+                          "rpiRepeaterItem", "lblElementTitle", "lblElementDescription", "lblElementDistance",
+                          "btnMoveUp", "btnMoveDown"],
+    "pageMenuMyDestinations": ["txtFilter", "lstItems", "lblInfo", "btnOk", "btnCancel"],
+    "pageMenuMyDestinationsManager": ["lblTitle", "txtFilter", "lstItems", "lblInfo", "btnAdd", "btnGo", "btnDelete",
+                                      "btnRename", "btnCancel"],
+    "pageMenuMyDestinationsManagerNew": ["rdbIsHome", "rdbIsOther", "boxName", "txtName", "btnOk", "btnCancel"],
+    "pageMenuPOIS": ["lblTitle", "boxBodyHeader", "btnReference", "btnCategory", "lstItems", "lblFooter", "btnOk",
+                     "btnDetails", "btnCancel"],
+    "pageMenuPOISByName": ["lblTitle", "btnCountry", "boxCountry", "btnCategory", "txtName", "lstItems", "lblFooter",
+                           "kbbKeyboardBox", "btnOk", "btnDetails", "btnCancel"],
+    "pageMenuPOISPlaceNames": ["lblTitle", "txtName", "lstItems", "lblFooter", "kbbKeyboardBox", "btnOk",
+                               "btnDetails", "btnCancel"],
+    "pageMenuPOISByNameDetails": ["lblTitle", "lstItems", "lblFooter", "btnOk", "btnDetails", "btnCancel"],
+    "pageMenuPOIDetail": ["imgDetail", "boxResult", "boxResultTemplate", "lblResultTemplateTitle",
+                          "lblResultTemplateValue"],
+}
+PAGES.update(PAGES_DESTINATIONS)
+
+# The location chooser and the country and language pickers
+PAGES_PICKERS = {
+    "pageChooseLocation": ["lblTitle", "lstItems", "btnOk", "btnCancel"],
+    "pageChooseCountry": ["lstItems", "btnOk", "btnCancel"],
+    "pageChooseLanguage": ["lstItems", "btnOk", "btnCancel"],
 }
 PAGES.update(PAGES_PICKERS)
 

@@ -1,5 +1,6 @@
 // The initial steps page: each step kind, navigation between steps, the list
 // written back to its setting.
+#include "pages/pickers/TPageChooseCountry.h"
 #include "pages/start/TPageInitialSteps.h"
 #include "pages/viewers/TPageHelpAbout.h"
 #include "enginelib/nav/TGeoCode.h"
@@ -138,10 +139,22 @@ TEST_F(InitialStepsTest, LanguageStepModes)
         config().languageIdPrevious = 0;
         Run(c.steps);
         Settle();
+        auto* picker = dynamic_cast<TPageChooseLanguage*>(engine.GetTopPage());
+        EXPECT_EQ(c.pageAsked, picker != nullptr) << c.steps;
+        if (picker) {
+            // The first start's step cannot be cancelled; Ok keeps the language chosen.
+            const bool always = std::string(c.steps) == "stepShowPageIdioma:always";
+            ASSERT_NE(nullptr, picker->btnCancel);
+            EXPECT_EQ(always ? 0 : 1, picker->btnCancel->visible) << c.steps;
+            picker->lstItems->selectedIndex = 1;
+            TPDAUIEngineCommand ok(nullptr, "ok");
+            picker->OnCommand(ok);
+            Settle();
+            EXPECT_EQ(1, config().languageId.GetValor()) << c.steps;
+        }
         EXPECT_TRUE(Finished()) << c.steps;
         EXPECT_EQ(c.written, Setting()) << c.steps;
-        EXPECT_EQ(c.pageAsked, Logged("TPageChooseLanguage is not available")) << c.steps;
-        EXPECT_EQ(std::string(c.steps) == "stepShowPageIdioma:always" ? 3 : 0,
+        EXPECT_EQ(std::string(c.steps) == "stepShowPageIdioma:always" ? 1 : 0,
                   config().languageIdPrevious.GetValor())
             << c.steps;
         bottom->received.clear();

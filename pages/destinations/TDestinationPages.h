@@ -1,0 +1,61 @@
+#pragma once
+#include "enginelib/base/DString.h"
+#include "uiengine/controls/TPDAUIEngineElementListBox.h"
+
+class TElementoGPS;
+class TGeoCode;
+class TOrbetaAppServices;
+class TPDAUIEngineElement;
+class TPDAUIEngineElementKeyboardBox;
+class TPDAUIEngineElementPage;
+class TPDAUIEngineElementTextBox;
+
+// What the destination pages share: translated texts, the count label, the
+// rows a place gives in a list, typing from the on-screen keyboard, and
+// handing a place to the map viewer.
+class TDestinationPages {
+public:
+    // The text with its translation ids ("{E224}") replaced by the library.
+    static DString Tr(TOrbetaAppServices* app, const char* ids);
+    // "{E224}" used as a format for one number (a language text with other
+    // conversions prints them as they stand), in parentheses when asked.
+    static DString CountText(TOrbetaAppServices* app, int count, bool parentheses);
+    // A text used as a format for one number: its first integer conversion
+    // (%d, %i, %u, with flags and width) takes the number, "%%" is one '%',
+    // and any other '%' stands as it is.
+    static DString FormatCount(const char* format, int count);
+    // A length as the library writes it ("850 m", "1.2 km").
+    static DString Length(double metres);
+    // A point of interest's row: its label, its symbol, and as description its
+    // distance (unless unknown) and its detail.
+    static TPDAUIEngineElementListBox::ListBoxItem POIRow(const TGeoCode& place, void* data);
+    // A favourite's row: its name (the Home text for Home), its address or
+    // label, its symbol; the id is the entry's index.
+    static TPDAUIEngineElementListBox::ListBoxItem FavouriteRow(TOrbetaAppServices* app, const TGeoCode& place,
+                                                                int index);
+    // The one character of text a keyboard key's UTF-16 code stands for in the
+    // text's code page; empty for a code that has none.
+    static DString KeyCharacter(int code);
+    // Types one character into a text box, as a key press does.
+    static void TypeInto(TPDAUIEngineElementTextBox* box, int code);
+    // The place becomes the viewer's selected object and command 157 shows it.
+    static void ShowOnMap(TOrbetaAppServices* app, TGeoCode& place);
+    // Trims spaces and tabs at both ends.
+    static DString Trimmed(const DString& text);
+    // A decimal field as the pages read it: empty is -1; digits saturate
+    // instead of overflowing; anything else reads up to its first non-digit.
+    static int ReadNumber(const DString& text);
+    // Shows a save or itinerary error in the UI engine's system box.
+    static void SystemBox(TOrbetaAppServices* app, const DString& text);
+    // An element of the page by id, of the wanted class (null when the skin has
+    // another kind there).
+    template <class T>
+    static T* Find(TPDAUIEngineElementPage* page, const char* id);
+    static TPDAUIEngineElement* FindAny(TPDAUIEngineElementPage* page, const char* id);
+};
+
+template <class T>
+T* TDestinationPages::Find(TPDAUIEngineElementPage* page, const char* id)
+{
+    return dynamic_cast<T*>(FindAny(page, id));
+}

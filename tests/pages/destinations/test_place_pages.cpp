@@ -1,0 +1,702 @@
+// The other ways to a destination: choose on the map, course and distance,
+// recent places, the itinerary, the favourites, points of interest near a
+// place and by name with their details, and the location chooser with the
+// country and language pickers.
+#include <cmath>
+
+#include "destinations_fixture.h"
+#include "enginelib/nav/TConfig.h"
+#include "enginelib/nav/TDestinations.h"
+#include "enginelib/nav/TListaGeoCodes.h"
+#include "enginelib/nav/TNavSimulation.h"
+#include "enginelib/nav/TTrackRutaBase.h"
+#include "enginelib/nav/TVisor_LumorGPSPocket.h"
+#include "display/gadgets/TGadgetVisor2D.h"
+#include "pages/destinations/TDestinationPages.h"
+#include "pages/destinations/TPageMenuChooseWithMap.h"
+#include "pages/destinations/TPageMenuGotoByCourseAndDistance.h"
+#include "pages/destinations/TPageMenuHistoric.h"
+#include "pages/destinations/TPageMenuItinerary.h"
+#include "pages/destinations/TPageMenuMyDestinations.h"
+#include "pages/destinations/TPageMenuPOIDetail.h"
+#include "pages/destinations/TPageMenuPOIS.h"
+#include "pages/destinations/TPageMenuPOISByName.h"
+#include "pages/destinations/TPageMenuAddress.h"
+#include "pages/dialogs/TPageInputBox.h"
+#include "pages/pickers/TPageChooseCountry.h"
+#include "pages/pickers/TPageChooseLocation.h"
+#include "uiengine/controls/TPDAUIEngineElementLabel.h"
+#include "uiengine/controls/TPDAUIEngineElementRadioButton.h"
+#include "uiengine/elements/TPDAUIEngineElementRepeater.h"
+
+namespace {
+using namespace desttest;
+
+class PlacesTest : public DestTest {
+protected:
+    // A fix, the car on Main Street, and the demo's favourites and recent places.
+    PlacesTest()
+    {
+        app.engine.simulation->SetTime(12);
+        TDestinations::DemoFavourites(app.engine.Destinations().favourites);
+        TDestinations::DemoHistoric(app.engine.Destinations().historic);
+    }
+    TListaGeoCodes& Favourites() { return *app.engine.GetMyDestinations(0); }
+    // The favourites saved into a folder that cannot be made: every save fails.
+    void FailSaves()
+    {
+        delete app.engine.destinations;
+        app.engine.destinations = new TDestinations("/dev/null/orbeta");
+        app.engine.destinations->Load();
+        TDestinations::DemoFavourites(app.engine.destinations->favourites);
+    }
+    void SetText(TPDAUIEngineElementTextBox* box, const char* text)
+    {
+        box->value = text;
+        box->caretPosition = box->value.Length();
+    }
+    static std::string Title(TPDAUIEngineElement* row)
+    {
+        auto* box = dynamic_cast<TPDAUIEngineElementBox*>(row);
+        TPDAUIEngineElement* t = box ? box->FindElement("lblElementTitle", false) : nullptr;
+        return t ? t->label.c_str() : "";
+    }
+};
+
+// ---- recent places ----
+
+TEST_F(PlacesTest, RecentPlacesShowEachEntryByWhatItHas)
+{
+    auto* page = Open(new TPageMenuHistoric(&app, 0));
+    const DString home = TDestinationPages::Tr(&app, "{R109}");
+    const DString centre = TDestinationPages::Tr(&app, "{H575}");
+    const struct {
+        const char* title;
+        const char* description;  // "N " stands for a position as text
+    } rows[] = {
+        {"Grand Hotel", "Demoland, Springfield, Maple Avenue, 3"},
+        {"Picnic spot", "N "},
+        {"Elm Street, 12", "Demoland, Springfield"},
+        {"Springvale", centre.c_str()},  // house number 0
+        {"Testonia", ""},                // a country alone
+        {"N ", ""},                      // a position alone
+        {"Main Street, 14", "Demoland, Springfield"},  // "HOME" of another kind: by its address
+        {home.c_str(), "Demoland, Springfield, Main Street, 1"},  // Home
+    };
+    ASSERT_EQ(8, page->lstItems->items.Count());
+    for (int i = 0; i < 8; ++i) {
+        SCOPED_TRACE(i);
+        const std::string title = page->lstItems->items[i].label.c_str();
+        const std::string description = page->lstItems->items[i].description.c_str();
+        EXPECT_EQ(0u, title.find(rows[i].title)) << title;
+        if (std::string(rows[i].description) == "N ")
+            EXPECT_EQ(0u, description.find("N ")) << description;
+        else
+            EXPECT_EQ(rows[i].description, description);
+    }
+    EXPECT_EQ(0, page->lstItems->selectedIndex);
+    EXPECT_TRUE(page->btnOk->enabled);
+    page->lstItems->selectedIndex = 2;
+    Calls();
+    Cmd(page, "ok");
+    EXPECT_FALSE(IsOpen(page));
+    EXPECT_EQ((std::vector<std::string>{"Moving_Map_Goto_Geocode Elm Street 12, Springfield"}),
+              std::vector<std::string>(1, Calls()[0]));
+}
+
+TEST_F(PlacesTest, NoRecentPlacesLeavesOkOffAndTheCountAtNought)
+{
+    app.engine.GetListaBalizasHistorics()->RemoveAll();
+    auto* page = Open(new TPageMenuHistoric(&app, 1));
+    EXPECT_TRUE(page->lstItems->items.IsEmpty());
+    EXPECT_FALSE(page->btnOk->enabled);
+    EXPECT_EQ(TDestinationPages::CountText(&app, 0, true), page->lblInfo->label);
+    Cmd(page, "ok");
+    EXPECT_TRUE(IsOpen(page));
+}
+
+TEST(DestinationPages, ACountTextIsNoTrustedFormat)
+{
+    const struct {
+        const char* format;
+        const char* text;
+    } cases[] = {
+        {"%d items", "7 items"},       {"%5d items", "7 items"},     {"items: %i", "items: 7"},
+        {"%s items", "%s items"},      {"%d of %d", "7 of %d"},      {"100%% %d", "100% 7"},
+        {"no number", "no number"},    {"%n%d", "%n7"},              {"%", "%"},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_STREQ(c.text, TDestinationPages::FormatCount(c.format, 7).c_str()) << c.format;
+}
+
+// ---- course and distance ----
+
+TEST_F(PlacesTest, CourseAndDistanceChecksWhatIsTyped)
+{
+    const struct {
+        int bearing, distance;
+        bool ok;
+    } cases[] = {{0, 1, true}, {359, 1, true}, {360, 1, false}, {-1, 1, false}, {0, 0, false}, {90, -1, false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(c.ok, TPageMenuGotoByCourseAndDistance::Valid(c.bearing, c.distance)) << c.bearing << " " << c.distance;
+    auto* page = Open(new TPageMenuGotoByCourseAndDistance(&app, 0));
+    EXPECT_FALSE(page->btnOk->enabled);
+    const struct {
+        const char* bearing, *distance;
+        bool ok;
+    } typed[] = {{"", "100", false}, {"360", "100", false}, {"0", "1", true}, {"90", "0", false},
+                 {"99999999999999", "5", false}};
+    for (const auto& t : typed) {
+        SetText(page->txtBearing, t.bearing);
+        SetText(page->txtDistance, t.distance);
+        Cmd(page, "refresh");
+        EXPECT_EQ(t.ok, page->btnOk->enabled != 0) << t.bearing << "/" << t.distance;
+    }
+    Cmd(page, "setCurrentBearing");
+    EXPECT_EQ("0", std::string(page->txtBearing->value.c_str()));  // north along Main Street
+}
+
+TEST_F(PlacesTest, CourseAndDistanceWithoutAPositionStaysOpen)
+{
+    app.engine.simulation->SetTime(0);  // no fix yet
+    auto* page = Open(new TPageMenuGotoByCourseAndDistance(&app, 0));
+    SetText(page->txtBearing, "90");
+    SetText(page->txtDistance, "500");
+    Cmd(page, "refresh");
+    Calls();
+    Cmd(page, "ok");
+    EXPECT_TRUE(IsOpen(page));
+    EXPECT_FALSE(Called("Moving_Map_Goto_Geocode"));
+    // With a fix the same goes there and closes.
+    app.engine.simulation->SetTime(12);
+    Cmd(page, "ok");
+    EXPECT_FALSE(IsOpen(page));
+    EXPECT_TRUE(Called("Moving_Map_Goto_Geocode"));
+}
+
+TEST_F(PlacesTest, CourseAndDistanceFromTheEndOfTheRouteOnTheMap)
+{
+    TRuta* route = app.engine.routes[0];
+    app.engine.visor->current = route;
+    auto* page = Open(new TPageMenuGotoByCourseAndDistance(&app, 1));
+    SetText(page->txtBearing, "0");
+    SetText(page->txtDistance, "1000");
+    Cmd(page, "ok");
+    ASSERT_FALSE(IsOpen(page));
+    const TDemoRoute::Point end = route->Puntos().back().at;
+    const TDemoRoute::Point got =
+        TDemoRoute::FromLatLon(page->place.coordinates.latitude, page->place.coordinates.longitude);
+    EXPECT_NEAR(end.x, got.x, 1.0);
+    EXPECT_NEAR(end.y + 1000, got.y, 2.0);
+    app.engine.visor->current = nullptr;
+}
+
+// ---- choose on the map ----
+
+TEST_F(PlacesTest, ChooseOnTheMapCursorAndTap)
+{
+    auto* page = Open(new TPageMenuChooseWithMap(&app, DString("Pick"), 0));
+    EXPECT_STREQ("Pick", page->lblTitle->label.c_str());
+    EXPECT_EQ(19, app.engine.visor->pointerMode);
+    // A touch screen without a mouse: the map cursor comes on.
+    EXPECT_TRUE(TPageMenuChooseWithMap::IsMapCursorActive(&app));
+    EXPECT_FALSE(page->btnOk->enabled);
+    // Nothing picked yet: Ok stays off.
+    Cmd(page, "coordSelected");
+    EXPECT_FALSE(page->btnOk->enabled);
+    // A tap on the map picks the place under it.
+    ui.Advance(100);
+    Tap(page->gadget);
+    Cmd(page, "coordSelected");
+    EXPECT_TRUE(page->btnOk->enabled);
+    // Cancel first only switches the cursor off; the second closes.
+    Cmd(page, "cancel");
+    EXPECT_TRUE(IsOpen(page));
+    EXPECT_FALSE(TPageMenuChooseWithMap::IsMapCursorActive(&app));
+    Cmd(page, "cancel");
+    EXPECT_FALSE(IsOpen(page));
+    EXPECT_EQ(0, app.engine.visor->pointerMode);
+}
+
+TEST_F(PlacesTest, ChooseOnTheMapForABearing)
+{
+    auto* page = Open(new TPageMenuChooseWithMap(&app, DString(), TPageMenuChooseWithMap::PurposeBearing));
+    EXPECT_EQ(24, app.engine.visor->pointerMode);
+    EXPECT_TRUE(page->btnOk->enabled);
+    Cmd(page, "ok");
+    EXPECT_FALSE(IsOpen(page));
+    TValCampo course;
+    app.engine.Retorna_Val_Campo_Global(47, course, false, false);
+    EXPECT_EQ(course.AsInteger(), page->bearing);
+    EXPECT_EQ(0, app.engine.visor->pointerMode);
+}
+
+// ---- itinerary ----
+
+TEST_F(PlacesTest, ItineraryMovesSavesAndRefills)
+{
+    auto* page = Open(new TPageMenuItinerary(&app));
+    ASSERT_EQ(4, page->RowCount());
+    EXPECT_EQ(TDestinationPages::Tr(&app, "{R109}").c_str(), Title(page->rptRepeater->children[0]));
+    EXPECT_EQ("2 Office Springfield", Title(page->rptRepeater->children[1]));
+    auto row = [&](int i, const char* id) {
+        return static_cast<TPDAUIEngineElementBox*>(page->rptRepeater->children[i])->FindElement(id, false);
+    };
+    EXPECT_FALSE(row(0, "btnMoveUp")->enabled);
+    EXPECT_TRUE(row(0, "btnMoveDown")->enabled);
+    EXPECT_FALSE(row(3, "btnMoveDown")->enabled);
+    // Moving the first up or the last down changes nothing.
+    Calls();
+    Cmd(page, "moveUp", 0, row(0, "btnMoveUp"));
+    Cmd(page, "moveDown", 0, row(3, "btnMoveDown"));
+    EXPECT_TRUE(Calls().empty());
+    // A move swaps, saves and selects the moved stop.
+    Cmd(page, "moveDown", 0, row(0, "btnMoveDown"));
+    EXPECT_STREQ("Office", Favourites()[0]->name.c_str());
+    EXPECT_EQ(1, page->SelectedIndex());
+    EXPECT_TRUE(Called("SaveMyDestinations 0"));
+    // The timer's refill keeps the selection.
+    page->OnTimer(TPageMenuItinerary::kRefreshMs, 0);
+    EXPECT_EQ(1, page->SelectedIndex());
+    // Delete asks; no keeps the list, yes removes the stop asked about.
+    Cmd(page, "delete");
+    ASSERT_EQ(1u, app.boxes.size());
+    EXPECT_EQ(4100, app.boxes[0].flags);
+    EXPECT_EQ("deleteEnd", app.boxes[0].closeCommand);
+    page->rptRepeater->SetSelectedIndex(3);  // the refill moved on meanwhile
+    Cmd(page, "deleteEnd", 0);
+    EXPECT_EQ(4, Favourites().Count());
+    Cmd(page, "delete");
+    Cmd(page, "deleteEnd", 1);
+    EXPECT_EQ(3, Favourites().Count());
+    EXPECT_STREQ("Office", Favourites()[0]->name.c_str());
+    EXPECT_EQ(TGeoCode::KindHome, Favourites()[1]->kind == TGeoCode::KindHome ? TGeoCode::KindHome : -1);
+    Calls();
+    Cmd(page, "go");
+    EXPECT_TRUE(Called("RefreshItinerary 0 leaving"));
+    EXPECT_TRUE(Called("Moving_Map_Goto_Itinerary"));
+}
+
+TEST_F(PlacesTest, AFailingSaveIsToldAndTheRowsStay)
+{
+    FailSaves();
+    auto* page = Open(new TPageMenuItinerary(&app));
+    auto* row = static_cast<TPDAUIEngineElementBox*>(page->rptRepeater->children[0])->FindElement("btnMoveDown", false);
+    const std::string before = Title(page->rptRepeater->children[0]);
+    Cmd(page, "moveDown", 0, row);
+    ASSERT_EQ(1u, app.boxes.size());
+    EXPECT_EQ(4096, app.boxes[0].flags);
+    EXPECT_FALSE(app.boxes[0].text.empty());
+    EXPECT_EQ(before, Title(page->rptRepeater->children[0]));  // not refilled
+}
+
+// ---- favourites ----
+
+TEST_F(PlacesTest, FavouritesChooserFiltersAndTakesTheRowShown)
+{
+    auto* page = Open(new TPageMenuMyDestinations(&app, 0));
+    EXPECT_EQ(4, page->lstItems->items.Count());
+    const struct {
+        const char* filter;
+        int rows;
+        const char* first;
+    } cases[] = {{"", 4, "Home"}, {"spr", 3, "Home"}, {"GYM", 1, "Gym"}, {"lake", 1, ""}, {"zz", 0, ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.filter);
+        SetText(page->txtFilter, c.filter);
+        Cmd(page, "refresh");
+        ASSERT_EQ(c.rows, page->lstItems->items.Count());
+        if (c.rows) {
+            EXPECT_EQ(TDestinationPages::Tr(&app, std::string(c.first) == "Home" ? "{R109}" : c.first),
+                      page->lstItems->items[0].label);
+        }
+    }
+    SetText(page->txtFilter, "GYM");
+    Cmd(page, "refresh");
+    Calls();
+    Cmd(page, "ok");
+    EXPECT_FALSE(IsOpen(page));
+    EXPECT_STREQ("Gym", page->place.name.c_str());
+    EXPECT_EQ(TGeoCode::KindFavourite, page->place.kind);
+    EXPECT_TRUE(Called("Moving_Map_Goto_Geocode"));
+}
+
+TEST_F(PlacesTest, FavouritesManagerAddFlowAndHome)
+{
+    auto* manager = Open(new TPageMenuMyDestinationsManager(&app, 0));
+    Cmd(manager, "add");
+    auto* picker = TopAs<TPageChooseLocation>();
+    ASSERT_NE(nullptr, picker);
+    // A place picked: the naming page opens with a suggested name.
+    picker->place.Reset();
+    picker->place.label = "Picnic spot";
+    picker->place.coordinates = TPuntoCoord(0.51, 0.52);
+    picker->Close(1);
+    ui.Advance(100);
+    auto* naming = TopAs<TPageMenuMyDestinationsManagerNew>();
+    ASSERT_NE(nullptr, naming);
+    EXPECT_STREQ("Picnic spot", naming->txtName->value.c_str());
+    EXPECT_TRUE(naming->rdbIsOther->checked);
+    EXPECT_TRUE(naming->btnOk->enabled);
+    SetText(naming->txtName, "  \t ");
+    Cmd(naming, "refreshButtons");
+    EXPECT_FALSE(naming->btnOk->enabled);
+    // Cancelling the name goes back to choosing a place.
+    Cmd(naming, "cancel");
+    ui.Advance(100);
+    picker = TopAs<TPageChooseLocation>();
+    ASSERT_NE(nullptr, picker);
+    picker->place.Reset();
+    picker->place.coordinates = TPuntoCoord(0.5, 0.5);
+    picker->place.street = "Main Street";
+    picker->place.city = "Springfield";
+    picker->place.houseNumber = 3;
+    picker->Close(1);
+    ui.Advance(100);
+    naming = TopAs<TPageMenuMyDestinationsManagerNew>();
+    ASSERT_NE(nullptr, naming);
+    EXPECT_STREQ("Main Street, 3, Springfield", naming->txtName->value.c_str());
+    // Made Home: one Home entry, the new one, selected.
+    naming->rdbIsHome->Select();
+    EXPECT_FALSE(naming->boxName->visible);
+    Cmd(naming, "ok");
+    ui.Advance(100);
+    EXPECT_EQ(manager, Top());
+    int homes = 0;
+    for (int i = 0; i < Favourites().Count(); ++i)
+        homes += Favourites()[i]->kind == TGeoCode::KindHome ? 1 : 0;
+    EXPECT_EQ(1, homes);
+    ASSERT_NE(nullptr, Favourites().Home());
+    EXPECT_EQ(3, Favourites().Home()->houseNumber);
+    EXPECT_EQ(TDestinationPages::Tr(&app, "{R109}"), Favourites().Home()->name);
+    ASSERT_TRUE(manager->lstItems->IsValidIndex(manager->lstItems->selectedIndex));
+    EXPECT_EQ(Favourites().Count(), manager->lstItems->items.Count());
+}
+
+TEST_F(PlacesTest, FavouritesManagerDeletesAndRenames)
+{
+    auto* manager = Open(new TPageMenuMyDestinationsManager(&app, 0));
+    const int rows = manager->lstItems->items.Count();
+    manager->lstItems->selectedIndex = rows - 1;
+    Cmd(manager, "delete");
+    Cmd(manager, "deleteEnd", 1);
+    ASSERT_EQ(rows - 1, manager->lstItems->items.Count());
+    EXPECT_EQ(rows - 2, manager->lstItems->selectedIndex);  // the new last row
+    EXPECT_TRUE(manager->btnGo->visible);
+    // Rename the selected (Gym) through the text input page.
+    Cmd(manager, "rename");
+    auto* input = TopAs<TPageInputBox>();
+    ASSERT_NE(nullptr, input);
+    input->txtValue->value = "Sports club";
+    Cmd(input, "ok");
+    ui.Advance(100);
+    EXPECT_EQ(manager, Top());
+    EXPECT_STREQ("Sports club", manager->lstItems->items[manager->lstItems->selectedIndex].label.c_str());
+    EXPECT_STREQ("Sports club", Favourites()[2]->name.c_str());
+    // Go: guidance there, and the pages close down to the first.
+    Calls();
+    Cmd(manager, "go");
+    EXPECT_TRUE(Called("Moving_Map_Goto_Geocode"));
+    EXPECT_FALSE(IsOpen(manager));
+}
+
+TEST_F(PlacesTest, NamingSuggestions)
+{
+    TGeoCode p;
+    p.label = "Lake view";
+    EXPECT_STREQ("Lake view", TPageMenuMyDestinationsManagerNew::SuggestedName(p).c_str());
+    p.city = "Springfield";
+    EXPECT_STREQ("Springfield", TPageMenuMyDestinationsManagerNew::SuggestedName(p).c_str());
+    p.street = "Oak Road";
+    EXPECT_STREQ("Oak Road, Springfield", TPageMenuMyDestinationsManagerNew::SuggestedName(p).c_str());
+    p.houseNumber = 12;
+    EXPECT_STREQ("Oak Road, 12, Springfield", TPageMenuMyDestinationsManagerNew::SuggestedName(p).c_str());
+}
+
+// ---- points of interest ----
+
+TEST_F(PlacesTest, POIsOfACategoryListInTheOrderOfTheIds)
+{
+    auto* page = Open(new TPageMenuPOIS(&app, DString(), TPageMenuPOIS::PurposeCategoryList, DString(),
+                                       DString("4619,4620")));
+    EXPECT_EQ(TDestinationPages::Tr(&app, "{R217}"), page->btnCategory->label);
+    ASSERT_GE(page->results.Count(), 5);
+    // Parking (4619) first, nearest first, then the garages (4620).
+    int firstGarage = -1;
+    for (int i = 0; i < page->results.Count(); ++i)
+        if (std::string(page->results[i].label.c_str()).find("Garage") != std::string::npos && firstGarage < 0)
+            firstGarage = i;
+    ASSERT_GT(firstGarage, 0);
+    for (int i = 0; i < page->results.Count(); ++i)
+        EXPECT_EQ(i >= firstGarage, std::string(page->results[i].label.c_str()).find("Garage") != std::string::npos);
+    EXPECT_STREQ("Central Parking", page->results[0].label.c_str());
+    EXPECT_EQ(0, page->lstItems->selectedIndex);
+    EXPECT_TRUE(page->btnOk->enabled);
+    EXPECT_TRUE(page->btnDetails->enabled);
+    Calls();
+    Cmd(page, "ok");
+    EXPECT_FALSE(IsOpen(page));
+    EXPECT_EQ(TGeoCode::KindPOI, page->place.kind);
+    EXPECT_TRUE(Called("Moving_Map_Goto_Geocode Central Parking"));
+}
+
+TEST_F(PlacesTest, POIsPickingFlowAndItsCancel)
+{
+    auto* page = Open(new TPageMenuPOIS(&app, DString("Near"), 0, DString(), DString()));
+    auto* picker = TopAs<TPageChooseLocation>();
+    ASSERT_NE(nullptr, picker);
+    Cmd(picker, "cancel");
+    ui.Advance(100);
+    EXPECT_EQ(bottom, Top());  // the page went with the picker
+
+    page = Open(new TPageMenuPOIS(&app, DString("Near"), 0, DString(), DString()));
+    picker = TopAs<TPageChooseLocation>();
+    ASSERT_NE(nullptr, picker);
+    picker->place.Reset();
+    picker->place.kind = TGeoCode::KindAddress;
+    picker->place.city = "Springvale";
+    picker->place.coordinates = TPuntoCoord(0.5 + 700 / 111320.0, 0.5 + 4900 / (111320.0 * std::cos(0.5 * 3.14159265358979 / 180)));
+    picker->Close(1);
+    ui.Advance(100);
+    ASSERT_EQ(page, Top());
+    EXPECT_STREQ("Springvale", page->btnReference->label.c_str());
+    // Without a category tree every category is searched, nearest first.
+    ASSERT_FALSE(page->results.IsEmpty());
+    EXPECT_STREQ("Quay Cafe", page->results[0].label.c_str());
+    // A place without a position shows only its detail.
+    bool sawUnplaced = false;
+    for (int i = 0; i < page->results.Count(); ++i)
+        if (page->results[i].distance == -1) {
+            EXPECT_EQ(page->results[i].detail, page->lstItems->items[i].description);
+            sawUnplaced = true;
+        }
+    EXPECT_TRUE(sawUnplaced);
+    // A row named "..." cannot be chosen.
+    for (int i = 0; i < page->results.Count(); ++i)
+        if (page->results[i].label == "...")
+            page->lstItems->selectedIndex = i;
+    Cmd(page, "ok");
+    EXPECT_TRUE(IsOpen(page));
+}
+
+TEST_F(PlacesTest, POIDetailRows)
+{
+    const struct {
+        const char* source;
+        int number;
+        const char* text;
+    } streets[] = {{"testville-FRANCE-rules.map", 5, "5 First Street"},
+                   {"demo.map", 0, "First Street 0"},
+                   {"demo.map", -1, "First Street"},
+                   {"France", -1, "First Street"}};
+    for (const auto& s : streets) {
+        TGeoCode a;
+        a.sourceName = s.source;
+        a.street = "First Street";
+        a.houseNumber = s.number;
+        EXPECT_STREQ(s.text, TPageMenuPOIDetail::StreetText(a).c_str()) << s.source << s.number;
+    }
+    TGeoCode poi;
+    poi.label = "Summit Inn";
+    poi.sourceName = "demo.poi";
+    poi.distance = 2500;
+    auto* page = Open(new TPageMenuPOIDetail(&app, poi, TGeoCode(), false));
+    auto* rows = static_cast<TPDAUIEngineElementBox*>(page->boxResult);
+    ASSERT_GE(rows->children.Count(), 3);
+    auto value = [&](int i) {
+        return static_cast<TPDAUIEngineElementBox*>(rows->children[i])->FindElement("lblResultTemplateValue", false);
+    };
+    EXPECT_STREQ("Summit Inn", value(0)->label.c_str());
+    // The detail is over 25 characters: its row is twice as high.
+    bool doubled = false;
+    for (int i = 0; i < rows->children.Count(); ++i)
+        if (value(i)->label == "Mountain inn with panoramic terrace")
+            doubled = value(i)->minimumHeight > 0;
+        else
+            EXPECT_EQ(0, value(i)->minimumHeight) << value(i)->label.c_str();
+    EXPECT_TRUE(doubled);
+    EXPECT_STREQ("2.5 km", value(rows->children.Count() - 1)->label.c_str());
+    // 25 characters exactly are not long.
+    page->AddRow(DString("x"), DString("1234567890123456789012345"));
+    EXPECT_EQ(0, value(rows->children.Count() - 1)->minimumHeight);
+    page->AddRow(DString("x"), DString("12345678901234567890123456"));
+    EXPECT_GT(value(rows->children.Count() - 1)->minimumHeight, 0);
+}
+
+TEST_F(PlacesTest, POIsByNameSharedAndUniqueNames)
+{
+    auto* page = Open(new TPageMenuPOISByName(&app, DString("By name"), 0, DString("demo.poi")));
+    EXPECT_TRUE(page->categoryChosen);  // no tree to choose in: every category
+    Type(page, "CENTRAL");
+    ASSERT_EQ(1, page->lstItems->items.Count());
+    EXPECT_STREQ("Central Parking", page->lstItems->items[0].label.c_str());
+    const std::string description = page->lstItems->items[0].description.c_str();
+    EXPECT_EQ("(3)", description.substr(description.size() - 3));
+    EXPECT_TRUE(page->btnOk->enabled);
+    EXPECT_FALSE(page->btnDetails->enabled);
+    // Shared by 3: "ok" lists them; cancelling there leaves the name page as it was.
+    Cmd(page, "ok");
+    auto* details = TopAs<TPageMenuPOISByNameDetails>();
+    ASSERT_NE(nullptr, details);
+    EXPECT_EQ(3, details->lstItems->items.Count());
+    Cmd(details, "cancel");
+    ui.Advance(100);
+    EXPECT_EQ(page, Top());
+    EXPECT_TRUE(IsOpen(page));
+    EXPECT_EQ(1, page->lstItems->items.Count());
+    // A name nobody has enables every key.
+    Type(page, "ZZ");
+    EXPECT_STREQ("*", page->kbbKeyboardBox->allowedCharacters.c_str());
+    for (int i = 0; i < 9; ++i)
+        Cmd(page, "back");
+    Type(page, "GRAND");
+    ASSERT_EQ(1, page->lstItems->items.Count());
+    EXPECT_TRUE(page->btnDetails->enabled);
+    Calls();
+    Cmd(page, "ok");
+    EXPECT_FALSE(IsOpen(page));
+    EXPECT_TRUE(Called("Moving_Map_Goto_Geocode Grand Hotel"));
+}
+
+TEST_F(PlacesTest, POIsByNameToShowOnTheMapStaysOpen)
+{
+    auto* page = Open(new TPageMenuPOISByName(&app, DString(), 3, DString("demo.poi")));
+    Type(page, "GRAND");
+    Ran();
+    Answers();
+    Cmd(page, "ok");
+    EXPECT_TRUE(IsOpen(page));
+    EXPECT_EQ(std::vector<int>{157}, Ran());
+    ASSERT_NE(nullptr, dynamic_cast<TGeoCode*>(app.engine.visor->current));
+    Cmd(page, "cancel");
+    EXPECT_FALSE(IsOpen(page));
+    ui.Advance(100);  // gone: the library's request is answered with the place shown
+    EXPECT_EQ(1u, Answers().size());
+    // The viewer kept its own copy of the place the page showed.
+    auto* shown = dynamic_cast<TGeoCode*>(app.engine.visor->current);
+    ASSERT_NE(nullptr, shown);
+    EXPECT_STREQ("Grand Hotel", shown->label.c_str());
+}
+
+// ---- the location chooser and the pickers ----
+
+TEST_F(PlacesTest, LocationChooserRowsByMapAndList)
+{
+    const struct {
+        bool routable;
+        int shortList;
+        std::vector<int> values;
+    } cases[] = {
+        {true, 0, {0, 1, 2, 3, 5, 4, 6, 7, 8}},
+        {false, 0, {0, 1, 3, 5, 4, 6, 8}},
+        {true, 1, {2, 3, 5, 4, 6, 7, 8}},
+        {false, 1, {3, 5, 4, 6, 8}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.values.size());
+        app.engine.noRoutableMap = !c.routable;
+        auto* page = Open(new TPageChooseLocation(&app, DString(), 0, c.shortList));
+        std::vector<int> values;
+        for (int i = 0; i < page->lstItems->items.Count(); ++i)
+            values.push_back(page->lstItems->items[i].id);
+        EXPECT_EQ(c.values, values);
+        EXPECT_FALSE(page->btnOk->enabled);
+        ClearAbove();
+    }
+    app.engine.noRoutableMap = false;
+}
+
+TEST_F(PlacesTest, LocationChooserWaysOpenTheirPagesAndFinish)
+{
+    const struct {
+        const char* way;
+        const char* step;
+        bool opens;
+    } ways[] = {
+        {"selectAddress", "selectAddressEnd", true},
+        {"selectChooseByMap", "selectChooseByMapEnd", true},
+        {"selectByBearingAndDistance", "selectByBearingAndDistanceEnd", true},
+        {"selectPOI", "selectPOIEnd", true},
+        {"selectFavorite", "selectFavoriteEnd", true},
+        {"selectCoordinates", "", false},  // no properties editor in this program yet
+        {"selectWaypoint", "", false},     // nor a data tree
+    };
+    for (const auto& w : ways) {
+        SCOPED_TRACE(w.way);
+        auto* page = Open(new TPageChooseLocation(&app, DString(), 0, 0));
+        Cmd(page, w.way);
+        EXPECT_EQ(w.opens, Top() != page);
+        if (w.opens)
+            EXPECT_STREQ(w.step, Top()->replyCommand.name.c_str());
+        EXPECT_EQ(nullptr, page->newWaypoint);
+        ClearAbove();
+    }
+    // A step page that closes with a place finishes the chooser; in answer
+    // mode 1 the library is answered once.
+    for (int mode : {0, 1}) {
+        SCOPED_TRACE(mode);
+        auto* page = Open(new TPageChooseLocation(&app, DString(), mode, 0));
+        page->keepAfterClose = 1;  // read after it closed
+        Cmd(page, "selectFavorite");
+        auto* favourites = TopAs<TPageMenuMyDestinations>();
+        ASSERT_NE(nullptr, favourites);
+        Answers();
+        Cmd(favourites, "ok");
+        ui.Advance(100);
+        EXPECT_EQ(bottom, Top());
+        EXPECT_FALSE(IsOpen(page));
+        EXPECT_STREQ(TDestinationPages::Tr(&app, "{R109}").c_str(), page->place.name.c_str());
+        EXPECT_EQ(mode == 1 ? 1u : 0u, Answers().size());
+        delete page;
+        EXPECT_TRUE(Answers().empty());  // going answers nothing more
+    }
+    // An address whose position cannot be found leaves the chooser open.
+    auto* page = Open(new TPageChooseLocation(&app, DString(), 1, 0));
+    Cmd(page, "selectAddress");
+    auto* address = TopAs<TPageMenuAddress>();
+    ASSERT_NE(nullptr, address);
+    address->place.Reset();
+    address->place.city = "Atlantis";
+    address->place.street = "Nowhere";
+    address->Close(1);
+    ui.Advance(100);
+    EXPECT_EQ(page, Top());
+    EXPECT_TRUE(IsOpen(page));
+    Answers();
+    // Cancel in answer mode 1 answers the library with no place.
+    Cmd(page, "cancel");
+    EXPECT_EQ((std::vector<std::string>{"EndAskGeoCode 0: unsolicited"}), Answers());
+}
+
+TEST_F(PlacesTest, CountryAndLanguagePickers)
+{
+    auto* country = Open(new TPageChooseCountry(&app));
+    ASSERT_EQ(2, country->lstItems->items.Count());
+    EXPECT_EQ(0, country->initialIndex);
+    EXPECT_TRUE(country->lstItems->items[0].mark);
+    Cmd(country, "listBoxElementSelectedIndexChanged");
+    EXPECT_FALSE(country->btnOk->enabled);  // the initial row
+    Cmd(country, "ok");
+    EXPECT_TRUE(IsOpen(country));
+    country->lstItems->selectedIndex = 1;
+    Cmd(country, "listBoxElementSelectedIndexChanged");
+    EXPECT_TRUE(country->btnOk->enabled);
+    EXPECT_TRUE(country->lstItems->items[1].mark);
+    EXPECT_FALSE(country->lstItems->items[0].mark);
+    Cmd(country, "ok");
+    EXPECT_STREQ("Testonia", country->chosenName.c_str());
+    ClearAbove();
+
+    auto* language = Open(new TPageChooseLanguage(&app));
+    ASSERT_EQ(app.engine.GetIdioma_Count(), language->lstItems->items.Count());
+    const int current = language->lstItems->selectedIndex;
+    ASSERT_GE(current, 0);
+    EXPECT_TRUE(language->btnOk->enabled);  // also for the language in use
+    EXPECT_TRUE(language->btnCancel->visible);
+    Cmd(language, "ok");
+    EXPECT_FALSE(IsOpen(language));
+    EXPECT_EQ(current, app.engine.config->languageId.GetValor());
+}
+
+} // namespace
