@@ -96,7 +96,8 @@ TEST(StressDialogs, RandomInputOverEveryDialogPage)
                 case 8:
                     // Changed data to offer, now and then; any mode, known or not.
                     if (next(2))
-                        app.engine.GetDatos()->NuevaBaliza("Camp", TDemoRoute::Point{next(100), next(100)});
+                        app.engine.GetDatos()->NuevaBaliza(
+                            "Camp", TDemoRoute::Point{(double)next(100), (double)next(100)});
                     app.ui->OpenPage(new TPageInputSaveFiles(&app, next(5) - 1, next(2) ? "Save" : nullptr, nullptr));
                     break;
                 case 9:

@@ -79,7 +79,9 @@ TEST_F(SaveFilesTest, EachModeSavesTheCheckedElementsThenDoesItsPart)
             Box(0)->checked = false;
         if (c.answer == YesNoneChecked)
             Box(1)->checked = false;
-        Send(page, c.answer == No ? "no" : c.answer == Cancel ? "cancel" : "yes");
+        // Straight to the page: it is read before the engine lets it go.
+        TPDAUIEngineCommand answer(nullptr, c.answer == No ? "no" : c.answer == Cancel ? "cancel" : "yes");
+        page->OnCommand(answer);
         EXPECT_EQ(c.savedA, !a->EstaModificado());
         EXPECT_EQ(c.savedB, !b->EstaModificado());
         EXPECT_EQ(c.command != nullptr, app.Called("command 2613"));
