@@ -496,6 +496,7 @@ bool TOrbetaApp::ChoosePlace(int source, const DString& title, const TPDAUIEngin
     case 7: {
         auto* tree = new TPageArbolDeDatos(this, engine.GetRaizDatos(405), TPageArbolDeDatos::ViewChooseChecked,
                                            nullptr, true, engine.NomComanda(405), false);
+        tree->answered = true;  // a page's picker: the library asked nothing
         page = tree;
         data = &tree->chosen;  // a TElementoGPS* set by its "ok"
         break;
@@ -504,14 +505,18 @@ bool TOrbetaApp::ChoosePlace(int source, const DString& title, const TPDAUIEngin
         return false;
     }
     page->replyCommand = reply;
-    page->replyCommand.data = data;
+    page->replyCommand.data = reinterpret_cast<intptr_t>(data);
     uiEngine->OpenPage(page);
     return true;
 }
 
 TPDAUIEngineElementPage* TOrbetaApp::NewDataTreePage(TElementoGPS* root, int view, const DString& title)
 {
-    return root ? new TPageArbolDeDatos(this, root, view, nullptr, true, title, false) : nullptr;
+    if (!root)
+        return nullptr;
+    auto* tree = new TPageArbolDeDatos(this, root, view, nullptr, true, title, false);
+    tree->answered = true;  // a page's picker: the library asked nothing
+    return tree;
 }
 
 TElementoGPS* TOrbetaApp::DataTreeChoice(TPDAUIEngineElementPage* closed)

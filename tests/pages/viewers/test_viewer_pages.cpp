@@ -1,5 +1,6 @@
 // The image, text and attachment viewers, the about page and the UI engine
 // status page on the default skin, opened as the application opens them.
+#include <regex>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -367,6 +368,8 @@ TEST_F(ViewerTest, TheStatusReportOfAFixedEngineMatchesItsGoldenText)
         const size_t start = at + strlen(label), end = report.find('\n', start);
         report.replace(start, end - start, "#");
     }
+    // A resource's bytes count its path, which depends on where the tree is.
+    report = std::regex_replace(report, std::regex(" res \\([0-9]+ bytes\\)"), " res (# bytes)");
     const std::string golden = testpaths::Fixture("golden/pages/ui_engine_status.txt");
     if (std::getenv("ORBETA_UPDATE_GOLDEN"))
         testpaths::Write(golden, report);
