@@ -76,29 +76,7 @@ TEST(ExecWired, EveryRowOpensItsPageAndAnswersOnce)
              a.QueueAttachment(nullptr, f, "Photo", 2);
          },
          Is<TPageAttachmentViewer>()},
-        // Pages of the others' work: listed, not checked here.
-        {"123 show in map", Command(123), nullptr},
-        {"126 data tree", Command(126), nullptr},
-        {"199 language", Command(199), nullptr},
-        {"230 data-page template", Command(230), nullptr},
-        {"232 satellites", Command(232), nullptr},
-        {"272 address", Command(272), nullptr},
-        {"273 recent places", Command(273), nullptr},
-        {"274 favourites", Command(274), nullptr},
-        {"275 choose on map", Command(275), nullptr},
-        {"367 favourites manager", Command(367), nullptr},
-        {"405 data tree", Command(405), nullptr},
-        {"451 properties", Command(451), nullptr},
-        {"502 save files", Command(502), nullptr},
-        {"600 status", Command(600), nullptr},
-        {"807 route simulator", Command(807), nullptr},
-        {"2463 POIs", Command(2463), nullptr},
-        {"2464 data field", Command(2464), nullptr},
-        {"2465 itinerary", Command(2465), nullptr},
-        {"2470 course and distance", Command(2470), nullptr},
-        {"2528 POIs by name", Command(2528, "demo.poi"), nullptr},
     };
-    std::vector<std::string> remaining;
     for (const Wired& r : rows) {
         SCOPED_TRACE(r.name);
         ExecApp app;
@@ -113,37 +91,22 @@ TEST(ExecWired, EveryRowOpensItsPageAndAnswersOnce)
         r.run(app, &reply);
         app.ui->Advance(100);
         const bool notAvailable = app.Logged("is not available");
-        if (!r.opened) {
-            if (notAvailable)
-                remaining.push_back(r.name);
-            while (app.ui->GetPageCount() > 2) {
-                app.ui->GetTopPage()->Close(0);
-                app.ui->Advance(100);
-            }
-        } else {
-            EXPECT_FALSE(notAvailable);
-            TPDAUIEngineElementPage* top = app.ui->GetTopPage();
-            ASSERT_TRUE(r.opened(top)) << (top ? top->pageName.c_str() : "none");
-            TPDAUIEngineCommand cancel(nullptr, "cancel");
-            top->OnCommand(cancel);
-            app.ui->Advance(200);
-            EXPECT_EQ(2, app.ui->GetPageCount());
-            // A page opened for a command answers its caller once, when it closes.
-            const std::vector<std::string> got = source.Names();
-            const int answers = (int)std::count(got.begin(), got.end(), "rowEnd");
-            const std::string n = r.name;
-            const bool command = n[0] >= '0' && n[0] <= '9';
-            EXPECT_EQ(command ? 1 : 0, answers);
-        }
+        EXPECT_FALSE(notAvailable);
+        TPDAUIEngineElementPage* top = app.ui->GetTopPage();
+        ASSERT_TRUE(r.opened(top)) << (top ? top->pageName.c_str() : "none");
+        TPDAUIEngineCommand cancel(nullptr, "cancel");
+        top->OnCommand(cancel);
+        app.ui->Advance(200);
+        EXPECT_EQ(2, app.ui->GetPageCount());
+        // A page opened for a command answers its caller once, when it closes.
+        const std::vector<std::string> got = source.Names();
+        const int answers = (int)std::count(got.begin(), got.end(), "rowEnd");
+        const std::string n = r.name;
+        const bool command = n[0] >= '0' && n[0] <= '9';
+        EXPECT_EQ(command ? 1 : 0, answers);
         app.ui->pages.RemoveAllEqual(&source);
         app.ui->pages.RemoveAllEqual(&main);
     }
-    // What remains for the pages still to come, in the test's output.
-    std::string list;
-    for (const std::string& r : remaining)
-        list += (list.empty() ? "" : ", ") + r;
-    RecordProperty("still_not_available", list);
-    std::printf("still not available: %s\n", list.empty() ? "none" : list.c_str());
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "enginelib/nav/TBaliza.h"
 #include "enginelib/nav/TGeoCode.h"
 #include "pages/datafields/TPageRouteSimulator.h"
+#include "pages/destinations/TPageMenuAddress.h"
 #include "support/GoldenImage.h"
 #include "uiengine/controls/TPDAUIEngineElementButton.h"
 #include "uiengine/controls/TPDAUIEngineElementComboBox.h"
@@ -124,9 +125,13 @@ TEST_F(SimulatorTest, HomeWithoutAHomePlaceLeavesTheSideAndSaysSo)
 TEST_F(SimulatorTest, PickersAnswersSetTheSide)
 {
     Simulator* page = OpenSimulator();
-    // The picker pages are not part of this program yet: asked, the side stays.
+    // The address page opens over the simulator; closed without a place, the side stays.
     Pick(page, true, 1);
-    EXPECT_TRUE(app.Logged("ChoosePlace: TPageMenuAddress purpose 3 is not available"));
+    auto* address = Top<TPageMenuAddress>();
+    ASSERT_NE(nullptr, address);
+    EXPECT_EQ(TPageMenuAddress::PurposeReturnPlace, address->purpose);
+    app.ui->ClosePage(address, true);
+    EXPECT_EQ(page, Top<Simulator>());
     EXPECT_EQ(0, page->from.kind);
     TGeoCode picked = Place("Picked", 0.5, 0.5);
     picked.kind = TGeoCode::KindPicked;
@@ -134,15 +139,18 @@ TEST_F(SimulatorTest, PickersAnswersSetTheSide)
     reply.result = 1;
     page->OnCommand(reply);
     EXPECT_EQ(TGeoCode::KindPicked, page->from.kind);
+    // The data tree hands back where its chosen element is.
     TBaliza mark("Mark 1", TDemoRoute::Point{100, 200}, false);
-    TPDAUIEngineCommand tree(nullptr, "pageArbolDeDatosToEnd", (intptr_t)static_cast<TElementoGPS*>(&mark));
+    TElementoGPS* chosen = &mark;
+    TPDAUIEngineCommand tree(nullptr, "pageArbolDeDatosToEnd", (intptr_t)&chosen);
     tree.result = 1;
     page->OnCommand(tree);
     EXPECT_EQ(TGeoCode::KindWaypoint, page->to.kind);
     EXPECT_EQ(&mark, page->to.waypoint);
     EXPECT_STREQ("Mark 1", page->lblTo->label.c_str());
-    // Not a waypoint, or no result: unchanged.
-    TPDAUIEngineCommand other(nullptr, "pageArbolDeDatosToEnd", (intptr_t)static_cast<TElementoGPS*>(&picked));
+    // No element, or no result: unchanged.
+    TElementoGPS* folder = nullptr;
+    TPDAUIEngineCommand other(nullptr, "pageArbolDeDatosToEnd", (intptr_t)&folder);
     other.result = 1;
     page->OnCommand(other);
     EXPECT_EQ(&mark, page->to.waypoint);

@@ -535,6 +535,11 @@ TEST_F(PropertiesTest, ZoomToAnswersOnceAndAModeFivePageNeverAnswers)
 {
     TPageProperties* page = OpenProperties(&element, 4);
     app.executed.clear();
+    // The object is shown on the map page modally: its OK is pressed while it runs.
+    app.ui->ScriptCall(app.ui->Now() + 300, [](TestEngine& e, void*) {
+        TPDAUIEngineCommand ok(nullptr, "ok");
+        e.GetTopPage()->OnCommand(ok);
+    }, nullptr);
     Send(page, "zoomto");
     EXPECT_EQ(page, Top<TPageProperties>());
     EXPECT_EQ(std::vector<std::string>{"157"}, app.executed);
