@@ -25,6 +25,8 @@ TEST(StressDestinations, RandomInputOverEveryDestinationPage)
         },
         &app);
     RecMain main(&app);
+    app.ui->cancelStarvedModals = true;
+    app.ui->modalIdleLimitMs = 2000;
     app.ui->OpenPage(&main);
     app.engine.simulation->SetTime(12);
 

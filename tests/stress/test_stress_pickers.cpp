@@ -39,6 +39,8 @@ TEST(StressPickers, RandomInputOverThePropertiesEditorAndTheChoosers)
         app.engine.SetCallbackFileOpen(
             [](void* u, TOpenFileNameLumor& r) { return static_cast<TOrbetaApp*>(u)->ShowFileOpen(r); }, &app);
         RecMain main(&app);
+        app.ui->cancelStarvedModals = true;
+        app.ui->modalIdleLimitMs = 2000;
         app.ui->OpenPage(&main);
 
         uint32_t state = 20261233;

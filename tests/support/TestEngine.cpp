@@ -262,7 +262,13 @@ void TestEngine::RunModalLoop(int pageCount)
         if (script_.empty()) {
             if (idleSince < 0)
                 idleSince = now;
-            else if (now - idleSince > modalIdleLimitMs) {
+            else if (now - idleSince > modalIdleLimitMs && cancelStarvedModals) {
+                TPDAUIEngineCommand cancel(nullptr, "cancel");
+                GetTopPage()->OnCommand(cancel);
+                if (!GetTopPage()->closing)
+                    GetTopPage()->Close(0);
+                idleSince = -1;
+            } else if (now - idleSince > modalIdleLimitMs) {
                 ADD_FAILURE() << "modal loop starved: no scripted input left and "
                               << pages.Count() << " pages still open (waiting for "
                               << pageCount << ")";

@@ -103,6 +103,9 @@ public:
     // Virtual ms the modal loop may idle after the script runs out before it
     // reports a starved loop (a test failure) and quits.
     int modalIdleLimitMs = 60000;
+    // Random-input runs reach modal pages with no script to answer them: when
+    // set, a starved modal loop cancels its top page instead of failing.
+    bool cancelStarvedModals = false;
     // Called at every repaint (after it), e.g. to sample transition state.
     void (*onPaint)(TestEngine&, void*) = nullptr;
     void* onPaintData = nullptr;
