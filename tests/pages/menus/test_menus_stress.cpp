@@ -17,6 +17,8 @@ TEST(MenusStress, RandomInputOverTheMenuPages)
     };
     TPageMain* main = new TPageMain(&app);
     app.mainPage = main;
+    app.ui->cancelStarvedModals = true;
+    app.ui->modalIdleLimitMs = 2000;
     app.ui->OpenPage(main);
     app.ui->Advance(500);
     ASSERT_NE(nullptr, main->LiveMapPage());
