@@ -17,6 +17,14 @@ public:
         hijos.push_back(std::move(child));
         return hijos.back().get();
     }
+    // Lists its children like any element of the library's, so that a data
+    // tree page can open it.
+    void HijosDirectos(std::vector<TElementoGPS*>& out, bool) const override
+    {
+        for (const auto& child : hijos)
+            out.push_back(child.get());
+    }
+    int NumHijos() const override { return (int)hijos.size(); }
     int categoryId;  // 0: a folder
     std::vector<std::unique_ptr<TElementoGPS>> hijos;
 };

@@ -806,7 +806,9 @@ void TPageArbolDeDatos::OnCommand(TPDAUIEngineCommand& command)
         }
         chosen = element;
         bool keepOpen = false;
-        Answer(1, element, keepOpen);
+        // A page's own picker (or a request already answered) tells the library nothing.
+        if (!answered)
+            Answer(1, element, keepOpen);
         if (!keepOpen)
             Close(1);
     } else if (n == "cancel") {

@@ -18,6 +18,7 @@
 #include "pages/destinations/TPageMenuPOIDetail.h"
 #include "pages/destinations/TPageMenuPOIS.h"
 #include "pages/destinations/TPageMenuPOISByName.h"
+#include "pages/menus/TPageArbolDeDatos.h"
 #include "pages/menus/TPageMenu.h"
 #include "pages/pickers/TPageChooseCountry.h"
 #include "pages/pickers/TPageChooseLocation.h"
@@ -223,11 +224,24 @@ TEST_F(DestinationWalk, HomeItineraryAndPointsOfInterest)
     app.ui->Advance(200);
     EXPECT_EQ(1, Calls("Moving_Map_Goto_Geocode"));
 
-    // A point of interest by name, to its details.
+    // A point of interest by name: its category first, then the name, to its
+    // details.
     app.ExecuteCommand(2528, nullptr, -1, "demo.poi", nullptr, -1, nullptr, nullptr);
+    app.ui->Advance(200);
+    auto* categories = Top<TPageArbolDeDatos>();
+    ASSERT_NE(nullptr, categories);
+    Frame("pois_by_name_category");
+    int parking = -1;
+    for (int i = 0; i < categories->lstItems->items.Count(); ++i)
+        if (categories->lstItems->items[i].label == "Parking")
+            parking = i;
+    ASSERT_GE(parking, 0);
+    categories->lstItems->selectedIndex = parking;
+    Cmd(categories, "ok");
     app.ui->Advance(200);
     auto* byName = Top<TPageMenuPOISByName>();
     ASSERT_NE(nullptr, byName);
+    EXPECT_STREQ("Parking", byName->btnCategory->label.c_str());
     Type(byName, "CENTRAL");
     Frame("pois_by_name");
     Cmd(byName, "ok");

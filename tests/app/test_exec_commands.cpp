@@ -386,7 +386,12 @@ TEST(ExecTable, EachRowOpensAsksOrRunsWhatItShould)
         {"viewer operation", 2486, nullptr, nullptr, false, -1, nullptr, nullptr, "operation 2486 4 0"},
         {"nothing", 2540, nullptr, nullptr, false, -1, nullptr, nullptr, nullptr},
         {"POIs by name", 2528, "demo.poi", nullptr, false, -1, nullptr, nullptr,
-         "Carga_Mapa_Vectorial_Routing 4 demo.poi", nullptr, [](ExecApp& a) { DropTop<TPageMenuPOISByName>(a); }},
+         "Carga_Mapa_Vectorial_Routing 4 demo.poi", nullptr,
+         [](ExecApp& a) {
+             // The category is chosen first, on the data tree over the page.
+             DropTop<TPageArbolDeDatos>(a);
+             DropTop<TPageMenuPOISByName>(a);
+         }},
         {"place names", 2528, "Noms de lieux NMX.vmap", nullptr, false, -1, nullptr, nullptr, nullptr, nullptr,
          [](ExecApp& a) { DropTop<TPageMenuPOISPlaceNames>(a); }},
         {"POIs of an unknown map file", 2508, "x.vmap", nullptr, false, TPageMessageBox::TypeInformation,

@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "enginelib/nav/TElementoGPS.h"
 #include "enginelib/nav/TLumorGPSEngineInterface.h"
+#include "pages/menus/TPageArbolDeDatos.h"
 #include "pages/menus/menus_fixture.h"
 #include "uiengine/controls/TPDAUIEngineElementKeyboardBox.h"
 #include "uiengine/controls/TPDAUIEngineElementListBox.h"
@@ -86,6 +88,29 @@ protected:
     T* TopAs()
     {
         return dynamic_cast<T*>(ui.GetTopPage());
+    }
+    // On the data tree a page opened on top: chooses the row of that name with
+    // "ok" (null: cancels the tree); answers whether there was such a row.
+    bool ChooseInTree(const char* name)
+    {
+        auto* tree = TopAs<TPageArbolDeDatos>();
+        if (!tree || !tree->lstItems)
+            return false;
+        if (!name) {
+            Cmd(tree, "cancel");
+            ui.Advance(100);
+            return true;
+        }
+        for (int i = 0; i < tree->lstItems->items.Count(); ++i) {
+            TElementoGPS* element = TPageArbolDeDatos::ElementOf(tree->lstItems->items[i]);
+            if (element && element->GetNombre() == name) {
+                tree->lstItems->selectedIndex = i;
+                Cmd(tree, "ok");
+                ui.Advance(100);
+                return true;
+            }
+        }
+        return false;
     }
 };
 

@@ -450,6 +450,24 @@ TEST_F(PlacesTest, POIsPickingFlowAndItsCancel)
     ui.Advance(100);
     EXPECT_EQ(bottom, Top());  // the page went with the picker
 
+    // A reference, then the category tree cancelled: the page goes too.
+    page = Open(new TPageMenuPOIS(&app, DString("Near"), 0, DString(), DString()));
+    picker = TopAs<TPageChooseLocation>();
+    ASSERT_NE(nullptr, picker);
+    ASSERT_TRUE(picker->lstItems->IsValidIndex(0));
+    picker->lstItems->selectedIndex = 0;  // the current position
+    Cmd(picker, "ok");
+    ui.Advance(100);
+    auto* tree = TopAs<TPageArbolDeDatos>();
+    ASSERT_NE(nullptr, tree);
+    EXPECT_STREQ("changeCategoryEnd", tree->replyCommand.name.c_str());
+    EXPECT_TRUE(tree->okButton);
+    EXPECT_FALSE(tree->rootRow);
+    Answers();
+    ASSERT_TRUE(ChooseInTree(nullptr));
+    EXPECT_EQ(bottom, Top());
+    EXPECT_TRUE(Answers().empty());  // the library asked for no list
+
     page = Open(new TPageMenuPOIS(&app, DString("Near"), 0, DString(), DString()));
     picker = TopAs<TPageChooseLocation>();
     ASSERT_NE(nullptr, picker);
@@ -459,9 +477,13 @@ TEST_F(PlacesTest, POIsPickingFlowAndItsCancel)
     picker->place.coordinates = TPuntoCoord(0.5 + 700 / 111320.0, 0.5 + 4900 / (111320.0 * std::cos(0.5 * 3.14159265358979 / 180)));
     picker->Close(1);
     ui.Advance(100);
-    ASSERT_EQ(page, Top());
     EXPECT_STREQ("Springvale", page->btnReference->label.c_str());
-    // Without a category tree every category is searched, nearest first.
+    // The reference, then the category: a folder searches every category in it,
+    // nearest first.
+    ASSERT_TRUE(ChooseInTree("Food"));
+    ASSERT_EQ(page, Top());
+    EXPECT_TRUE(Answers().empty());
+    EXPECT_STREQ("Food", page->btnCategory->label.c_str());
     ASSERT_FALSE(page->results.IsEmpty());
     EXPECT_STREQ("Quay Cafe", page->results[0].label.c_str());
     // A place without a position shows only its detail.
@@ -526,8 +548,26 @@ TEST_F(PlacesTest, POIDetailRows)
 
 TEST_F(PlacesTest, POIsByNameSharedAndUniqueNames)
 {
+    // Cancelling the category choice made on opening closes the page.
     auto* page = Open(new TPageMenuPOISByName(&app, DString("By name"), 0, DString("demo.poi")));
-    EXPECT_TRUE(page->categoryChosen);  // no tree to choose in: every category
+    auto* tree = TopAs<TPageArbolDeDatos>();
+    ASSERT_NE(nullptr, tree);
+    EXPECT_STREQ("changeCategoryEnd", tree->replyCommand.name.c_str());
+    EXPECT_TRUE(tree->okButton);
+    EXPECT_FALSE(tree->rootRow);
+    EXPECT_STREQ("By name", tree->title.c_str());
+    ASSERT_TRUE(ChooseInTree(nullptr));
+    EXPECT_FALSE(IsOpen(page));
+    EXPECT_EQ(bottom, Top());
+
+    page = Open(new TPageMenuPOISByName(&app, DString("By name"), 0, DString("demo.poi")));
+    EXPECT_FALSE(page->categoryChosen);
+    Answers();
+    ASSERT_TRUE(ChooseInTree("Parking"));
+    ASSERT_EQ(page, Top());
+    EXPECT_TRUE(page->categoryChosen);
+    EXPECT_TRUE(Answers().empty());  // the library asked for no list
+    EXPECT_STREQ("Parking", page->btnCategory->label.c_str());
     Type(page, "CENTRAL");
     ASSERT_EQ(1, page->lstItems->items.Count());
     EXPECT_STREQ("Central Parking", page->lstItems->items[0].label.c_str());
@@ -550,6 +590,16 @@ TEST_F(PlacesTest, POIsByNameSharedAndUniqueNames)
     EXPECT_STREQ("*", page->kbbKeyboardBox->allowedCharacters.c_str());
     for (int i = 0; i < 9; ++i)
         Cmd(page, "back");
+    // Cancelling a later category change keeps the page open and its category.
+    Cmd(page, "changeCategory");
+    ASSERT_TRUE(ChooseInTree(nullptr));
+    EXPECT_EQ(page, Top());
+    EXPECT_TRUE(IsOpen(page));
+    EXPECT_STREQ("Parking", page->btnCategory->label.c_str());
+    // Hotels: the names searched are the new category's.
+    Cmd(page, "changeCategory");
+    ASSERT_TRUE(ChooseInTree("Hotel"));
+    EXPECT_STREQ("Hotel", page->btnCategory->label.c_str());
     Type(page, "GRAND");
     ASSERT_EQ(1, page->lstItems->items.Count());
     EXPECT_TRUE(page->btnDetails->enabled);
@@ -562,6 +612,8 @@ TEST_F(PlacesTest, POIsByNameSharedAndUniqueNames)
 TEST_F(PlacesTest, POIsByNameToShowOnTheMapStaysOpen)
 {
     auto* page = Open(new TPageMenuPOISByName(&app, DString(), 3, DString("demo.poi")));
+    ASSERT_TRUE(ChooseInTree("Hotel"));
+    ASSERT_EQ(page, Top());
     Type(page, "GRAND");
     Ran();
     Answers();
@@ -609,28 +661,95 @@ TEST_F(PlacesTest, LocationChooserRowsByMapAndList)
 
 TEST_F(PlacesTest, LocationChooserWaysOpenTheirPagesAndFinish)
 {
-    const struct {
-        const char* way;
-        const char* step;
-        bool opens;
-    } ways[] = {
-        {"selectAddress", "selectAddressEnd", true},
-        {"selectChooseByMap", "selectChooseByMapEnd", true},
-        {"selectByBearingAndDistance", "selectByBearingAndDistanceEnd", true},
-        {"selectPOI", "selectPOIEnd", true},
-        {"selectFavorite", "selectFavoriteEnd", true},
-        {"selectCoordinates", "", false},  // no properties editor in this program yet
-        {"selectWaypoint", "", false},     // nor a data tree
+    // Each way opens its page right above the chooser, with its step as the
+    // close command (the by-name search opens its category tree on top of it).
+    const char* const ways[][2] = {
+        {"selectAddress", "selectAddressEnd"},
+        {"selectChooseByMap", "selectChooseByMapEnd"},
+        {"selectByBearingAndDistance", "selectByBearingAndDistanceEnd"},
+        {"selectPOI", "selectPOIEnd"},
+        {"selectFavorite", "selectFavoriteEnd"},
+        {"selectCoordinates", "selectCoordinatesEnd"},
+        {"selectWaypoint", "selectWaypointEnd"},
     };
     for (const auto& w : ways) {
-        SCOPED_TRACE(w.way);
+        SCOPED_TRACE(w[0]);
         auto* page = Open(new TPageChooseLocation(&app, DString(), 0, 0));
-        Cmd(page, w.way);
-        EXPECT_EQ(w.opens, Top() != page);
-        if (w.opens)
-            EXPECT_STREQ(w.step, Top()->replyCommand.name.c_str());
-        EXPECT_EQ(nullptr, page->newWaypoint);
+        const int at = ui.GetPageCount() - 1;
+        Cmd(page, w[0]);
+        ASSERT_GT(ui.GetPageCount(), at + 1);
+        EXPECT_STREQ(w[1], ui.pages[at + 1]->replyCommand.name.c_str());
+        // Only the coordinates' editor works on a new waypoint.
+        EXPECT_EQ(std::string(w[0]) == "selectCoordinates", page->newWaypoint != nullptr);
         ClearAbove();
+    }
+    // A waypoint chosen in the data tree is the place.
+    {
+        auto* page = Open(new TPageChooseLocation(&app, DString(), 0, 0));
+        page->keepAfterClose = 1;
+        Cmd(page, "selectWaypoint");
+        auto* tree = TopAs<TPageArbolDeDatos>();
+        ASSERT_NE(nullptr, tree);
+        EXPECT_EQ(TPageArbolDeDatos::ViewChooseChecked, tree->view);
+        // A cancelled tree leaves the chooser open on its list.
+        ASSERT_TRUE(ChooseInTree(nullptr));
+        EXPECT_EQ(page, Top());
+        EXPECT_TRUE(IsOpen(page));
+        Cmd(page, "selectWaypoint");
+        tree = TopAs<TPageArbolDeDatos>();
+        ASSERT_NE(nullptr, tree);
+        auto rowNamed = [&](const char* name) -> TElementoGPS* {
+            for (int i = 0; i < tree->lstItems->items.Count(); ++i)
+                if (TPageArbolDeDatos::ElementOf(tree->lstItems->items[i])->GetNombre() == name)
+                    return TPageArbolDeDatos::ElementOf(tree->lstItems->items[i]);
+            return nullptr;
+        };
+        ASSERT_NE(nullptr, rowNamed("Waypoints"));
+        tree->ExpandElement(rowNamed("Waypoints"));
+        TElementoGPS* summit = rowNamed("Summit");
+        ASSERT_NE(nullptr, summit);
+        // This view takes a checked element only.
+        const unsigned before = summit->flag;
+        summit->flag &= ~TElementoGPS::kFlagChecked;
+        ASSERT_TRUE(ChooseInTree("Summit"));
+        EXPECT_EQ(tree, Top());
+        summit->flag |= TElementoGPS::kFlagChecked;
+        Answers();
+        ASSERT_TRUE(ChooseInTree("Summit"));
+        summit->flag = before;
+        EXPECT_EQ(bottom, Top());
+        EXPECT_FALSE(IsOpen(page));
+        EXPECT_TRUE(Answers().empty());  // the library asked for no list
+        EXPECT_EQ(TGeoCode::KindWaypoint, page->place.kind);
+        EXPECT_STREQ("Summit", page->place.name.c_str());
+        EXPECT_NE(nullptr, page->place.waypoint);
+        EXPECT_TRUE(page->place.coordinates.Rellenado());
+        delete page;
+    }
+    // Coordinates entered on the new waypoint's properties are the place; a
+    // cancelled editor only drops the waypoint.
+    for (int result : {0, 1}) {
+        SCOPED_TRACE(result);
+        auto* page = Open(new TPageChooseLocation(&app, DString(), 0, 0));
+        page->keepAfterClose = 1;
+        Cmd(page, "selectCoordinates");
+        ASSERT_NE(page, Top());
+        ASSERT_NE(nullptr, page->newWaypoint);
+        Answers();
+        Top()->Close(result);
+        ui.Advance(100);
+        EXPECT_EQ(nullptr, page->newWaypoint);
+        EXPECT_TRUE(Answers().empty());
+        EXPECT_EQ(result == 0, IsOpen(page));
+        if (result) {
+            EXPECT_EQ(TGeoCode::KindCoordinates, page->place.kind);
+            EXPECT_TRUE(page->place.coordinates.Rellenado());
+            EXPECT_EQ(bottom, Top());
+            delete page;
+        } else {
+            EXPECT_EQ(page, Top());
+            ClearAbove();
+        }
     }
     // A step page that closes with a place finishes the chooser; in answer
     // mode 1 the library is answered once.
