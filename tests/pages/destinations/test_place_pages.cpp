@@ -557,7 +557,8 @@ TEST_F(PlacesTest, POIsByNameSharedAndUniqueNames)
     EXPECT_FALSE(tree->rootRow);
     EXPECT_STREQ("By name", tree->title.c_str());
     ASSERT_TRUE(ChooseInTree(nullptr));
-    EXPECT_FALSE(IsOpen(page));
+    // Closed and let go by the engine: only the stack tells.
+    EXPECT_FALSE(ui.IsOnStack(page));
     EXPECT_EQ(bottom, Top());
 
     page = Open(new TPageMenuPOISByName(&app, DString("By name"), 0, DString("demo.poi")));
