@@ -91,7 +91,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             __builtin_trap();
     }
     (void)TPageInitialSteps::PlaceName(&app, DString(lines.size() > 1 ? lines[1].c_str() : ""));
-    setup->engine.pages.RemoveAll();
+    // The pages the steps opened (a language picker, the about page) go with it.
+    while (!setup->engine.pages.IsEmpty()) {
+        TPDAUIEngineElementPage* top = setup->engine.GetTopPage();
+        setup->engine.pages.RemoveAllEqual(top);
+        if (top != page)
+            delete top;
+    }
     delete page;
     return 0;
 }
