@@ -9,6 +9,7 @@
 #include "enginelib/base/TFitxUtils.h"
 #include "enginelib/nav/TElementoGPS.h"
 #include "enginelib/nav/TItemComanda.h"
+#include "enginelib/nav/TNavSimulation.h"
 #include "pages/dialogs/TPageBatteryLow.h"
 #include "pages/dialogs/TPageBlocker.h"
 #include "pages/dialogs/TPageInputSaveFiles.h"
@@ -467,7 +468,10 @@ TEST(ExecTable, MenuRouteAboveTheMainPageAsksTheTopPageForItsContextMenu)
     EXPECT_EQ(1, top.contextMenus);
     EXPECT_EQ(0, main.contextMenus);
     EXPECT_FALSE(app.Logged("TPageMenu is not available"));
-    // 1101 opens the naming page for the place here, which the menu route then asks.
+    // 1101 opens the naming page for the place here, which the menu route then asks;
+    // the demo car is on Main Street with its fix, whatever the test's own time.
+    ASSERT_NE(nullptr, app.engine.simulation);
+    app.engine.simulation->SetTime(40);
     EXPECT_TRUE(app.ExecuteCommand(1101, nullptr, -1, nullptr, nullptr, 0, nullptr, nullptr));
     EXPECT_EQ(1, top.contextMenus);
     DropTop<TPageMenuMyDestinationsManagerNew>(app);
