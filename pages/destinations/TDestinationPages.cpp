@@ -10,6 +10,7 @@
 #include "enginelib/nav/TUnidades.h"
 #include "enginelib/nav/TVisor_LumorGPSPocket.h"
 #include "uiengine/controls/TPDAUIEngineElementTextBox.h"
+#include "uiengine/elements/TPDAUIEngineElementPage.h"
 #include "uiengine/core/TPDAUIEngine.h"
 #include "uiengine/elements/TPDAUIEngineElementPage.h"
 
@@ -129,6 +130,32 @@ void TDestinationPages::ShowOnMap(TOrbetaAppServices* app, TGeoCode& place)
     if (TVisor_LumorGPSPocket* visor = app->Engine().visor)
         visor->SetObjetoSeleccionado(&place, -1);
     app->ExecuteCommand(kShowOnMapCommand, nullptr, -1, nullptr, nullptr, -1, nullptr, nullptr);
+}
+
+void TDestinationPages::UsePOI(TPDAUIEngineElementPage& page, TOrbetaAppServices* app, int purpose, TGeoCode& place,
+                               bool& answered, bool& shownOnMap)
+{
+    TLumorGPSEngineInterface& lib = app->Engine();
+    switch (purpose) {
+    case 0:
+        lib.Moving_Map_Goto_Geocode(place);
+        page.Close(1);
+        break;
+    case 1:
+        answered = true;
+        lib.EndAskGeoCode(1, place);
+        page.Close(1);
+        break;
+    case 2:
+        page.Close(1);
+        break;
+    case 3:
+        ShowOnMap(app, place);
+        shownOnMap = true;
+        break;
+    default:
+        break;
+    }
 }
 
 DString TDestinationPages::Trimmed(const DString& text)

@@ -40,6 +40,10 @@ public:
     static void TypeInto(TPDAUIEngineElementTextBox* box, int code);
     // The place becomes the viewer's selected object and command 157 shows it.
     static void ShowOnMap(TOrbetaAppServices* app, TGeoCode& place);
+    // What a point of interest chosen on a page does by the page's purpose
+    // (0 go there, 1 answer the library, 2 hand it back, 3 show it on the map).
+    static void UsePOI(TPDAUIEngineElementPage& page, TOrbetaAppServices* app, int purpose, TGeoCode& place,
+                       bool& answered, bool& shownOnMap);
     // Trims spaces and tabs at both ends.
     static DString Trimmed(const DString& text);
     // A decimal field as the pages read it: empty is -1; digits saturate

@@ -263,27 +263,8 @@ void TPageMenuPOIS::OnCommand(TPDAUIEngineCommand& command)
         place.kind = TGeoCode::KindPOI;
         if (place.label == kEllipsis || place.city == kEllipsis)
             return;
-        switch (purpose) {
-        case PurposeGoTo:
-        case PurposeCategoryList:
-            lib.Moving_Map_Goto_Geocode(place);
-            Close(1);
-            break;
-        case PurposeAnswerLibrary:
-            answered = true;
-            lib.EndAskGeoCode(1, place);
-            Close(1);
-            break;
-        case PurposeReturnPlace:
-            Close(1);
-            break;
-        case PurposeSelectOnMap:
-            D::ShowOnMap(app, place);
-            shownOnMap = true;
-            break;
-        default:
-            break;
-        }
+        D::UsePOI(*this, app, purpose == PurposeCategoryList ? int(PurposeGoTo) : purpose, place, answered,
+                  shownOnMap);
     } else if (n == "cancel") {
         if (closing)
             return;

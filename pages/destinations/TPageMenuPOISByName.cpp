@@ -153,27 +153,7 @@ void TPageMenuPOISNameSearch::OkEnd(TPDAUIEngineCommand& command)
     }
     ResolveGeoCode(app, place);
     place.kind = TGeoCode::KindPOI;
-    TLumorGPSEngineInterface& lib = app->Engine();
-    switch (purpose) {
-    case PurposeGoTo:
-        lib.Moving_Map_Goto_Geocode(place);
-        Close(1);
-        break;
-    case PurposeAnswerLibrary:
-        answered = true;
-        lib.EndAskGeoCode(1, place);
-        Close(1);
-        break;
-    case PurposeReturnPlace:
-        Close(1);
-        break;
-    case PurposeSelectOnMap:
-        D::ShowOnMap(app, place);
-        shownOnMap = true;
-        break;
-    default:
-        break;
-    }
+    D::UsePOI(*this, app, purpose, place, answered, shownOnMap);
 }
 
 void TPageMenuPOISNameSearch::OnCommand(TPDAUIEngineCommand& command)
