@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/TOrbetaAppCallbacks.h"
+#include "enginelib/nav/TNavSimulation.h"
 #include "exec_test_app.h"
 #include "support/TestPaths.h"
 #include "uiengine/controls/RegisterControls.h"
@@ -29,6 +30,11 @@ protected:
         // A screenshot goes to the test's own folder.
         if (app.engine.config)
             app.engine.config->folders = dir.path().c_str();
+        // A fixed time of the demo drive (the car on Main Street with its fix),
+        // whatever the test program's own time: rows asking for the position
+        // answer the same on a loaded machine.
+        if (app.engine.simulation)
+            app.engine.simulation->SetTime(40);
         app.ui->OpenPage(&main);
     }
     ~WalkTable() override { app.ui->pages.RemoveAllEqual(&main); }
