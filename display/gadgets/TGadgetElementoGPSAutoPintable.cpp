@@ -83,11 +83,18 @@ void TGadgetElementoGPSAutoPintable::Paint(IDC* dc, int x, int y)
 
 int TGadgetElementoGPSAutoPintable::PaintItem(IDC* dc, int l, int t, int r, int b, int index, int selected, int)
 {
-    if (!dc || !object || !listBox || index < 0 || index >= choices.Count())
+    if (!listBox)
         return 0;
-    const TRectIG row = ItemRect(TRectIG(l, t, r, b), Magnitud_Campo(field));
     const int state = selected ? StatePressed : StateNormal;
-    const TColorIG back = listBox->itemBackgrounds[state].colour;
-    object->Pinta_Val_Campo(*dc, row, back, foregrounds[StateNormal], field, choices[index], selected != 0);
+    return PaintChoice(dc, TRectIG(l, t, r, b), index, selected != 0, listBox->itemBackgrounds[state].colour,
+                       foregrounds[StateNormal]);
+}
+
+int TGadgetElementoGPSAutoPintable::PaintChoice(IDC* dc, const TRectIG& row, int index, bool selected,
+                                                TColorIG back, TColorIG text)
+{
+    if (!dc || !object || index < 0 || index >= choices.Count())
+        return 0;
+    object->Pinta_Val_Campo(*dc, ItemRect(row, Magnitud_Campo(field)), back, text, field, choices[index], selected);
     return 1;
 }

@@ -21,6 +21,9 @@ public:
     void Paint(IDC* dc, int x, int y) override;
     int PaintItem(IDC* dc, int left, int top, int right, int bottom, int index, int selected,
                   int showLabel) override;
+    // One choice drawn by the object in a list row, over back in text; a
+    // list of another page (the page-sized choice list) draws through this too.
+    int PaintChoice(IDC* dc, const TRectIG& row, int index, bool selected, TColorIG back, TColorIG text);
 
     // The magnitude of chosen options.
     static constexpr int kMagnitudeOption = 14;

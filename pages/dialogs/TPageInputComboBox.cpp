@@ -1,6 +1,7 @@
 #include "pages/dialogs/TPageInputComboBox.h"
 
 #include "display/TOrbetaAppServices.h"
+#include "display/gadgets/TGadgetElementoGPSAutoPintable.h"
 #include "uiengine/controls/TPDAUIEngineElementButton.h"
 #include "uiengine/controls/TPDAUIEngineElementComboBox.h"
 #include "uiengine/controls/TPDAUIEngineElementLabel.h"
@@ -29,6 +30,20 @@ Vector<int> TPageInputComboBox::CheckedNumbers(const CDString& value, int count)
             out.Add(n);
     }
     return out;
+}
+
+int TPageInputComboBox::DrawRow(void* data, IDC* dc, int left, int top, int right, int bottom, int, int index,
+                                int selected, int)
+{
+    auto* page = static_cast<TPageInputComboBox*>(data);
+    auto* gadget = dynamic_cast<TGadgetElementoGPSAutoPintable*>(page->LiveCombo());
+    const TPDAUIEngineElementListBox* list = page->lstItems;
+    if (!gadget || !list)
+        return 0;
+    const int state = selected ? TPDAUIEngineElementListBox::TextFocus : TPDAUIEngineElementListBox::TextNormal;
+    gadget->PaintChoice(dc, TRectIG(left, top, right, bottom), index, selected != 0,
+                        list->itemBackgrounds[state].colour, list->itemForegrounds[state]);
+    return 1;
 }
 
 TPDAUIEngineElementComboBox* TPageInputComboBox::LiveCombo() const
@@ -73,6 +88,12 @@ void TPageInputComboBox::OnLoad(TPDAUIEngine* e, TPDAUIEngineElementPage*, TPDAU
     ReapplyBounds();
     if (lstItems && lstItems->IsValidIndex(lstItems->selectedIndex))
         lstItems->EnsureItemVisible(lstItems->selectedIndex);
+    // A combo that draws its own choices draws them in this list too.
+    if (lstItems && dynamic_cast<TGadgetElementoGPSAutoPintable*>(c)) {
+        lstItems->ownerDraw = true;
+        lstItems->drawItemCallback = &DrawRow;
+        lstItems->callbackData = this;
+    }
 }
 
 void TPageInputComboBox::Detach()

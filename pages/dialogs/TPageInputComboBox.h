@@ -3,6 +3,7 @@
 #include "pages/dialogs/TDialogPages.h"
 #include "uiengine/elements/TPDAUIEngineElementPage.h"
 
+class IDC;
 class TOrbetaAppServices;
 class TPDAUIEngineElementButton;
 class TPDAUIEngineElementComboBox;
@@ -39,6 +40,9 @@ public:
     TPDAUIEngineElementButton* btnCancel = nullptr;
 
 private:
+    // The list's row painter for a combo that draws its own choices.
+    static int DrawRow(void* data, IDC* dc, int left, int top, int right, int bottom, int part, int index,
+                       int selected, int showLabel);
     TPDAUIEngineElementComboBox* LiveCombo() const;
     void RefreshButtons();
 

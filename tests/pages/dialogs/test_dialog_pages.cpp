@@ -2,6 +2,8 @@
 // what each shows, the answer it gives once, and one picture of each.
 #include "dialog_fixture.h"
 
+#include "display/gadgets/TGadgetElementoGPSAutoPintable.h"
+#include "enginelib/nav/TElementoGPS.h"
 #include "pages/dialogs/TLoginText.h"
 #include "pages/dialogs/TPageAdvice.h"
 #include "pages/dialogs/TPageBatteryLow.h"
@@ -143,6 +145,67 @@ TEST_F(DialogPagesTest, ListChoiceWritesTheRowIntoTheComboAndRaisesItsCommand)
     ASSERT_EQ(2u, form->got.size());
     EXPECT_EQ(0, form->got[1].result);
     EXPECT_EQ(3, form->combo->GetSelectedIndex());
+}
+
+// A combo whose library object draws its own choices: the page-sized list
+// draws every row through the object too, in the list's own row colours.
+class ChoicePainter : public TElementoGPS {
+public:
+    void Pinta_Val_Campo(IDC&, const TRectIG&, TColorIG back, TColorIG text, int, const TValCampo* value,
+                         bool selected) const override
+    {
+        calls.push_back({back.color, text.color, value, selected});
+    }
+    struct Call {
+        uint32_t back, text;
+        const TValCampo* value;
+        bool selected;
+    };
+    mutable std::vector<Call> calls;
+};
+
+TEST_F(DialogPagesTest, ListChoiceOfASelfDrawingComboDrawsEachRowThroughItsObject)
+{
+    ComboForm* form = Open(new ComboForm(app.ui));
+    ChoicePainter object;
+    auto* gadget = new TGadgetElementoGPSAutoPintable(&app, &object, 760);
+    form->AddChild(gadget, nullptr, nullptr);
+    ASSERT_NE(nullptr, gadget->listBox);
+    for (int i = 0; i < 3; ++i) {
+        gadget->listBox->items.Add(TPDAUIEngineElementListBox::ListBoxItem("row", nullptr, nullptr));
+        auto* v = new TValCampo();
+        v->valor = i;
+        gadget->choices.Add(v);
+    }
+    gadget->SetSelectedIndex(2);
+    app.InputComboBox(0, gadget);
+    app.ui->Advance(100);
+    TPageInputComboBox* page = Top<TPageInputComboBox>();
+    ASSERT_NE(nullptr, page);
+    TPDAUIEngineElementListBox* list = page->lstItems;
+    ASSERT_TRUE(list->ownerDraw);
+    list->itemForegrounds[TPDAUIEngineElementListBox::TextNormal] = TColorIG(0x010203u);
+    list->itemForegrounds[TPDAUIEngineElementListBox::TextFocus] = TColorIG(0x040506u);
+    list->itemBackgrounds[TPDAUIEngineElementListBox::TextNormal].colour = TColorIG(0x0A0B0Cu);
+    list->itemBackgrounds[TPDAUIEngineElementListBox::TextFocus].colour = TColorIG(0x0D0E0Fu);
+    object.calls.clear();
+    app.ui->Frame();
+    ASSERT_EQ(3u, object.calls.size());
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const bool chosen = i == 2;
+        EXPECT_EQ(gadget->choices[i], object.calls[i].value);
+        EXPECT_EQ(chosen, object.calls[i].selected);
+        EXPECT_EQ(chosen ? 0x040506u : 0x010203u, object.calls[i].text);
+        EXPECT_EQ(chosen ? 0x0D0E0Fu : 0x0A0B0Cu, object.calls[i].back);
+    }
+
+    // Once the combo is gone the list draws its own labels and the object is not asked.
+    form->RemoveChild(gadget);
+    object.calls.clear();
+    app.ui->Frame();
+    EXPECT_TRUE(object.calls.empty());
+    Send(page, "cancel");
 }
 
 TEST_F(DialogPagesTest, MultiChoiceReadsAndWritesTheCheckedNumbers)
