@@ -408,13 +408,14 @@ private:
         startTop_ = baseTop_;
         startFocus_ = startTop_ ? startTop_->focusedElement : nullptr;
     }
-    // A library request's picker opens its first step over itself (the place
-    // to search around, the category) and goes with that step when it is
-    // cancelled: the page to come back to is then the one the route started
-    // from, with the focus it had.
+    // A picker opens its first step over itself (the place to search around,
+    // the category) and goes with that step when it is cancelled: the page to
+    // come back to is then the one the route started from, with the focus it
+    // had. (A menu cell's page comes back to the menu, which stays.)
     bool GoneWithOpened()
     {
-        if (baseTop_ == startTop_ || Ui()->IsOnStack(baseTop_) || Top() != startTop_)
+        if (rows[next_]->route == Route::MenuCell || baseTop_ == startTop_ || Ui()->IsOnStack(baseTop_) ||
+            Top() != startTop_)
             return false;
         baseTop_ = startTop_;
         baseFocus_ = startFocus_;
