@@ -321,11 +321,10 @@ void TPageFileOpen::FillList(bool addParent)
     if (lstElements->items.Count() > 0)
         lstElements->selectedIndex = 0;
     if (unreadable && engine) {
-        // Said in the list itself: nothing to pick in a folder that cannot be read.
-        DString text = engine->TranslateText("{E62}");
-        if (text.IsEmpty() || text == "{E62}")
-            text = "This folder cannot be read";
-        TPDAUIEngineElementListBox::ListBoxItem item(text, nullptr, nullptr);
+        // Said in the list itself: nothing to pick in a folder that cannot be
+        // read. The library's text table has no such text (its {E62} is the
+        // course-and-distance way of choosing a place).
+        TPDAUIEngineElementListBox::ListBoxItem item(DString("This folder cannot be read"), nullptr, nullptr);
         item.enabled = false;
         lstElements->items.Add(item);
     }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/TOrbetaAppCallbacks.h"
+#include "app/TUserControlFactory.h"
 #include "enginelib/nav/TNavSimulation.h"
 #include "exec_test_app.h"
 #include "support/TestPaths.h"
@@ -27,6 +28,11 @@ protected:
         RegisterControlElements(&TPDAUIEngineElementFactory::RegisterTag);
         app.engine.SetCallbackProcesosLentos(FuncProcesosLentosCallBack, FuncMessageBoxCallBack, &app);
         RegisterEngineCallbacks(app);
+        // As on the device: the viewers' own controls, and a modal loop for
+        // the requests that wait for their page (the file request with its
+        // wait byte, the modal text viewer).
+        app.ui->callbacks.userControlFactory = TUserControlFactory::FuncCreateUserControlElementByNameCallBack;
+        app.ui->modalLoopAvailable = 1;
         // A screenshot goes to the test's own folder.
         if (app.engine.config)
             app.engine.config->folders = dir.path().c_str();

@@ -181,21 +181,21 @@ inline const Row kRows[] = {
     {Route::Request, 9006, nullptr, "TPageInputOptionsBox", Close::Button, "btnCancel", 0},
     {Route::Request, 9007, nullptr, "TPageInputOptionsBox", Close::Button, "btnCancel", 0},
     {Route::Request, 9008, nullptr, "TPageFileOpen", Close::Command, "cancel", 0},
-    {Route::Request, 9009, nullptr, "TPageFileOpen", Close::Command, "cancel", Pending},
+    {Route::Request, 9009, nullptr, "TPageFileOpen", Close::Command, "cancel", 0},  // waits in its own loop
     {Route::Request, 9010, nullptr, "TPageMenuAddress", Close::Command, "cancel", 0},
-    {Route::Request, 9011, nullptr, "TPageChooseLocation", Close::Command, "cancel", Pending},
+    {Route::Request, 9011, nullptr, "TPageChooseLocation", Close::Command, "cancel", 0},  // the place to search around first
     {Route::Request, 9012, nullptr, "TPageChooseLocation", Close::Command, "cancel", 0},
-    {Route::Request, 9013, nullptr, "TPageArbolDeDatos", Close::Command, "cancel", Pending},
+    {Route::Request, 9013, nullptr, "TPageArbolDeDatos", Close::Command, "cancel", 0},  // the category first
     {Route::Request, 9014, nullptr, "TPageMenuPOISPlaceNames", Close::Command, "cancel", 0},
     {Route::Request, 9015, nullptr, "TPageArbolDeDatos", Close::Command, "cancel", 0},
     {Route::Request, 9016, nullptr, "TPageArbolDeDatos", Close::Command, "cancel", 0},
     {Route::Request, 9017, nullptr, "TPageListas", Close::Button, "btnCancel", 0},
-    {Route::Request, 9018, nullptr, "TPageProperties", Close::Command, "cancel", Pending},
+    {Route::Request, 9018, nullptr, "TPageProperties", Close::Command, "cancel", 0},
     {Route::Request, 9019, nullptr, "TPageLoading", Close::Itself, nullptr, 0},  // the work ends early
     {Route::Request, 9020, nullptr, "TPageLoading", Close::Itself, nullptr, 0},
     {Route::Request, 9021, nullptr, "", Close::None, nullptr, NeedsMap},  // the map page's photo view
     {Route::Request, 9022, nullptr, "TPageImageViewer", Close::Command, "cancel", 0},
-    {Route::Request, 9023, nullptr, "TPageTextViewer", Close::Command, "cancel", Pending},
+    {Route::Request, 9023, nullptr, "TPageTextViewer", Close::Command, "cancel", 0},
     {Route::Request, 9024, nullptr, "TPageAttachmentViewer", Close::Command, "cancel", 0},
     {Route::Request, 9025, nullptr, "", Close::None, nullptr, 0},
     {Route::Request, 9026, nullptr, "", Close::None, nullptr, 0},
@@ -211,7 +211,7 @@ inline const Row kRows[] = {
     {Route::Request, 9036, nullptr, "", Close::None, nullptr, 0},
     {Route::Request, 9037, nullptr, "", Close::None, nullptr, 0},
     {Route::Request, 9038, nullptr, "TPageLoginPasswordInputBox", Close::Button, "btnCancel", 0},
-    {Route::Request, 9039, nullptr, "TPageTextViewer", Close::Command, "cancel", Pending},
+    {Route::Request, 9039, nullptr, "TPageTextViewer", Close::Command, "cancel", 0},  // waits in its own loop
     {Route::Request, 9040, nullptr, "", Close::None, nullptr, 0},
 
     // What the drive opens by itself: the over-speed alert of the speed-limit sign.

@@ -184,6 +184,7 @@ private:
             }
             const Row& row = *rows[next_];
             baseTop_ = Top();
+            KeepStart();
             if (const Frame* f = LastFrame())
                 basePixels_ = f->pixels;
             requests_ = app->engine.recorder.requests.size();
@@ -301,10 +302,11 @@ private:
             return;
         }
         case Phase::Closing:
-            if (Top() == baseTop_ && ui->IsOnStack(baseTop_)) {
+            if ((Top() == baseTop_ && ui->IsOnStack(baseTop_)) || GoneWithOpened()) {
                 Closed();
             } else if (Top() == opened_ && Now() > retryAt_) {
                 // The drive's own page took the tap meant for this one: again.
+                IgnoredCommand();
                 CloseOpened();
             } else if (Now() > deadline_) {
                 const TPageMessageBox* box = dynamic_cast<TPageMessageBox*>(Top());
@@ -391,6 +393,35 @@ private:
         }
     }
 
+    // A closing command goes to the page itself, whatever is above it: one
+    // that is still there seconds later ignored it.
+    void IgnoredCommand()
+    {
+        const Row& row = *rows[next_];
+        if (row.close == Close::Command)
+            Fail(std::string("still open after \"") + row.closeArg + "\": sent again");
+    }
+
+    // The page the route started from, with its focus.
+    void KeepStart()
+    {
+        startTop_ = baseTop_;
+        startFocus_ = startTop_ ? startTop_->focusedElement : nullptr;
+    }
+    // A picker opens its first step over itself (the place to search around,
+    // the category) and goes with that step when it is cancelled: the page to
+    // come back to is then the one the route started from, with the focus it
+    // had. (A menu cell's page comes back to the menu, which stays.)
+    bool GoneWithOpened()
+    {
+        if (rows[next_]->route == Route::MenuCell || baseTop_ == startTop_ || Ui()->IsOnStack(baseTop_) ||
+            Top() != startTop_)
+            return false;
+        baseTop_ = startTop_;
+        baseFocus_ = startFocus_;
+        return true;
+    }
+
     static std::string Id(TPDAUIEngineElement* e) { return e ? std::string("\"") + e->id.c_str() + "\"" : "none"; }
 
     size_t ChangedPixels() const
@@ -416,6 +447,8 @@ private:
     std::vector<int> path_;
     TPDAUIEngineElementPage* baseTop_ = nullptr;
     TPDAUIEngineElement* baseFocus_ = nullptr;
+    TPDAUIEngineElementPage* startTop_ = nullptr;  // compared only while on the stack
+    TPDAUIEngineElement* startFocus_ = nullptr;
 };
 
 // The program folder (the source skins under "symbols", the default key map),

@@ -298,6 +298,9 @@ TEST_F(FileChooserTest, HostileFolders)
     EXPECT_EQ(1, page->rowNames.Count());  // only ".."
     EXPECT_EQ(2, page->lstElements->items.Count());
     EXPECT_FALSE(page->lstElements->items[1].enabled);
+    // Said in words of its own, not a text of the library's table meant for
+    // something else.
+    EXPECT_STREQ("This folder cannot be read", page->lstElements->items[1].label.c_str());
 
     // Filters from the library, however odd, read without a crash.
     for (const char* filter : {"", "|", "||||", "Only a description", "a|;;;|b"}) {

@@ -531,6 +531,44 @@ TEST_F(PropertiesTest, CancelAndVanishedObjects)
     Know(&element);
 }
 
+TEST_F(PropertiesTest, CancelOnTheObjectAskedAboutClosesItThoughTheObjectHasAParent)
+{
+    // The object has a parent it could go up to: Cancel goes up only from an
+    // element walked to, and each library request hears one answer.
+    struct Case {
+        const char* walk;    // a walk made before the cancels, or null
+        int cancels;         // cancels that leave the page open
+        TElementoGPS* after; // the page's element after those
+    };
+    const Case cases[] = {
+        {nullptr, 0, nullptr},               // on the object itself: closes at once
+        {"showElement", 1, &element},        // from its child: back to it, then closes
+        {"showElementParent", 0, nullptr},   // its parent has none above: closes
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.walk ? c.walk : "no walk");
+        app.engine.recorder.endAnswers.clear();
+        const size_t requests = app.engine.recorder.requests.size();
+        TPageProperties* page = OpenProperties(&element, 0);
+        ASSERT_NE(nullptr, page);
+        if (c.walk && std::string(c.walk) == "showElement")
+            Raise(Widget(page, 12), "showElement");
+        else if (c.walk)
+            Send(page, c.walk);
+        for (int i = 0; i < c.cancels; ++i) {
+            Send(page, "cancel");
+            EXPECT_EQ(page, Top<TPageProperties>());
+            EXPECT_EQ(c.after, page->current);
+        }
+        Send(page, "cancel");
+        app.ui->Advance(100);
+        EXPECT_EQ(1, Pages());
+        EXPECT_EQ(std::vector<std::string>{"EndProperties 0: answer"}, Answers());
+        ASSERT_EQ(requests + 1, app.engine.recorder.requests.size());
+        EXPECT_TRUE(app.engine.recorder.ExpectOneAnswer(app.engine.recorder.requests.back().id));
+    }
+}
+
 TEST_F(PropertiesTest, ZoomToAnswersOnceAndAModeFivePageNeverAnswers)
 {
     TPageProperties* page = OpenProperties(&element, 4);
