@@ -318,10 +318,7 @@ void TPageProperties::Cancel()
         return;
     }
     const bool held = HeldByViewer();
-    // Up to the parent only from an element walked to: Cancel on the object
-    // the page was opened for closes it (a waypoint's folder is not what the
-    // library asked about), as Ok does.
-    if (held && current != start && current->PuedeSubir() && current->padre) {
+    if (held && current->PuedeSubir() && current->padre) {
         MakeCurrent(current->padre);
         return;
     }

@@ -190,7 +190,7 @@ inline const Row kRows[] = {
     {Route::Request, 9015, nullptr, "TPageArbolDeDatos", Close::Command, "cancel", 0},
     {Route::Request, 9016, nullptr, "TPageArbolDeDatos", Close::Command, "cancel", 0},
     {Route::Request, 9017, nullptr, "TPageListas", Close::Button, "btnCancel", 0},
-    {Route::Request, 9018, nullptr, "TPageProperties", Close::Command, "cancel", 0},
+    {Route::Request, 9018, nullptr, "TPageProperties", Close::Button, "btnOk", 0},  // cancel goes up to the folder
     {Route::Request, 9019, nullptr, "TPageLoading", Close::Itself, nullptr, 0},  // the work ends early
     {Route::Request, 9020, nullptr, "TPageLoading", Close::Itself, nullptr, 0},
     {Route::Request, 9021, nullptr, "", Close::None, nullptr, NeedsMap},  // the map page's photo view

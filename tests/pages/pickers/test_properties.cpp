@@ -531,19 +531,18 @@ TEST_F(PropertiesTest, CancelAndVanishedObjects)
     Know(&element);
 }
 
-TEST_F(PropertiesTest, CancelOnTheObjectAskedAboutClosesItThoughTheObjectHasAParent)
+TEST_F(PropertiesTest, CancelGoesUpToTheTopAndOnlyThereClosesWithOneAnswer)
 {
-    // The object has a parent it could go up to: Cancel goes up only from an
-    // element walked to, and each library request hears one answer.
+    // Cancel goes up while the element has a parent, from the object asked
+    // about too; the library hears one answer, when the page closes.
     struct Case {
-        const char* walk;    // a walk made before the cancels, or null
-        int cancels;         // cancels that leave the page open
-        TElementoGPS* after; // the page's element after those
+        const char* walk;                      // a walk made before the cancels, or null
+        std::vector<TElementoGPS*> upTo;       // the page's element after each cancel that keeps it
     };
     const Case cases[] = {
-        {nullptr, 0, nullptr},               // on the object itself: closes at once
-        {"showElement", 1, &element},        // from its child: back to it, then closes
-        {"showElementParent", 0, nullptr},   // its parent has none above: closes
+        {nullptr, {&parentElement}},
+        {"showElement", {&element, &parentElement}},
+        {"showElementParent", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.walk ? c.walk : "no walk");
@@ -555,10 +554,11 @@ TEST_F(PropertiesTest, CancelOnTheObjectAskedAboutClosesItThoughTheObjectHasAPar
             Raise(Widget(page, 12), "showElement");
         else if (c.walk)
             Send(page, c.walk);
-        for (int i = 0; i < c.cancels; ++i) {
+        for (TElementoGPS* up : c.upTo) {
             Send(page, "cancel");
-            EXPECT_EQ(page, Top<TPageProperties>());
-            EXPECT_EQ(c.after, page->current);
+            ASSERT_EQ(page, Top<TPageProperties>());
+            EXPECT_EQ(up, page->current);
+            EXPECT_TRUE(Answers().empty());
         }
         Send(page, "cancel");
         app.ui->Advance(100);
