@@ -508,13 +508,13 @@ void TPDAUIEngine::OnSipChanged(bool shown, int panelHeight)
 void TPDAUIEngine::StartTimer(TPDAUIEngineElement* element)
 {
     TPDAUIEngineElementPage* page = element ? element->page : nullptr;
-    if (!page || page->runningTimers.IndexOf(element->numericId) >= 0)
+    if (!page || page->runningTimers.IndexOf(element) >= 0)
         return;
     const int now = GetTickCount();
     element->timerRunning = 1;
     element->timerStart = now;
     element->lastTick = now;
-    page->runningTimers.Add(element->numericId);
+    page->runningTimers.Add(element);
 }
 
 void TPDAUIEngine::StopTimer(TPDAUIEngineElement* element)
@@ -522,7 +522,7 @@ void TPDAUIEngine::StopTimer(TPDAUIEngineElement* element)
     TPDAUIEngineElementPage* page = element ? element->page : nullptr;
     if (!page)
         return;
-    const int index = page->runningTimers.IndexOf(element->numericId);
+    const int index = page->runningTimers.IndexOf(element);
     if (index < 0)
         return;
     element->timerRunning = 0;
@@ -571,15 +571,13 @@ void TPDAUIEngine::RunPageTimers(TPDAUIEngineElementPage* page, int pass)
     // A snapshot: timers may start and stop while they tick. A nested page runs
     // while the stack page holding it does.
     TPDAUIEngineElementPage* holder = page->GetPage();
-    Vector<int> ids(page->runningTimers);
-    for (int t = 0; t < ids.Count(); ++t) {
+    Vector<TPDAUIEngineElement*> running(page->runningTimers);
+    for (int t = 0; t < running.Count(); ++t) {
         if (!IsOnStack(holder) || holder->closing || !TPDAUIEngineElementPage::IsLive(page) || page->closing)
             break;
-        const int id = ids[t];
-        if (page->runningTimers.IndexOf(id) < 0)
-            continue;
-        TPDAUIEngineElement* element = page->FindByNumericId(id);
-        if (!element || element->timerInterval == 0)
+        // Still in the list: neither stopped nor gone since the pass began.
+        TPDAUIEngineElement* element = running[t];
+        if (page->runningTimers.IndexOf(element) < 0 || element->timerInterval == 0)
             continue;
         if (TickDiff(pass, element->lastTick) > element->timerInterval) {
             element->OnTimer(element->timerInterval, pass);

@@ -468,10 +468,12 @@ bool TPDAUIEngineKeysManager::CheckPressedKeys()
 
     bool fired = false;
     for (int d = 0; d < definitions.Count(); ++d) {
+        TKeyPressed* rec = FindPressed(definitions[d].key);
+        if (!rec)
+            continue;
         // A copy: the handlers may edit or reload the definitions.
         const TKeyDefinition def = definitions[d];
-        TKeyPressed* rec = FindPressed(def.key);
-        if (!rec || !Triggers(def, *rec, (uint32_t)now, check))
+        if (!Triggers(def, *rec, (uint32_t)now, check))
             continue;
         if (!AppliesToTopPage(def) || def.command.IsEmpty())
             continue;

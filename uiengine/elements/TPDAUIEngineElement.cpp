@@ -239,6 +239,9 @@ void TPDAUIEngineElement::OnLoad(TPDAUIEngine* e, TPDAUIEngineElementPage* p,
                                  TPDAUIEngineElement* par, TPDAUIEngineXml* xmlNode,
                                  TFicheroITV* stream)
 {
+    // A running timer is listed by the page it started on.
+    if (page != p)
+        StopTimer();
     engine = e;
     page = p;
     parent = par;
@@ -959,6 +962,8 @@ void TPDAUIEngineElement::CopyFrom(TPDAUIEngineElement* other)
     if (!other || other == this)
         return;
     id = other->id;
+    if (page != other->page)
+        StopTimer();
     engine = other->engine;
     page = other->page;
     left = other->left;

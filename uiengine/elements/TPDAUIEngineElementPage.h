@@ -110,7 +110,9 @@ public:
     TPDAUIEngineElement* focusedElement = nullptr;
     TPDAUIEngineElement* lastTextBox = nullptr;
     VectorP<TPDAUIEngineElement> popups;   // not owning, oldest first
-    Vector<int> runningTimers;             // numeric ids of elements whose timer runs
+    // Elements whose timer runs (not owned): each leaves the list as it stops,
+    // unlinks or dies, so the timer pass needs no search of the tree.
+    Vector<TPDAUIEngineElement*> runningTimers;
     unsigned char loaded = 0;
     unsigned char result = 0;
     unsigned char closing = 0;

@@ -1,6 +1,7 @@
 // Engine construction, timers, resize, sounds, keys and posted commands.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 
@@ -93,7 +94,7 @@ TEST_F(TimerTest, StartAndStopKeepThePageList)
     engine.StartTimer(a);
     engine.StartTimer(a);  // already running: nothing
     ASSERT_EQ(1, page.runningTimers.Count());
-    EXPECT_EQ(a->numericId, page.runningTimers[0]);
+    EXPECT_EQ(a, page.runningTimers[0]);
     EXPECT_EQ(1, a->timerRunning);
     EXPECT_EQ(engine.Now(), a->timerStart);
     EXPECT_EQ(engine.Now(), a->lastTick);
@@ -170,6 +171,63 @@ TEST_F(TimerTest, TimersStartedAndStoppedDuringThePassAreSafe)
     EXPECT_EQ(1, a->ticks);
     EXPECT_EQ(0, b->ticks);
     EXPECT_EQ(0, page.runningTimers.Count());
+}
+
+// The timer pass goes by the page's list of running elements, not by a search
+// of its tree: an element that dies during the pass, or that another page
+// takes over, must leave that list at once and never be reached from it.
+TEST_F(TimerTest, AnElementThatDiesOrChangesPageLeavesItsPageList)
+{
+    RecPage other(&engine, "pageOther");
+    struct Case {
+        const char* name;
+        void (*change)(RecElement* victim, TPDAUIEngineElementPage* other);
+    } cases[] = {
+        {"destroyed without being unlinked",
+         [](RecElement* victim, TPDAUIEngineElementPage*) {
+             auto& items = static_cast<RecPage*>(victim->page)->kids.items;
+             items.erase(std::find(items.begin(), items.end(), victim));
+             delete victim;
+         }},
+        {"loaded into another page",
+         [](RecElement* victim, TPDAUIEngineElementPage* to) { victim->OnLoad(victim->engine, to, to, nullptr, nullptr); }},
+        {"made a copy of an element of another page",
+         [](RecElement* victim, TPDAUIEngineElementPage* to) { victim->CopyFrom(to); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        static RecElement* victim;
+        static TPDAUIEngineElementPage* to;
+        static void (*change)(RecElement*, TPDAUIEngineElementPage*);
+        victim = page.Add(new RecElement("tmrVictim", 0, 20, 10, 10, &log));
+        victim->OnLoad(&engine, &page, &page, nullptr, nullptr);
+        to = &other;
+        change = c.change;
+        a->timerInterval = 10;
+        victim->timerInterval = 10;
+        // a runs first and changes the victim, whose tick is due in the same pass.
+        a->onTick = [](RecElement*) {
+            if (victim) {
+                RecElement* v = victim;
+                victim = nullptr;
+                change(v, to);
+            }
+        };
+        engine.StartTimer(a);
+        engine.StartTimer(victim);
+        RecElement* const was = victim;
+        engine.Skip(30);
+        engine.ProcessTimers();
+        EXPECT_EQ(1, a->ticks);
+        EXPECT_LT(page.runningTimers.IndexOf(was), 0);
+        EXPECT_EQ(1, page.runningTimers.Count());
+        EXPECT_EQ(0, other.runningTimers.Count());
+        engine.Skip(30);
+        engine.ProcessTimers();  // nothing left to reach
+        engine.StopTimer(a);
+        a->ticks = 0;
+        a->onTick = nullptr;
+    }
 }
 
 // A page shown inside an element of a stack page has its element timers run

@@ -803,7 +803,7 @@ TEST_F(ElementTest, TimerRegistersWithThePage)
     Rec* b = Leaf("b");
     b->StartTimer();
     EXPECT_EQ(b->timerRunning, 1);
-    EXPECT_GE(page_->runningTimers.IndexOf(b->numericId), 0);
+    EXPECT_GE(page_->runningTimers.IndexOf(b), 0);
     b->StartTimer(); // already running: nothing more
     EXPECT_EQ(page_->runningTimers.Count(), 1);
     b->StopTimer();
