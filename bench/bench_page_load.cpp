@@ -17,6 +17,7 @@
 // it under callgrind and divides each dump's total by the elements.
 #include <benchmark/benchmark.h>
 
+#include <time.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -398,34 +399,41 @@ private:
     std::string name_;
 };
 
-// Nanoseconds spent in each stage of the cycles run.
+// Nanoseconds of this thread's processor time spent in each stage of the
+// cycles run: on a shared machine, what other programs take does not count.
 struct StageTimes {
     double open = 0, layout = 0, close = 0;
 };
+
+double ThreadNanoseconds()
+{
+    timespec now = {0, 0};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return (double)now.tv_sec * 1e9 + (double)now.tv_nsec;
+}
 
 // One page opened (built from its compiled form, labels translated, fonts
 // adjusted), laid out, then closed and deleted, as the application shows one;
 // or, not closed, deleted whole, as a page the application holds at its end.
 void OpenLayOutClose(BenchEngine& engine, const std::string& name, bool close, StageTimes& times)
 {
-    using Clock = std::chrono::steady_clock;
-    const auto t0 = Clock::now();
+    const double t0 = ThreadNanoseconds();
     auto* page = new CyclePage(&engine, name);
     engine.OpenPage(page);
-    const auto t1 = Clock::now();
+    const double t1 = ThreadNanoseconds();
     page->Layout();
     benchmark::DoNotOptimize(page->children.Count());
-    const auto t2 = Clock::now();
+    const double t2 = ThreadNanoseconds();
     if (close) {
         engine.ClosePage(page, true);
     } else {
         engine.pages.RemoveAllEqual(page);
         delete page;
     }
-    const auto t3 = Clock::now();
-    times.open += std::chrono::duration<double, std::nano>(t1 - t0).count();
-    times.layout += std::chrono::duration<double, std::nano>(t2 - t1).count();
-    times.close += std::chrono::duration<double, std::nano>(t3 - t2).count();
+    const double t3 = ThreadNanoseconds();
+    times.open += t1 - t0;
+    times.layout += t2 - t1;
+    times.close += t3 - t2;
 }
 
 // What both benchmarks share: the page of the state's size, an engine on the
@@ -481,8 +489,11 @@ void PageCycle(benchmark::State& state, bool close)
     bool collect = close && run.FirstRun();
     for (auto _ : state) {
 #ifdef ORBETA_BENCH_CALLGRIND
-        if (collect)
+        if (collect) {
+            // Calls are counted while not collecting too: the dump counts this cycle's only.
+            CALLGRIND_ZERO_STATS;
             CALLGRIND_TOGGLE_COLLECT;
+        }
 #endif
         OpenLayOutClose(run.engine, run.name, close, times);
 #ifdef ORBETA_BENCH_CALLGRIND

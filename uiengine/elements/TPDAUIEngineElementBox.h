@@ -269,7 +269,13 @@ private:
     void LayoutAutoMode();
     // One top-to-bottom pass of VerticalScroll with the widths reduced by
     // reduce; flexChild (when given) is taller by delta. Answers the running y.
-    long long StackVertically(long long reduce, TPDAUIEngineElement* flexChild, long long delta);
+    // How a stacking of the VerticalScroll children stands: placed only (a
+    // later stacking may place them again), final (each child lays out its own
+    // children at once), or placed only and stopped once past the bottom.
+    enum EStack { StackPlaced, StackFinal, StackUntilOverflow };
+    long long StackVertically(long long reduce, TPDAUIEngineElement* flexChild, long long delta, EStack how);
+    bool EndOnlyGrows(int from);
+    static void PlaceFinal(TPDAUIEngineElement* child);
     // The children's part of the minimum sizes; dependent is set when it
     // depends on the available size.
     int ContentMinimumHeight(int availableWidth, bool& dependent);

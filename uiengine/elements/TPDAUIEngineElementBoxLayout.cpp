@@ -204,6 +204,11 @@ void TPDAUIEngineElementBox::SettleBeforeDirectResize(TPDAUIEngineElement* child
         static_cast<TPDAUIEngineElementBox*>(child)->LayoutChildren();
 }
 
+// A child whose rectangle this layout will not change again lays out its own
+// children at once, while what measuring it read is still in the cache, not in
+// a later pass over the whole tree.
+void TPDAUIEngineElementBox::PlaceFinal(TPDAUIEngineElement* child) { SettleBeforeDirectResize(child); }
+
 // ---- Vertical, VerticalInverted, VerticalSpaced ----
 
 void TPDAUIEngineElementBox::LayoutVerticalFamily()
@@ -219,6 +224,17 @@ void TPDAUIEngineElementBox::LayoutVerticalFamily()
     long long flexSum = 0;
     Element* firstVisible = nullptr;
     Element* lastVisible = nullptr;
+    // Without weights and without a child taking the difference, where the
+    // loop below puts a child is where it stays (only moved, with its subtree).
+    bool final = !(overflowY == FlexFirstChild || overflowY == FlexLastChild || underflowY == FlexFirstChild ||
+                   underflowY == FlexLastChild);
+    if (final) {
+        long long weights = 0;
+        for (int i = 0; i < count; ++i)
+            if (children[i]->visible)
+                weights = Sat::Wide(weights + children[i]->flex);
+        final = weights == 0;
+    }
     for (int i = 0; i < count; ++i) {
         Element* c = children[i];
         if (!c->visible)
@@ -249,6 +265,8 @@ void TPDAUIEngineElementBox::LayoutVerticalFamily()
         default:
             break;  // AutoInvert: left where it is
         }
+        if (final)
+            PlaceFinal(c);
         y = Sat::Wide(y + c->height + m.t + m.b + f.pI);
         flexSum = Sat::Wide(flexSum + c->flex);
     }
@@ -550,7 +568,7 @@ void TPDAUIEngineElementBox::LayoutStackMode()
 
 // ---- VerticalScroll ----
 
-long long TPDAUIEngineElementBox::StackVertically(long long reduce, Element* flexChild, long long delta)
+long long TPDAUIEngineElementBox::StackVertically(long long reduce, Element* flexChild, long long delta, EStack how)
 {
     const Frame f = FrameOf(this);
     long long y = f.B + f.pT;
@@ -564,16 +582,40 @@ long long TPDAUIEngineElementBox::StackVertically(long long reduce, Element* fle
         if (c == flexChild)
             h += delta;
         Place(c, f.B + f.pL + m.l, y + m.t, w, h);
+        if (how == StackFinal)
+            PlaceFinal(c);
         y = Sat::Wide(y + m.t + m.b + c->height + f.pI);
+        // Past the bottom, with nothing after that can bring the end back up:
+        // the bar shows and the children are stacked again beside it.
+        if (how == StackUntilOverflow && y > f.H && EndOnlyGrows(i + 1))
+            return y;
     }
     return y;
+}
+
+bool TPDAUIEngineElementBox::EndOnlyGrows(int from)
+{
+    if (padding.inner < 0)
+        return false;
+    for (int i = from; i < children.Count(); ++i) {
+        const Element* c = children[i];
+        if (c->visible && c->margins.GetTop() + (long long)c->margins.GetBottom() < 0)
+            return false;
+    }
+    return true;
 }
 
 void TPDAUIEngineElementBox::LayoutVerticalScrollMode()
 {
     const Frame f = FrameOf(this);
-    long long y = StackVertically(0, nullptr, 0);
     TPDAUIEngineScrollBarBase* bar = scrollBar;
+    const bool underflowRule = underflowY == FlexFirstChild || underflowY == FlexLastChild;
+    // The first stacking stands when no bar can take room from it and no child
+    // takes the room left over; with a bar that takes room, it need only go
+    // as far as the bottom.
+    const EStack first =
+        bar && !overlay ? StackUntilOverflow : (underflowRule ? StackPlaced : StackFinal);
+    long long y = StackVertically(0, nullptr, 0, first);
     if (y > f.H && bar) {
         const Margins sm = MarginsOf(bar);
         const TPDAUIEngineStyleBorder& border = borders[StateNormal];
@@ -587,7 +629,7 @@ void TPDAUIEngineElementBox::LayoutVerticalScrollMode()
         bar->isFocusable = bar->mode == 2 && children.Count() < 2;
         if (!overlay) {
             // The children make room for the bar.
-            y = StackVertically(bar->width, nullptr, 0);
+            y = StackVertically(bar->width, nullptr, 0, StackFinal);
             bar->contentHeight = Sat::Clamp(y - f.pI - f.pT);
             bar->viewHeight = Sat::Clamp(f.H - 2 * f.B - f.pB - f.pT);
         }
@@ -604,7 +646,7 @@ void TPDAUIEngineElementBox::LayoutVerticalScrollMode()
                     break;
             }
         if (target)
-            StackVertically(0, target, f.H - f.B - f.pB - y);
+            StackVertically(0, target, f.H - f.B - f.pB - y, StackFinal);
     }
 }
 

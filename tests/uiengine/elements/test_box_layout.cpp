@@ -648,6 +648,109 @@ TEST_F(BoxLayoutTest, GrownChildrenLayOutAtTheirFinalSize)
     EXPECT_EQ(0, (int)column->layoutPending);
 }
 
+// A leaf that counts the times it is placed.
+class PlaceCounter : public TPDAUIEngineElement {
+public:
+    void Paint(IDC*, int, int) override {}
+    int GetMinimumHeight(int) override
+    {
+        NoteMeasure(false);
+        return 20;
+    }
+    void SetBounds(int l, int t, int w, int h) override
+    {
+        ++placed;
+        TPDAUIEngineElement::SetBounds(l, t, w, h);
+    }
+    int placed = 0;
+};
+
+// A VerticalScroll box of rows, each a Vertical box holding a counting leaf:
+// whatever the stacking passes did (one, a first one cut short at the bottom,
+// one beside the bar), every row ends at its final width with its leaf placed
+// once, across the row.
+TEST_F(BoxLayoutTest, ScrolledRowsLayOutOnceAtTheirFinalWidth)
+{
+    struct Case {
+        const char* name;
+        std::vector<int> rowMargins;  // each row's top margin
+        bool overlay;
+        int height;
+        bool barShown;
+    };
+    const Case cases[] = {
+        {"rows fit: no bar", {0, 0, 0}, false, 100, false},
+        {"rows overflow: the bar takes its width from every row", {0, 0, 0, 0, 0, 0}, false, 50, true},
+        {"overflow on the first row", {0, 0, 0}, false, 10, true},
+        {"exactly at the bottom: no bar", {0, 0}, false, 40, false},
+        {"past the bottom, then a row's margin brings the end back", {0, 0, 0, -45}, false, 40, false},
+        {"an overlaid bar leaves the rows their width", {0, 0, 0, 0, 0, 0}, true, 50, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto box = LoadBox(&engine_, R"(<box layout="VerticalScroll"/>)");
+        ASSERT_NE(nullptr, box->scrollBar);
+        box->overlay = c.overlay ? 1 : 0;
+        std::vector<PlaceCounter*> leaves;
+        for (int margin : c.rowMargins) {
+            auto* row = new TPDAUIEngineElementBox();
+            row->layout = TPDAUIEngineElementBox::LayoutVertical;
+            row->margins.top = margin;
+            auto* leaf = new PlaceCounter();
+            row->AddChild(leaf, nullptr, nullptr);
+            box->AddChild(row, nullptr, nullptr);
+            leaves.push_back(leaf);
+        }
+        const int barWidth = box->scrollBar->minimumWidth;
+        box->SetBounds(0, 0, 100, c.height);
+        EXPECT_EQ(c.barShown, box->scrollBar->visible != 0);
+        const int rowWidth = c.barShown && !c.overlay ? 100 - barWidth : 100;
+        for (size_t i = 0; i < leaves.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(rowWidth, box->children[(int)i]->width);
+            EXPECT_EQ((Rect{0, 0, rowWidth, 20}), RectOf(leaves[i]));
+            EXPECT_EQ(1, leaves[i]->placed);
+            EXPECT_EQ(0, (int)box->children[(int)i]->layoutPending);
+        }
+    }
+}
+
+// A Vertical box places a child once where nothing after can move it, or
+// places it again when weights or an overflow rule change its height: either
+// way the child's own children are placed once, at its final height.
+TEST_F(BoxLayoutTest, VerticalChildrenLayOutOnceAtTheirFinalHeight)
+{
+    const struct {
+        const char* name;
+        const char* extra;  // attributes of the outer box
+        int flex;           // of the first child
+        int height;         // of the first child, laid out
+    } cases[] = {
+        {"no weights: placed once", "", 0, 20},
+        {"a weighted child grows", "", 1, 80},
+        {"underflow to the first child", R"(underflowY="FlexFirstChild")", 0, 80},
+        {"overflow to the first child", R"(overflowY="FlexFirstChild")", 0, 20},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto box = LoadBox(&engine_, std::string(R"(<box layout="Vertical" )") + c.extra + "/>");
+        auto* column = new TPDAUIEngineElementBox();
+        column->layout = TPDAUIEngineElementBox::LayoutStack;
+        column->minimumHeight = 20;
+        column->flex = c.flex;
+        auto* leaf = new PlaceCounter();
+        column->AddChild(leaf, nullptr, nullptr);
+        box->AddChild(column, nullptr, nullptr);
+        auto* other = new TPDAUIEngineElementBox();
+        other->minimumHeight = 20;
+        box->AddChild(other, nullptr, nullptr);
+        box->SetBounds(0, 0, 100, 100);
+        EXPECT_EQ((Rect{0, 0, 100, c.height}), RectOf(column));
+        EXPECT_EQ((Rect{0, 0, 100, c.height}), RectOf(leaf));
+        EXPECT_EQ(1, leaf->placed);
+    }
+}
+
 // ---- boxScale ----
 
 // Records the UI scale in force while it is measured and placed.
