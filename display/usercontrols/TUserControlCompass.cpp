@@ -298,9 +298,9 @@ bool TUserControlCompass::TKeptTurn::Make(const TDibIG* image, const TRectIG& ds
 
 void TUserControlCompass::TKeptTurn::Draw(IDC* dc, const TDibIG* image, const TRectIG& dst, double angle)
 {
-    // The part of the turn the target holds: its samples are placed from that
-    // part's corner, so the picture is made for the same part, whatever the
-    // clip (a paint of part of the screen gives the pixels of a whole one).
+    // The part of the turn the target holds, whatever the clip: the turn's
+    // samples are placed from its box's corner alike in the picture and on
+    // the target (a paint of part of the screen gives the pixels of a whole one).
     TRectIG box, part;
     const TDibIG* target = dc->GetDib();
     if (!target || !TurnedBox(image, dst, angle, box)) {

@@ -925,12 +925,32 @@ bool IDC::StretchDIBits_Adv(const TRectIG& dst, const TRectIG& src, const TDibIG
 
 namespace {
 
-bool SetTransform(pixman_image_t* img, const pixman_f_transform& ft)
+// ft maps a drawing's destination pixels, counted from the drawing's own
+// origin, to its source. The part painted starts (ox, oy) pixels from that
+// origin: the offset is folded in fixed point, as pixman steps from one pixel
+// to the next, so a part cut by a clip samples exactly what the whole drawing
+// samples there.
+bool FixedTransform(const pixman_f_transform& ft, int64_t ox, int64_t oy, pixman_transform_t& t)
 {
-    pixman_transform_t t;
-    if (!pixman_transform_from_pixman_f_transform(&t, &ft))
-        return false;
-    return pixman_image_set_transform(img, &t);
+    if (pixman_transform_from_pixman_f_transform(&t, &ft)) {
+        int64_t moved[2];
+        bool fits = true;
+        for (int r = 0; r < 2; ++r) {
+            moved[r] = int64_t(t.matrix[r][2]) + ox * t.matrix[r][0] + oy * t.matrix[r][1];
+            fits = fits && moved[r] >= INT32_MIN && moved[r] <= INT32_MAX;
+        }
+        if (fits) {
+            t.matrix[0][2] = pixman_fixed_t(moved[0]);
+            t.matrix[1][2] = pixman_fixed_t(moved[1]);
+            return true;
+        }
+    }
+    // Far from its origin: the offset in floating point, which is as near as
+    // fixed point can come there.
+    pixman_f_transform g = ft;
+    for (int r = 0; r < 2; ++r)
+        g.m[r][2] += ft.m[r][0] * double(ox) + ft.m[r][1] * double(oy);
+    return pixman_transform_from_pixman_f_transform(&t, &g);
 }
 
 // n pixels of one value: long runs by doubling copies (the compiler leaves a
@@ -961,11 +981,9 @@ struct NearestAxis {
 };
 
 // False when the transform is not a plain scale.
-bool NearestAxes(const pixman_f_transform& ft, int sw, int sh, NearestAxis& ax, NearestAxis& ay)
+bool NearestAxes(const pixman_transform_t& ft, int sw, int sh, NearestAxis& ax, NearestAxis& ay)
 {
-    pixman_transform_t t;
-    if (!pixman_transform_from_pixman_f_transform(&t, &ft))
-        return false;
+    pixman_transform_t t = ft;
     const pixman_fixed_t* m0 = t.matrix[0];
     const pixman_fixed_t* m1 = t.matrix[1];
     const pixman_fixed_t* m2 = t.matrix[2];
@@ -1011,7 +1029,7 @@ void ColumnRuns(const NearestAxis& ax, int w, int offset, std::vector<IDCColumnR
 // source row copied whole and runs of one source pixel filled. Skin
 // backgrounds are a few pixels stretched over the screen, which pixman walks
 // pixel by pixel. False when the transform is not a plain scale (nothing drawn).
-bool ScaledCopy(pixman_image_t* src, const pixman_f_transform& ft, pixman_image_t* dst, int dx, int dy, int w, int h,
+bool ScaledCopy(pixman_image_t* src, const pixman_transform_t& ft, pixman_image_t* dst, int dx, int dy, int w, int h,
                 std::vector<IDCColumnRun>& runs)
 {
     const pixman_format_code_t sf = pixman_image_get_format(src);
@@ -1170,7 +1188,7 @@ void SampledRuns(const PixelCopy& c, int y, const std::vector<IDCColumnRun>& col
 // ft, laid over vis of a 32-bit target as pixman's OVER would lay it. False
 // when it cannot be (nothing drawn).
 bool DirectOver(const RasterTarget& view, IDCScratch& scratch, const PixelCopy& c, const TRectIG& s, bool transformed,
-                const pixman_f_transform& ft, int srcX, int srcY, const TRectIG& vis)
+                const pixman_transform_t& ft, int srcX, int srcY, const TRectIG& vis)
 {
     std::vector<IDCColumnRun>& columns = scratch.columns;
     std::vector<uint32_t>& line = scratch.line;
@@ -1264,6 +1282,7 @@ bool IDC::DrawImage(const TRectIG& dst, const TRectIG& src, const TDibIG* image,
     // source coordinates (relative to the source image's origin).
     TRectIG vis;
     pixman_f_transform ft;
+    int64_t ox = 0, oy = 0;  // where vis starts from the drawing's origin
     bool transformed = true;
     bool nearest = !o.smooth;
     int srcX = 0, srcY = 0;
@@ -1291,14 +1310,17 @@ bool IDC::DrawImage(const TRectIG& dst, const TRectIG& src, const TDibIG* image,
             return true;
         if (!o.matrix->IsPixelExact())
             nearest = false;
-        // source = inv * (dest + vis origin), relative to the source part s
-        // (the image drawn is a view on s, so nothing outside it is sampled).
+        // source = inv * (dest + the turned box's corner), relative to the
+        // source part s (the image drawn is a view on s, so nothing outside
+        // it is sampled): the drawing's origin is its box's corner.
         pixman_f_transform_init_identity(&ft);
         for (int r = 0; r < 2; ++r)
             for (int c = 0; c < 3; ++c)
                 ft.m[r][c] = inv.m[r][c];
-        ft.m[0][2] = inv.m[0][0] * vis.left + inv.m[0][1] * vis.top + inv.m[0][2] - s.left;
-        ft.m[1][2] = inv.m[1][0] * vis.left + inv.m[1][1] * vis.top + inv.m[1][2] - s.top;
+        ft.m[0][2] = inv.m[0][0] * box.left + inv.m[0][1] * box.top + inv.m[0][2] - s.left;
+        ft.m[1][2] = inv.m[1][0] * box.left + inv.m[1][1] * box.top + inv.m[1][2] - s.top;
+        ox = int64_t(vis.left) - box.left;
+        oy = int64_t(vis.top) - box.top;
     } else {
         const double sw = double(src.right) - src.left, sh = double(src.bottom) - src.top;
         const double dw = double(dst.right) - dst.left, dh = double(dst.bottom) - dst.top;
@@ -1318,8 +1340,10 @@ bool IDC::DrawImage(const TRectIG& dst, const TRectIG& src, const TDibIG* image,
             srcY = int(int64_t(src.top) + (int64_t(vis.top) - dst.top) - s.top);
         } else {
             pixman_f_transform_init_scale(&ft, fx, fy);
-            ft.m[0][2] = src.left + (double(vis.left) - dst.left) * fx - s.left;
-            ft.m[1][2] = src.top + (double(vis.top) - dst.top) * fy - s.top;
+            ft.m[0][2] = double(src.left) - s.left;
+            ft.m[1][2] = double(src.top) - s.top;
+            ox = int64_t(vis.left) - dst.left;
+            oy = int64_t(vis.top) - dst.top;
         }
     }
 
@@ -1327,6 +1351,9 @@ bool IDC::DrawImage(const TRectIG& dst, const TRectIG& src, const TDibIG* image,
     // blits address it by offset; transformed ones get a view on exactly the
     // part s (so padding and edges are s's own), except where s is all of it.
     std::unique_lock<std::mutex> lock(CopyLock(), std::defer_lock);
+    pixman_transform_t t;
+    if (transformed && !FixedTransform(ft, ox, oy, t))
+        return true;
     PixelCopy scratch;
     const bool wholeImage = s == TRectIG(0, 0, iw, ih);
     pixman_image_t* full = nullptr;      // borrowed
@@ -1365,7 +1392,7 @@ bool IDC::DrawImage(const TRectIG& dst, const TRectIG& src, const TDibIG* image,
             if (!c)
                 return true;
             if (directBlits_ && viewBpp_ == 32 && !o.matrix && nearest && o.alpha >= 255 &&
-                DirectOver(view_, *scratch_, *c, s, transformed, ft, srcX + s.left, srcY + s.top, vis))
+                DirectOver(view_, *scratch_, *c, s, transformed, t, srcX + s.left, srcY + s.top, vis))
                 return true;
             full = c->image;
             base = c->data.get();
@@ -1403,7 +1430,7 @@ bool IDC::DrawImage(const TRectIG& dst, const TRectIG& src, const TDibIG* image,
             full = nullptr;
             if (!owned)
                 return true;
-            ft.m[0][2] += viewLeft;
+            t.matrix[0][2] += pixman_int_to_fixed(viewLeft);
         }
     }
     pixman_image_t* img = owned ? owned : full;
@@ -1415,13 +1442,13 @@ bool IDC::DrawImage(const TRectIG& dst, const TRectIG& src, const TDibIG* image,
     pixman_image_t* dstImg = AsImage(dstImage_);
     const int w = vis.right - vis.left, h = vis.bottom - vis.top;
     if (transformed && !o.matrix && nearest && !o.colourise && o.alpha >= 255 && (o.copy || opaque) &&
-        ScaledCopy(img, ft, dstImg, vis.left, vis.top, w, h, scratch_->columns)) {
+        ScaledCopy(img, t, dstImg, vis.left, vis.top, w, h, scratch_->columns)) {
         if (owned)
             pixman_image_unref(owned);
         return true;
     }
     if (transformed) {
-        if (!SetTransform(img, ft)) {
+        if (!pixman_image_set_transform(img, &t)) {
             if (owned)
                 pixman_image_unref(owned);
             return true;

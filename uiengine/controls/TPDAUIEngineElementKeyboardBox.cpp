@@ -107,11 +107,15 @@ void TPDAUIEngineElementKeyboardBox::Save(TFicheroITV& s)
 // ---- loading ----
 
 TPDAUIEngineElementButton* TPDAUIEngineElementKeyboardBox::MakeSpecialKey(const char* label, const char* command,
-                                                                          int minimumWidth)
+                                                                          int minimumWidth, const char* image)
 {
     auto* key = new TPDAUIEngineElementButton();
     key->CopyFrom(&templateKey);
     key->label = label;
+    // Named before the key loads (as it joins the box), which is when an
+    // element fetches its image.
+    if (image)
+        key->SetAttribute("image", image);
     key->onCommand = command;
     key->minimumWidth = minimumWidth;
     key->isFocusable = isFocusable;
@@ -191,15 +195,13 @@ void TPDAUIEngineElementKeyboardBox::OnLoad(TPDAUIEngine* e, TPDAUIEngineElement
     changeViewKey->font.size = std::max(14, font.size - 8);
     spaceKey = MakeSpecialKey("_", "space", 0);
     spaceKey->flex = 1;
-    capitalKey = MakeSpecialKey("", "capital", narrow);
-    capitalKey->SetAttribute("image", "commonCapital");
+    capitalKey = MakeSpecialKey("", "capital", narrow, "commonCapital");
     capitalKey->autoPress = true;
     capitalKey->raiseMultipleCommandsWhenPressed = false;
     capitalKey->pressed = showCapitalLettersAsDefault ? 1 : 0;
     leftKey = MakeSpecialKey("<", "left", narrow);
     rightKey = MakeSpecialKey(">", "right", narrow);
-    backKey = MakeSpecialKey("", "back", narrow);
-    backKey->SetAttribute("image", "commonBackspace");
+    backKey = MakeSpecialKey("", "back", narrow, "commonBackspace");
     backKey->visible = showBackKey;
 
     isFocusable = 0;
@@ -535,7 +537,9 @@ void TPDAUIEngineElementKeyboardBox::Rebuild()
 
 void TPDAUIEngineElementKeyboardBox::SetBounds(int l, int t, int w, int h)
 {
-    TPDAUIEngineElementBox::SetBounds(l, t, w, h);
+    // The key sizes below come from the keys box's width: it must be placed
+    // now, not after the parent's layout.
+    SetBoundsLayingOutNow(l, t, w, h);
     if (!keysBox || !specialKeysBox || !changeViewKey)
         return;
     const int c = std::max(1, keysBox->layoutColumns), r = std::max(1, keysBox->layoutRows);

@@ -68,7 +68,8 @@ public:
     TPDAUIEngineElementButton templateKey;
 
 private:
-    TPDAUIEngineElementButton* MakeSpecialKey(const char* label, const char* command, int minimumWidth);
+    TPDAUIEngineElementButton* MakeSpecialKey(const char* label, const char* command, int minimumWidth,
+                                              const char* image = nullptr);
     // The character keys of the current view, in the grid or in its rows.
     void CollectKeys(VectorP<TPDAUIEngineElement>& keys);
     void RetireKeys();

@@ -161,11 +161,8 @@ void TPDAUIEngineElementToolBar::CreateOverflowItem()
 
 void TPDAUIEngineElementToolBar::LayOutRow(int l, int t, int w, int h)
 {
-    TPDAUIEngineElementBox::SetBounds(l, t, w, h);
-    // Placed within its parent's layout, a box leaves its children until the
-    // parent is done; the row's overflow test needs them placed now.
-    if (layoutPending)
-        LayoutChildren();
+    // The row's overflow test needs the items placed now.
+    SetBoundsLayingOutNow(l, t, w, h);
 }
 
 void TPDAUIEngineElementToolBar::SetBounds(int l, int t, int w, int h)

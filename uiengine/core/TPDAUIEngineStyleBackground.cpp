@@ -395,11 +395,11 @@ void TPDAUIEngineStyleBackground::DrawNineSlice(IDC* dc, TRectIG r, TColorIG key
 bool TPDAUIEngineStyleBackground::DrawKeptFrame(IDC* dc, TColorIG key, long long L, long long T, long long R,
                                                 long long B, long long cw, long long ch) const
 {
-    // Only where the whole frame is drawn, into 32 bits, with every part's
-    // source inside the image (a cut part samples from where its visible part
-    // starts, which the picture would not) and no two parts on one pixel (the
-    // lower left corner starts a row early, on the upper one when the frame is
-    // no higher than its two corners).
+    // Only where the whole frame lies on the target, into 32 bits, with every
+    // part's source inside the image and no two parts on one pixel (the lower
+    // left corner starts a row early, on the upper one when the frame is no
+    // higher than its two corners). A clip cuts the picture as it would cut
+    // the parts: a cut part samples what the whole part samples there.
     const TDibIG* target = dc->GetDib();
     if (!target || target->Bpp() != 32 || target == image || !Sane(L) || !Sane(T) || !Sane(R) || !Sane(B))
         return false;
@@ -408,9 +408,7 @@ bool TPDAUIEngineStyleBackground::DrawKeptFrame(IDC* dc, TColorIG key, long long
         2 * ch > image->AbsHeight() || 2 * cw > W || 2 * ch >= H)
         return false;
     const TRectIG frame((int)L, (int)T, (int)R, (int)B);
-    TRectIG visible(0, 0, target->Width(), target->AbsHeight());
-    if (dc->HasClip() && !visible.IntersectWith(dc->GetClipRect()))
-        return false;
+    const TRectIG visible(0, 0, target->Width(), target->AbsHeight());
     TRectIG inside = frame;
     if (!inside.IntersectWith(visible) || inside != frame)
         return false;

@@ -210,6 +210,9 @@ protected:
     // The layout steps of the mode; children whose rectangle was set meanwhile
     // then lay out their own children.
     void LayoutChildren();
+    // The Box's SetBounds with its children placed at once, even when its
+    // parent is placing it: for a box that reads its children's sizes next.
+    void SetBoundsLayingOutNow(int l, int t, int w, int h);
 
     // For its life, the UI scale is the box's boxScale (when set and the skin
     // is not being compiled).

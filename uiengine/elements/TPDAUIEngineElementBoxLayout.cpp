@@ -138,6 +138,13 @@ void TPDAUIEngineElementBox::SetBounds(int l, int t, int w, int h)
     LayoutChildren();
 }
 
+void TPDAUIEngineElementBox::SetBoundsLayingOutNow(int l, int t, int w, int h)
+{
+    TPDAUIEngineElementBox::SetBounds(l, t, w, h);
+    if (layoutPending)
+        LayoutChildren();
+}
+
 void TPDAUIEngineElementBox::LayoutChildren()
 {
     TLayoutPass pass;

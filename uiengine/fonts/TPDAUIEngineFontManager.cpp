@@ -6,6 +6,7 @@
 #include "uiengine/fonts/TPDAUIEngineFontRendererCFONT.h"
 #include "uiengine/fonts/TPDAUIEngineFontRendererGDI.h"
 #include "uiengine/fonts/TPDAUIEngineFontRendererTTF.h"
+#include "uiengine/fonts/TPDAUIEngineRichText.h"
 #include "uiengine/fonts/TPDAUIEngineStyleFont.h"
 
 namespace {
@@ -259,6 +260,19 @@ int TPDAUIEngineFontManager::TFontRenderer::MeasureIntoRect(const TPDAUIEngineSt
     rect.right = rect.left + w;
     rect.bottom = rect.top + h;
     return 1;
+}
+
+DUString TPDAUIEngineFontManager::TFontRenderer::PlainTextToLayOut(const TPDAUIEngineStyleFont& font,
+                                                                  const CDString& text)
+{
+    return AsPlainText(font, TextToLayOut(font, text));
+}
+
+DUString TPDAUIEngineFontManager::TFontRenderer::AsPlainText(const TPDAUIEngineStyleFont& font, DUString text)
+{
+    if (font.richText || HasRichTextMarker(text))
+        return RichTextPlainText(text);
+    return text;
 }
 
 DUString TPDAUIEngineFontManager::TFontRenderer::TextToLayOut(const TPDAUIEngineStyleFont& font,

@@ -59,6 +59,11 @@ public:
         // in the text's own code page, its characters simplified on a copy when
         // the descriptor asks for it.
         static DUString TextToLayOut(const TPDAUIEngineStyleFont& font, const CDString& text);
+        // The same for a renderer that draws no rich text: rich text (the
+        // descriptor's flag or the text's marker) as its plain text, so that
+        // no escape shows as characters.
+        static DUString PlainTextToLayOut(const TPDAUIEngineStyleFont& font, const CDString& text);
+        static DUString AsPlainText(const TPDAUIEngineStyleFont& font, DUString text);
 
     public:
 

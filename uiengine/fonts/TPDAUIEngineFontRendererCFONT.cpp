@@ -467,7 +467,7 @@ void TPDAUIEngineFontRendererCFONT::GetTextExtent(int& width, int& height,
     height = 0;
     if (TooSmall(font))
         return;
-    DUString wide = TextToLayOut(font, text);
+    DUString wide = PlainTextToLayOut(font, text);
     Layout(FindHeight(font.size), font, wide, flags, maxWidth, nullptr, -1, width, height);
     if (font.orientation == 90 || font.orientation == -90)
         std::swap(width, height);
@@ -479,7 +479,7 @@ int TPDAUIEngineFontRendererCFONT::FitFontSize(const TPDAUIEngineStyleFont& font
 {
     if (heights.IsEmpty())
         return font.size;
-    const DUString original = TextToLayOut(font, text);
+    const DUString original = PlainTextToLayOut(font, text);
     TPDAUIEngineStyleFont probe = font;
     for (int i = 0; i < heights.Count(); ++i) {
         probe.size = heights[i]->px;
@@ -579,7 +579,7 @@ int TPDAUIEngineFontRendererCFONT::DrawText(IDC* dc, const TPDAUIEngineStyleFont
     if (!height)
         return 0;
     const int px = height->px;
-    DUString wide = TextToLayOut(font, text);
+    DUString wide = PlainTextToLayOut(font, text);
     std::vector<int> lines;
     int laidWidth = 0, laidHeight = 0;
     Layout(height, font, wide, flags, rect.Width(), &lines, maxLines, laidWidth, laidHeight);

@@ -101,7 +101,7 @@ void TPDAUIEngineFontRendererGDI::GetTextExtent(int& width, int& height,
     TSystemFonts* system = TSystemFonts::Instance();
     if (system) {
         // Read as DrawText reads it, so that both agree.
-        const DUString wide(text);
+        const DUString wide = AsPlainText(font, DUString(text));
         TRectIG r(0, 0, maxWidth < 1 ? 99999 : maxWidth, 99999);
         if (!measureDC)
             measureDC = new IDC();
@@ -133,7 +133,7 @@ int TPDAUIEngineFontRendererGDI::DrawText(IDC* dc, const TPDAUIEngineStyleFont& 
     if (TooSmall(font) || !dc)
         return 0;
     IDC* target = static_cast<IDC*>(dc->Obten_hdc());
-    const DUString wide(text);
+    const DUString wide = AsPlainText(font, DUString(text));
     TFontIG* previous = target->SelectFont(font.stockFont);
     target->SetBkMode(IDC::BkTransparent);
     if (TSystemFonts* system = TSystemFonts::Instance())

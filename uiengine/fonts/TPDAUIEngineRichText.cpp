@@ -432,6 +432,31 @@ bool HasRichTextMarker(const DUString& text)
     return text.Text().compare(0, kMarker.size(), kMarker) == 0;
 }
 
+DUString RichTextPlainText(const DUString& text)
+{
+    const int n = text.Length();
+    std::u16string plain;
+    plain.reserve((size_t)n);
+    TRichTextEscape e;
+    for (int i = 0; i < n;) {
+        const char16_t c = text[i];
+        if (c != u'\\') {
+            plain += c;
+            ++i;
+            continue;
+        }
+        ParseRichTextEscape(text, i, e);
+        if (e.kind == TRichTextEscape::Backslash)
+            plain += u'\\';
+        else if (e.kind == TRichTextEscape::LineBreak)
+            plain += u'\n';
+        else if (e.kind == TRichTextEscape::Tab)
+            plain += u' ';
+        i = std::max(e.end, i + 1);
+    }
+    return DUString(plain.data(), (int)plain.size());
+}
+
 void ParseRichTextEscape(const DUString& text, int index, TRichTextEscape& e)
 {
     const int n = text.Length();

@@ -49,6 +49,10 @@ struct TRichTextImage {
 
 // Whether text starts with the rich-text marker "\lumorrichtext;".
 bool HasRichTextMarker(const DUString& text);
+// Rich text as plain text, for renderers that draw no styles: escapes go, a
+// doubled backslash stays one backslash, a line break stays a line feed and a
+// tab becomes a blank.
+DUString RichTextPlainText(const DUString& text);
 // Reads the escape whose backslash is at index.
 void ParseRichTextEscape(const DUString& text, int index, TRichTextEscape& escape);
 // The size a "fontsize:" value gives (current when it gives nothing above 0).

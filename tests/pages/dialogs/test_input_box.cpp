@@ -321,6 +321,63 @@ TEST_F(InputBoxTest, TextCaretAndAnchorSurviveAReload)
     Send(Top<TPageMessageBox>(), "yes");
 }
 
+// Laid out on the page by its parent box, every view's special keys take the
+// widths the keys box's grid gives them (from its width after this layout, not
+// an earlier one), whichever view the page opens with, and the capital and back
+// keys show their images.
+TEST_F(InputBoxTest, SpecialKeysTakeTheirWidthsFromTheGridOfEveryView)
+{
+    const struct {
+        int mode;
+        const char* views;  // the views seen, from the first
+    } cases[] = {
+        {TPageInputBox::ModeLetters, "@#!"},
+        {TPageInputBox::ModeNumeric, "#!@"},
+    };
+    for (const auto& c : cases) {
+        TPageInputBox* page = OpenBox("12", c.mode, "Street", "");
+        TPDAUIEngineElementKeyboardBox* k = page->kbbKeyboardBox;
+        ASSERT_NE(nullptr, k);
+        EXPECT_NE(nullptr, k->capitalKey->image);
+        EXPECT_NE(nullptr, k->backKey->image);
+        std::string seen;
+        for (int v = 0; v < k->views.Count(); ++v) {
+            const char marker = (*k->views[k->currentView])[0];
+            seen += marker;
+            SCOPED_TRACE(std::string("mode ") + std::to_string(c.mode) + ", view " + marker);
+            const int columns = std::max(1, k->keysBox->layoutColumns);
+            const int f = k->keysBox->padding.inner;
+            const int g = (k->keysBox->width - columns * f) / columns;
+            struct {
+                int change, left, right, back, capital;
+            } want;
+            if (columns == 1) {
+                const int g1 = k->width / 10 + f;
+                want = {g1, g1, g1 + 1, 2 * (g1 + f) + 1, g1};
+            } else if (columns == 3) {
+                want = {g / 2, g / 2, (g + 1) / 2, g + 1, g};
+            } else if (columns > 5) {
+                want = {g, g, g + 1, 2 * (g + f) + 1, g};
+            } else {
+                want = {g, g / 2, (g + 1) / 2, g + 1, g};
+            }
+            EXPECT_GT(want.left, 50);
+            EXPECT_EQ(want.change, k->changeViewKey->width);
+            EXPECT_EQ(want.left, k->leftKey->width);
+            EXPECT_EQ(want.right, k->rightKey->width);
+            EXPECT_EQ(want.back, k->backKey->width);
+            if (k->capitalKey->visible) {
+                EXPECT_EQ(want.capital, k->capitalKey->width);
+            }
+            TPDAUIEngineCommand change(nullptr, "changeview");
+            k->OnCommand(change);
+            app.ui->Advance(100);
+        }
+        EXPECT_EQ(c.views, seen);
+        Send(page, "cancel");
+    }
+}
+
 TEST_F(InputBoxTest, GoldenPicture)
 {
     app.engine.config->copyPaste = true;

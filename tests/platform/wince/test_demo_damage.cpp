@@ -202,11 +202,9 @@ TEST(DemoDamage, APaintOfAnyPartOfTheMapPageAndTheMenuGivesTheWholeRepaint)
     CheckPartsAt({12000, 15000, 32000});
 }
 
-// Fails: the menu level's header bar is a gradient image scaled to its box,
-// and the drawing context's scaled blit places its samples from where the
-// clip starts, so a part whose top edge cuts the bar shows at that edge the
-// colour of the row above it in the whole repaint.
-TEST(DemoDamage, DISABLED_APaintOfAnyPartOfAMenuLevelGivesTheWholeRepaint)
+// The menu level's header bar is a gradient image scaled to its box: a part
+// whose top edge cuts the bar samples the rows the whole bar samples there.
+TEST(DemoDamage, APaintOfAnyPartOfAMenuLevelGivesTheWholeRepaint)
 {
     CheckPartsAt({35500});
 }

@@ -522,6 +522,54 @@ TEST_F(CfontTest, MeasuringReadsTheTextAsDrawingDoes)
     }
 }
 
+// The bitmap font draws no styles: rich text (its marker first, or the
+// descriptor's flag) is measured and drawn as its plain text, never with its
+// escapes as characters.
+TEST_F(CfontTest, RichTextIsDrawnAsItsPlainText)
+{
+    auto r = Load();
+    const struct {
+        const char* text;
+        bool richFlag;
+        int flags;
+        const char* plain;  // what is drawn, as text without escapes
+    } cases[] = {
+        {"\\lumorrichtext;\\i;None", false, 0, "None"},
+        {"\\lumorrichtext;", false, 0, ""},
+        {"a\\b;b\\-b;c", true, 0, "abc"},
+        {"\\lumorrichtext;a\\\\b", false, 0, "a\\b"},              // a doubled backslash is one
+        {"\\lumorrichtext;a\\n;b", false, kWordBreak, "a\nb"},       // a line break
+        {"\\lumorrichtext;a\\t;b", false, 0, "a b"},
+        {"\\lumorrichtext;\\fontsize:20;x\\color:#FF0000;\\image:pic|9|9;y", false, 0, "xy"},
+        {"\\lumorrichtext;ab\\i", false, 0, "ab"},                   // an escape cut by the end
+        // Not rich: the marker elsewhere, or a backslash in plain text.
+        {"x\\lumorrichtext;", false, 0, "x\\lumorrichtext;"},
+        {"a\\i;b", false, 0, "a\\i;b"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        TPDAUIEngineStyleFont f = Font(10);
+        f.richText = c.richFlag;
+        const TPDAUIEngineStyleFont plainFont = Font(10);
+        int w = 0, h = 0, pw = 0, ph = 0;
+        r->GetTextExtent(w, h, f, c.text, 100, c.flags);
+        r->GetTextExtent(pw, ph, plainFont, c.plain, 100, c.flags);
+        EXPECT_EQ(pw, w);
+        EXPECT_EQ(ph, h);
+        Canvas rich, plain;
+        TRectIG rect(0, 0, 100, 30), plainRect = rect;
+        r->DrawText(&rich.dc, f, TColorIG(0, 0, 0), nullptr, c.text, rect, c.flags, -1);
+        r->DrawText(&plain.dc, plainFont, TColorIG(0, 0, 0), nullptr, c.plain, plainRect, c.flags, -1);
+        int differ = 0;
+        for (int y = 0; y < rich.dib.AbsHeight(); ++y)
+            for (int x = 0; x < rich.dib.Width(); ++x)
+                differ += rich.Ink(x, y) != plain.Ink(x, y);
+        EXPECT_EQ(0, differ);
+        EXPECT_EQ(r->FitFontSize(plainFont, c.plain, TRectIG(0, 0, 30, 12), c.flags, -1),
+                  r->FitFontSize(f, c.text, TRectIG(0, 0, 30, 12), c.flags, -1));
+    }
+}
+
 // ---- drawing ----
 
 TEST_F(CfontTest, DrawsAtThePenWithPlacementFlags)

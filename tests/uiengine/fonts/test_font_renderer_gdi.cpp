@@ -247,6 +247,38 @@ TEST_F(GdiRendererTest, MeasuresTheTextItDraws)
     EXPECT_EQ(w, 7 * 3);
 }
 
+// The system draws no rich-text escapes: it is given the plain text, for
+// measuring and drawing alike.
+TEST_F(GdiRendererTest, RichTextGoesToTheSystemAsItsPlainText)
+{
+    Write(dir / "skin/Mine.ttf", "data");
+    TPDAUIEngineFontRendererGDI r((dir / "skin/Mine.ttf").c_str(), (dir / "temp").c_str());
+    const struct {
+        const char* text;
+        bool richFlag;
+        const char* sent;
+    } cases[] = {
+        {"\\lumorrichtext;\\i;None", false, "None"},
+        {"\\b;Go\\-b; on", true, "Go on"},
+        {"a\\i;b", false, "a\\i;b"},  // not rich: as it is
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        system.calls.clear();
+        TPDAUIEngineStyleFont font = Font(14);
+        font.richText = c.richFlag;
+        int w = 0, h = 0;
+        r.GetTextExtent(w, h, font, c.text, 0, 0);
+        IDC dc;
+        TRectIG rect(0, 0, 100, 20);
+        r.DrawText(&dc, font, TColorIG(), nullptr, c.text, rect, 0, -1);
+        ASSERT_EQ(system.calls.size(), 2u);
+        EXPECT_EQ(c.sent, system.calls[0].text);
+        EXPECT_EQ(c.sent, system.calls[1].text);
+        EXPECT_EQ(7 * (int)std::string(c.sent).size(), w);
+    }
+}
+
 TEST_F(GdiRendererTest, EmptyOrUnmeasurableTextIsAsHighAsTheFont)
 {
     Write(dir / "skin/Mine.ttf", "data");
