@@ -63,6 +63,9 @@ Result WalkOnce(int passes)
     {
         walk::Walk run(ORBETA_SOURCE_DIR, dir);
         walk::WalkBackend& b = *run.backend;
+        // Pages are measured here: the drive's loop after them (the walk test
+        // runs it) would only add the map's time to the floor and the walk alike.
+        b.driveLoop = false;
         std::vector<const walk::Row*> once = b.rows;
         // Memory is read over pages: the row that waits a whole loop of the
         // drive for its page is left out of the repeated walk.
