@@ -7,11 +7,11 @@
 // Counters: pages, ms_per_page (above the floor), rss_first_kb, rss_last_kb and
 // rss_growth (last over first; the target is within 1.10); the walk twice in one
 // run tells what is kept once from what grows per page (pass2_growth); heap_*
-// is what the heap holds (mallinfo2), without what freed memory leaves resident.
-// The skin and theme reloads among the rows decode the skin's images again under
-// a new theme generation, which the process-wide image cache keeps up to its
-// bound; that cache outlives a run, so run each benchmark in its own process
-// (--benchmark_filter) for figures from a fresh start.
+// is what the heap holds (mallinfo2), without what freed memory leaves resident;
+// images_kb and frames_kb, after the last page, are what the process-wide caches
+// of decoded images and of nine-slice frames hold. Those caches outlive a run,
+// so run each benchmark in its own process (--benchmark_filter) for figures from
+// a fresh start.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
@@ -26,6 +26,8 @@
 #include <string>
 #include <vector>
 
+#include "uiengine/core/TPDAUIEngineImageCache.h"
+#include "uiengine/core/TPDAUIEngineStyleBackground.h"
 #include "walk_runner.h"
 
 namespace {
@@ -47,6 +49,7 @@ struct Result {
     long rssFirst = 0, rssLast = 0;
     long rssFirstPass = 0;  // after the last page of the first of several passes
     long heapFirst = 0, heapFirstPass = 0, heapLast = 0;
+    long imagesLast = 0, framesLast = 0;  // the caches after the last page
     uint32_t firstPassMs = 0, lastMs = 0;  // the program's clock then
     bool ok = false;
 };
@@ -63,6 +66,9 @@ Result WalkOnce(int passes)
     {
         walk::Walk run(ORBETA_SOURCE_DIR, dir);
         walk::WalkBackend& b = *run.backend;
+        // Pages are measured here: the drive's loop after them (the walk test
+        // runs it) would only add the map's time to the floor and the walk alike.
+        b.driveLoop = false;
         std::vector<const walk::Row*> once = b.rows;
         // Memory is read over pages: the row that waits a whole loop of the
         // drive for its page is left out of the repeated walk.
@@ -89,6 +95,8 @@ Result WalkOnce(int passes)
                 std::fprintf(stderr, "walk: %s heap %+ld KB\n", walk::Describe(*b.rows[i]).c_str(),
                              heap - result.heapLast);
             result.rssLast = kb, result.heapLast = heap, result.lastMs = b.Now();
+            result.imagesLast = (long)(TPDAUIEngineImageCache::Shared().GetMemoryUsed() / 1024);
+            result.framesLast = (long)(TPDAUIEngineStyleBackground::KeptFrameBytes() / 1024);
         };
         const auto start = std::chrono::steady_clock::now();
         result.ok = run.Run(20 * 60 * 1000) && b.failures.empty() && b.quitConfirmed;
@@ -134,6 +142,8 @@ void BM_WalkEveryPage(benchmark::State& state)
         state.counters["rss_growth"] = r.rssFirst ? (double)r.rssLast / (double)r.rssFirst : 0;
         state.counters["heap_first_kb"] = (double)r.heapFirst;
         state.counters["heap_last_kb"] = (double)r.heapLast;
+        state.counters["images_kb"] = (double)r.imagesLast;
+        state.counters["frames_kb"] = (double)r.framesLast;
     }
 }
 BENCHMARK(BM_WalkEveryPage)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);

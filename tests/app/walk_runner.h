@@ -3,8 +3,10 @@
 // (window host, library stand-in driving its demo loop, default skin) opens each
 // page of walk::kRows through its route, keeps the frame it shows, closes it,
 // checks that the page beneath has its focus back and that every library
-// request raised meanwhile was answered once, and at the end quits through the
-// menu's Quit and the box's "Yes". The steps run as the message loop waits or
+// request raised meanwhile was answered once; then lets the demo drive run a
+// whole loop on the map page, keeping frames at its moments and letting the
+// pages the drive opens come and go; and at the end quits through the menu's
+// Quit and the box's "Yes". The steps run as the message loop waits or
 // presents, so every tap goes through the window procedure.
 //
 // Shared by the walk test and the walk's benchmark; it uses no test framework:
@@ -19,6 +21,8 @@
 #include <vector>
 
 #include "enginelib/nav/Recorder.h"
+#include "enginelib/nav/TDemoRoute.h"
+#include "enginelib/nav/TNavSimulation.h"
 #include "enginelib/nav/TConfig.h"
 #include "enginelib/nav/TItemComanda.h"
 #include "pages/dialogs/TPageMessageBox.h"
@@ -46,6 +50,34 @@ public:
         engine.libraryFolder = libraryData;
         engine.config = new TConfig("");
     }
+};
+
+// A moment of the demo drive, or a page the drive opened, as the walk saw it.
+struct DriveSeen {
+    std::string what;      // the moment's name, or the page's class
+    double at = 0;         // the drive's time then (seconds)
+    std::string frame;     // the frame written, or ""
+    size_t changed = 0;    // pixels changed since the moment before
+    bool page = false;     // a page the drive opened
+    double closedAt = -1;  // when that page went, -1 while it stayed
+    bool closedByWalk = false;  // closed with its button for a moment that came while it was up
+};
+
+// The moments of the drive kept as frames: (name, event, metres from it).
+struct DriveMoment {
+    const char* name;
+    const char* event;
+    double metres;
+};
+inline const DriveMoment kDriveMoments[] = {
+    {"M3_signpost_lanes", "A.M3", -500},
+    {"C1_over_speed", "C1", -250},
+    {"tunnel", "A.tunnel.in", 250},
+    {"M5_junction_view", "A.M5", -800},
+    {"arrived_A", "stop.A", 5},
+    {"summit", "B.summit", 0},
+    {"C3_camera", "C3", -250},
+    {"arrived_B", "stop.B", 5},
 };
 
 // One row as the walk saw it.
@@ -87,6 +119,10 @@ public:
     uint32_t firstOpenedAt = 0;
     // Called after each row is closed (the benchmark reads memory here).
     std::function<void(size_t)> afterRow;
+    // After the rows the drive runs a whole loop before the quit.
+    bool driveLoop = true;
+    std::vector<DriveSeen> driven;
+    double driveFrom = -1, driveTo = -1;  // the drive's time when the loop began and ended
 
     WalkApp* app = nullptr;
 
@@ -106,7 +142,7 @@ public:
     }
 
 private:
-    enum class Phase { Base, Menu, Open, Closing, Quit, QuitBox, Done };
+    enum class Phase { Base, Menu, Open, Closing, Drive, Quit, QuitBox, Done };
 
     TPDAUIEngine* Ui() const { return app ? app->uiEngine : nullptr; }
     TPageMap* Map() const { return app && app->mainPage ? app->mainPage->LiveMapPage() : nullptr; }
@@ -175,6 +211,8 @@ private:
         switch (phase_) {
         case Phase::Base: {
             if (!AtBase())
+                return;
+            if (next_ >= rows.size() && driveLoop && driveFrom < 0 && StartDrive())
                 return;
             if (next_ >= rows.size()) {
                 phase_ = Phase::Quit;
@@ -318,6 +356,9 @@ private:
                 waitUntil_ = Now() + 500;
             }
             return;
+        case Phase::Drive:
+            Drive();
+            return;
         case Phase::Quit:
             if (TPageMenu* menu = Menu()) {
                 Keep("quit_menu", true);
@@ -422,6 +463,118 @@ private:
         return true;
     }
 
+    // The loop begins now, on the map page: each moment of the loop comes once
+    // in the next period, from here on.
+    bool StartDrive()
+    {
+        TNavSimulation* sim = app->engine.simulation;
+        if (!sim) {
+            failures.push_back("the drive: no simulation to drive");
+            return false;
+        }
+        if (sim->Guided())
+            failures.push_back("the drive: the car follows a route chosen by a row, not the demo's loop");
+        // The map follows the car again (a row may have left it elsewhere), as
+        // the driver would have it.
+        TPDAUIEngineElement* centre = Shown(Map(), "btnAutoCenter");
+        if (centre && !centre->pressed && !centreTapped_) {
+            Tap(centre, "btnAutoCenter");
+            centreTapped_ = true;
+            waitUntil_ = Now() + 700;
+            return true;
+        }
+        if (centre && !centre->pressed)
+            failures.push_back("the drive: the map does not follow the car (auto-centre stays off)");
+        const TDemoRoute& route = TDemoRoute::Get();
+        driveFrom = sim->Now();
+        driveTo = driveFrom + route.Period();
+        moments_.clear();
+        for (const DriveMoment& m : kDriveMoments) {
+            double t = route.EventTime(m.event, m.metres);
+            while (t < driveFrom)
+                t += route.Period();
+            moments_.push_back({m.name, t});
+        }
+        std::sort(moments_.begin(), moments_.end(),
+                  [](const std::pair<std::string, double>& a, const std::pair<std::string, double>& b) {
+                      return a.second < b.second;
+                  });
+        momentPixels_.clear();
+        drivePage_ = nullptr;
+        phase_ = Phase::Drive;
+        return true;
+    }
+
+    // A step of the loop: the frame at each moment as it is shown, the pages
+    // the drive opens seen and left to go by themselves, the quit at the end.
+    void Drive()
+    {
+        const double t = app->engine.simulation->Now();
+        TPDAUIEngine* ui = Ui();
+        TPDAUIEngineElementPage* top = Top();
+        if (drivePage_ && !ui->IsOnStack(drivePage_)) {
+            driven[drivePageSeen_].closedAt = t;
+            drivePage_ = nullptr;
+        }
+        if (top && ui->GetPageCount() > 1 && top != drivePage_) {
+            const std::string cls = ClassName(*top);
+            if (!DrivePage(cls) || drivePage_) {
+                failures.push_back("the drive opened " + cls + " at " + std::to_string(t) + " s");
+                ui->ClosePagesUntilFirst();
+                drivePage_ = nullptr;
+                return;
+            }
+            drivePage_ = top;
+            drivePageSeen_ = driven.size();
+            driven.push_back({cls, t, KeepDrive(cls), 0, true, -1});
+        } else if (drivePage_ && t - driven[drivePageSeen_].at > kDrivePageS) {
+            failures.push_back("the drive: " + driven[drivePageSeen_].what + " still open after " +
+                               std::to_string(kDrivePageS) + " s");
+            ui->ClosePagesUntilFirst();
+            drivePage_ = nullptr;
+        }
+        while (!moments_.empty() && t >= moments_.front().second) {
+            DriveSeen seen{moments_.front().first, t, KeepDrive(moments_.front().first), 0};
+            if (const Frame* f = LastFrame()) {
+                size_t n = f->pixels.size();
+                if (f->pixels.size() == momentPixels_.size()) {
+                    n = 0;
+                    for (size_t i = 0; i < f->pixels.size(); ++i)
+                        n += f->pixels[i] != momentPixels_[i];
+                }
+                seen.changed = n;
+                momentPixels_ = f->pixels;
+            }
+            driven.push_back(seen);
+            moments_.erase(moments_.begin());
+            // The driver closes the drive's page to see the map at the next moment.
+            if (drivePage_ && Top() == drivePage_) {
+                if (TPDAUIEngineElement* close = Shown(drivePage_, "btnCancel")) {
+                    Tap(close, "btnCancel");
+                    driven[drivePageSeen_].closedByWalk = true;
+                    waitUntil_ = Now() + 500;
+                    return;
+                }
+            }
+        }
+        if (t >= driveTo && !drivePage_) {
+            phase_ = Phase::Base;
+            waitUntil_ = Now() + 300;
+        }
+    }
+
+    // The frame on screen now as "drive_<nn>_<name>.png"; the path, or "".
+    std::string KeepDrive(const std::string& name)
+    {
+        const Frame* last = LastFrame();
+        if (!last || frames.empty())
+            return "";
+        char prefix[16];
+        std::snprintf(prefix, sizeof prefix, "drive_%02zu_", driven.size());
+        const std::string path = frames + "/" + prefix + name + ".png";
+        return WritePng(*last, path) ? path : "";
+    }
+
     static std::string Id(TPDAUIEngineElement* e) { return e ? std::string("\"") + e->id.c_str() + "\"" : "none"; }
 
     size_t ChangedPixels() const
@@ -438,6 +591,12 @@ private:
     static constexpr size_t kShownPixels = 20000;  // the smallest notice changes some 115000
     std::vector<uint32_t> basePixels_;
     static constexpr uint32_t kLoopMs = 900000;  // a whole loop of the demo drive
+    static constexpr double kDrivePageS = 120;     // a drive's page goes within this
+    std::vector<std::pair<std::string, double>> moments_;  // still to come, by time
+    std::vector<uint32_t> momentPixels_;
+    TPDAUIEngineElementPage* drivePage_ = nullptr;  // compared only while on the stack
+    size_t drivePageSeen_ = 0;
+    bool centreTapped_ = false;
     Phase phase_ = Phase::Base;
     size_t next_ = 0;
     bool busy_ = false;

@@ -37,6 +37,13 @@ void TPDAUIEngineImageCache::Clear()
     entries_.Clear();
 }
 
+void TPDAUIEngineImageCache::DropUnheld()
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (auto it = entries_.begin(); it != entries_.end();)
+        it = it->value.use_count() > 1 ? std::next(it) : entries_.Erase(it);
+}
+
 int TPDAUIEngineImageCache::GetCount() const
 {
     std::lock_guard<std::mutex> lock(mutex_);

@@ -32,6 +32,9 @@ public:
     // Drops image from the cache; its holders keep it.
     void Forget(const TDibIG* image);
     void Clear();
+    // Drops the images no store holds (a skin or theme change: they are not
+    // asked again under the new one).
+    void DropUnheld();
 
     int GetCount() const;
     // Bytes of the pixels kept.

@@ -3,6 +3,7 @@
 #include "enginelib/base/TFicheroITV.h"
 #include "enginelib/base/Vector.h"
 #include "uiengine/core/TPDAUIEngine.h"
+#include "uiengine/core/TPDAUIEngineImageCache.h"
 #include "uiengine/core/TPDAUIEngineXml.h"
 #include "uiengine/fonts/TPDAUIEngineFontManager.h"
 
@@ -158,9 +159,16 @@ bool TPDAUIEngineSkinSettings::LoadSkin(TPDAUIEngine& engine, DString& name,
 {
     // The arguments may be this record's own fields, which the load rewrites.
     DString wanted(name), t1(theme1), t2(theme2), option(themeOption);
+    const DString skinBefore(skinName);
+    const unsigned long long rules1 = this->theme1.Generation(), rules2 = this->theme2.Generation();
     const bool ok = LoadSkinFrom(engine, wanted, t1, t2, option, errorText, nullptr);
     if (ok)
         name = wanted;
+    // Another skin or other image rules: the images that no page holds any
+    // more were decoded for what is no longer shown; the pages to come decode
+    // theirs under the new ones. The same skin loaded again keeps them.
+    if (skinName != skinBefore || this->theme1.Generation() != rules1 || this->theme2.Generation() != rules2)
+        TPDAUIEngineImageCache::Shared().DropUnheld();
     return ok;
 }
 

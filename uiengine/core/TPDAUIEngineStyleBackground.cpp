@@ -1,5 +1,6 @@
 #include "uiengine/core/TPDAUIEngineStyleBackground.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <memory>
@@ -327,10 +328,11 @@ struct KeptFrameHash {
 
 class KeptFrames {
 public:
-    // Pictures up to this size are kept, this many bytes in all (the least
-    // recently drawn go first).
+    // Pictures up to this size are kept, in all as many bytes as the largest
+    // target they were drawn into holds (a screen's worth: what the pages shown
+    // draw stays, the least recently drawn go first), at least MinBytes.
     static constexpr long long MaxPixels = 256 * 256;
-    static constexpr size_t MaxBytes = size_t(4) << 20;
+    static constexpr size_t MinBytes = size_t(256) << 10;
 
     std::shared_ptr<const TDibIG> Get(const KeptFrameKey& k)
     {
@@ -338,20 +340,27 @@ public:
         auto* entry = kept_.Find(k);
         return entry ? entry->value : nullptr;
     }
-    void Put(const KeptFrameKey& k, std::shared_ptr<const TDibIG> picture)
+    void Put(const KeptFrameKey& k, std::shared_ptr<const TDibIG> picture, size_t targetBytes)
     {
         const size_t size = size_t(picture->Width()) * size_t(picture->AbsHeight()) * 4;
         std::lock_guard<std::mutex> lock(mutex_);
         if (kept_.Contains(k))
             return;
-        while (!kept_.empty() && kept_.Bytes() + size > MaxBytes)
+        bound_ = std::max(bound_, targetBytes);
+        while (!kept_.empty() && kept_.Bytes() + size > bound_)
             kept_.Erase(std::prev(kept_.end()));
         kept_.Put(k, std::move(picture), size);
+    }
+    size_t Bytes()
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return kept_.Bytes();
     }
 
 private:
     std::mutex mutex_;
     TLruIndex<KeptFrameKey, std::shared_ptr<const TDibIG>, KeptFrameHash> kept_;
+    size_t bound_ = MinBytes;
 };
 
 KeptFrames& Frames()
@@ -366,6 +375,8 @@ bool Sane(long long v) { return v > -(1LL << 24) && v < (1LL << 24); }
 } // namespace
 
 bool TPDAUIEngineStyleBackground::keepNineSliceFrames = true;
+
+size_t TPDAUIEngineStyleBackground::KeptFrameBytes() { return Frames().Bytes(); }
 
 void TPDAUIEngineStyleBackground::DrawNineSlice(IDC* dc, TRectIG r, TColorIG key) const
 {
@@ -427,7 +438,7 @@ bool TPDAUIEngineStyleBackground::DrawKeptFrame(IDC* dc, TColorIG key, long long
         NineParts(&painter, image, key, 0, 0, W, H, cw, ch);
         painter.EndPaintDib();
         picture = made;
-        Frames().Put(k, picture);
+        Frames().Put(k, picture, size_t(target->Width()) * size_t(target->AbsHeight()) * 4);
     }
     TAdvStetchDIBitsData plain;
     dc->StretchDIBits_Adv(frame, TRectIG(0, 0, (int)W, (int)H), picture.get(), plain);

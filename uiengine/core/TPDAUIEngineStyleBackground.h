@@ -91,6 +91,8 @@ public:
     // Nine-slice frames drawn whole into 32-bit targets are kept as pictures
     // of their parts (the same pixels); off: every part is drawn each time.
     static bool keepNineSliceFrames;
+    // Bytes of the frames kept.
+    static size_t KeptFrameBytes();
 
     // kind, colour, image name (".bmp" written as ".cbmp"), alpha, x, y, w, h,
     // edge. Reading leaves the image pointer null: the caller looks it up.

@@ -2,6 +2,9 @@
 
 #include <atomic>
 #include <cstring>
+#include <mutex>
+#include <string>
+#include <unordered_map>
 
 #include "enginelib/draw/TDibIG.h"
 #include "uiengine/core/TPDAUIEngineXml.h"
@@ -12,6 +15,21 @@ unsigned long long NextGeneration()
 {
     static std::atomic<unsigned long long> next{1};
     return next++;
+}
+
+// The same number for the same image rules, wherever and however often they
+// are loaded: what was decoded under a theme is found again after the skin or
+// the theme is loaded again. Kept for the process (one entry per distinct set
+// of rules a skin gave).
+unsigned long long GenerationOfRules(const std::string& rules)
+{
+    static std::mutex lock;
+    static std::unordered_map<std::string, unsigned long long> known;
+    std::lock_guard<std::mutex> guard(lock);
+    auto it = known.find(rules);
+    if (it == known.end())
+        it = known.emplace(rules, NextGeneration()).first;
+    return it->second;
 }
 
 const char kTextNode[] = "#text";
@@ -72,8 +90,9 @@ TPDAUIEngineImageFilter* CreateFilter(const CDString& name, const int p[4])
     return nullptr;
 }
 
-// "name(p1,p2,p3,p4);name2;..." -> filters appended to out.
-void ParseFilters(const DString& written, VectorP<TPDAUIEngineImageFilter>& out)
+// "name(p1,p2,p3,p4);name2;..." -> filters appended to out, and to made what
+// they do ("name,p1,p2,p3,p4;" for each filter made).
+void ParseFilters(const DString& written, VectorP<TPDAUIEngineImageFilter>& out, std::string& made)
 {
     DString text(written);
     text.Sustituye("(", ",");
@@ -87,8 +106,13 @@ void ParseFilters(const DString& written, VectorP<TPDAUIEngineImageFilter>& out)
         int params[4] = {0, 0, 0, -1};
         for (int w = 1; w < words.Count() && w <= 4; ++w)
             params[w - 1] = words[w].atoi();
-        if (TPDAUIEngineImageFilter* filter = CreateFilter(words[0], params))
+        if (TPDAUIEngineImageFilter* filter = CreateFilter(words[0], params)) {
             out.Add(filter);
+            made.append(words[0].c_str(), (size_t)words[0].Length());
+            for (int p : params)
+                made += ',' + std::to_string(p);
+            made += ';';
+        }
     }
 }
 
@@ -111,12 +135,14 @@ TPDAUIEngineTheme::~TPDAUIEngineTheme() = default;
 bool TPDAUIEngineTheme::Load(const TPDAUIEngineXml* themes, DString& themeName,
                              const CDString& defaultThemeName)
 {
-    generation_ = NextGeneration();
     imageRules.RemoveAll();
     colorRules.RemoveAll();
     stockColors.RemoveAll();
-    if (!themes || themes->children.IsEmpty())
+    imageRulesText_.clear();
+    if (!themes || themes->children.IsEmpty()) {
+        generation_ = GenerationOfRules(imageRulesText_);
         return true;
+    }
 
     const VectorP<TPDAUIEngineXml>& list = themes->children;
     auto findLast = [&list](const CDString& name) -> const TPDAUIEngineXml* {
@@ -142,6 +168,7 @@ bool TPDAUIEngineTheme::Load(const TPDAUIEngineXml* themes, DString& themeName,
                     ReadRule(list[i]->children[r]);
     for (int r = 0; r < theme->children.Count(); ++r)
         ReadRule(theme->children[r]);
+    generation_ = GenerationOfRules(imageRulesText_);
     return true;
 }
 
@@ -156,7 +183,13 @@ void TPDAUIEngineTheme::ReadRule(const TPDAUIEngineXml* node)
         rule->exact = written.strchr('*') < 0;
         rule->pattern = Pattern(written);
         rule->breakAfter = node->GetAttributeBool("break", false);
-        ParseFilters(node->GetAttribute("filters", ""), rule->filters);
+        // The pattern goes with its length: no pattern text reads as another rule.
+        imageRulesText_ += rule->exact ? '=' : '*';
+        imageRulesText_ += std::to_string(rule->pattern.Length()) + ':';
+        imageRulesText_.append(rule->pattern.c_str(), (size_t)rule->pattern.Length());
+        imageRulesText_ += rule->breakAfter ? 'b' : '-';
+        ParseFilters(node->GetAttribute("filters", ""), rule->filters, imageRulesText_);
+        imageRulesText_ += '\n';
         imageRules.Add(rule);
     } else if (type == "color") {
         auto* rule = new TThemeRuleColor();

@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 #include "enginelib/base/DString.h"
 #include "enginelib/base/Vector.h"
 #include "enginelib/draw/TColorIG.h"
@@ -62,8 +64,9 @@ public:
     bool HasImageRule(const CDString& imageName) const;
     // Whether the image of that name is excluded from this theme.
     bool IsImageExcluded(const CDString& imageName) const;
-    // A number (process-wide unique) that changes at every Load: the same image
-    // under the same generation and exclusion comes out of ApplyImageRules alike.
+    // A number that names the image rules loaded: the same image under the same
+    // generation and exclusion comes out of ApplyImageRules alike, and the same
+    // rules loaded again (the skin or the theme reloaded) give the same number.
     unsigned long long Generation() const { return generation_; }
 
     // Passes colour through the colour rules for that page (rules chain). Always true.
@@ -92,4 +95,5 @@ private:
     void SetStockColor(const DString& name, TColorIG colour);
 
     unsigned long long generation_;
+    std::string imageRulesText_;  // what the image rules do, as Load read them
 };

@@ -9,6 +9,8 @@
 #include "enginelib/base/TFitxUtils.h"
 #include "enginelib/base/TStringNomFitx.h"
 #include "skin_fixture.h"
+#include "uiengine/core/TPDAUIEngineImageCache.h"
+#include "uiengine/elements/TPDAUIEngineElementPage.h"
 #include "uiengine/core/TPDAUIEngineXml.h"
 #include "uiengine/fonts/TPDAUIEngineFontManager.h"
 
@@ -588,6 +590,49 @@ TEST_F(SkinLoadingTest, CachedImagesTakeTheNewSkinAndThemeInPlace)
     EXPECT_EQ(arrow, engine.resources.GetImage("arrow"));
     EXPECT_EQ(Stored(TColorIG(0, 255, 0)), arrow->GetPixel(3, 3));
     EXPECT_EQ(Stored(TColorIG(255, 255, 255)), cell->GetPixel(3, 3));
+}
+
+// An image no page holds any more stays in the shared cache while the same
+// skin and themes are loaded again (the next page finds it); another theme or
+// another skin lets it go, as nothing will ask for it under the old ones.
+TEST_F(SkinLoadingTest, ImagesNoPageHoldsGoOnASkinOrThemeChangeOnly)
+{
+    const std::string themes =
+        "<themes><theme name=\"plain\"/>"
+        "<theme name=\"dark\"><themerule type=\"image\" image=\"arrow\" filters=\"invert\"/></theme></themes>";
+    Skin("night", 440, themes);
+    Skin("day", 440, themes);
+    for (const char* skin : {"night", "day"})
+        WriteImage(dir / (std::string(skin) + "/arrow.png"), 64, 64, TColorIG(255, 0, 0));
+    TPDAUIEngineImageCache& cache = TPDAUIEngineImageCache::Shared();
+    const size_t arrowBytes = 64 * 64 * 2;  // at least
+    struct Case {
+        const char* what;
+        const char* skin;
+        const char* theme;
+        bool kept;
+    } cases[] = {
+        {"the same skin and themes again", "night", "plain", true},
+        {"another theme", "night", "dark", false},
+        {"another skin", "day", "plain", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(Load("night", "plain", "plain")) << error.c_str();
+        auto page = std::make_unique<TPDAUIEngineElementPage>(&engine);
+        TDibIG* arrow = page->resources.GetImage("arrow");
+        ASSERT_NE(nullptr, arrow);
+        page.reset();
+        const size_t before = cache.GetMemoryUsed();
+        ASSERT_TRUE(Load(c.skin, c.theme, c.theme)) << error.c_str();
+        if (c.kept) {
+            EXPECT_EQ(before, cache.GetMemoryUsed());
+            TPDAUIEngineElementPage next(&engine);
+            EXPECT_EQ(arrow, next.resources.GetImage("arrow")) << "decoded again";
+        } else {
+            EXPECT_LE(cache.GetMemoryUsed() + arrowBytes, before);
+        }
+    }
 }
 
 // ---- The default skin of the program ------------------------------------------------------------

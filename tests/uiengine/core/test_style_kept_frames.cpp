@@ -247,3 +247,33 @@ TEST(StyleKeptFrames, ChangedImagesAndCornersAreDrawnAsTheyAreNow)
     ExpectSameAsParts(img, button, 1, 32, false, 5);
     TPDAUIEngineSkinSettings::SetCurrent(before);
 }
+
+// The frames kept for a screen hold no more than the screen does: the frames of
+// page after page (each of its own size) do not pile up to more than one
+// screen's worth, and the one drawn last is drawn the same from what is kept.
+TEST(StyleKeptFrames, KeptForAScreenHoldNoMoreThanTheScreen)
+{
+    TDibIG img;
+    MakeFrameImage(img, Source::Straight32, 7);
+    TDibIG screen;
+    ASSERT_TRUE(screen.Crea(800, 480, 32, true, false));
+    IDC dc;
+    ASSERT_TRUE(dc.BeginPaintDib(&screen));
+    TPDAUIEngineStyleBackground b;
+    b.kind = TPDAUIEngineStyleBackground::KindNineSlice;
+    b.image = &img;
+    b.w = b.h = 12;
+    const size_t screenBytes = size_t(800) * 480 * 4;
+    size_t drawn = 0;
+    // Three screens of distinct frames, each no larger than what is kept.
+    for (int i = 0; drawn < 3 * screenBytes; ++i) {
+        const int w = 200 + i % 50, h = 100 + i / 50;
+        b.Draw(&dc, TRectIG(10, 10, 10 + w, 10 + h));
+        drawn += size_t(w) * size_t(h) * 4;
+        EXPECT_LE(TPDAUIEngineStyleBackground::KeptFrameBytes(), screenBytes) << "after " << i + 1 << " frames";
+    }
+    EXPECT_GT(TPDAUIEngineStyleBackground::KeptFrameBytes(), screenBytes / 2);
+    dc.EndPaintDib();
+    const Frame last[] = {{TRectIG(3, 3, 3 + 117, 3 + 80), TRectIG(), false, 12, 0, 0}};
+    ExpectSameAsParts(img, last, 1, 32, true, 3);
+}

@@ -501,6 +501,57 @@ TEST(ThemeLoad, ReloadReplacesRulesAndEmptyInputGivesNone)
     EXPECT_EQ(c, kRed);
 }
 
+// The generation names what the image rules do: the same rules loaded again
+// (the skin reloaded, another theme object, another document) find the images
+// decoded under them; any difference in what a rule does gives another number.
+TEST(ThemeLoad, GenerationNamesTheImageRules)
+{
+    const std::string base = ImageRule("btn*", "hsl(120,50,0);opacity(80)") + ImageRule("plain", "grayscale", true);
+    struct Case {
+        const char* what;
+        std::string rules;
+        bool same;
+    };
+    const Case cases[] = {
+        {"the same rules", base, true},
+        {"colour and stock rules do nothing to images",
+         base + "<themerule type=\"color\" page=\"\" color=\"#FF0000\" replaceby=\"#00FF00\"/>", true},
+        {"unknown filters make no filter", ImageRule("btn*", "hsl(120,50,0);nosuch(3);opacity(80)") +
+                                                ImageRule("plain", "grayscale", true), true},
+        {"spaces in the filter text", ImageRule("btn*", "hsl( 120, 50, 0 ); opacity(80)") +
+                                          ImageRule("plain", "grayscale", true), true},
+        {"another parameter", ImageRule("btn*", "hsl(120,50,1);opacity(80)") + ImageRule("plain", "grayscale", true), false},
+        {"filters in another order", ImageRule("btn*", "opacity(80);hsl(120,50,0)") + ImageRule("plain", "grayscale", true), false},
+        {"rules in another order", ImageRule("plain", "grayscale", true) + ImageRule("btn*", "hsl(120,50,0);opacity(80)"), false},
+        {"no break", ImageRule("btn*", "hsl(120,50,0);opacity(80)") + ImageRule("plain", "grayscale"), false},
+        {"an exact pattern for a contained one", ImageRule("btn", "hsl(120,50,0);opacity(80)") + ImageRule("plain", "grayscale", true), false},
+        {"another pattern", ImageRule("btx*", "hsl(120,50,0);opacity(80)") + ImageRule("plain", "grayscale", true), false},
+        {"one rule fewer", ImageRule("btn*", "hsl(120,50,0);opacity(80)"), false},
+        {"no rules", "", false},
+    };
+    LoadedTheme first(base);
+    for (const Case& c : cases) {
+        LoadedTheme other(c.rules);
+        EXPECT_EQ(c.same, other.theme.Generation() == first.theme.Generation()) << c.what;
+    }
+
+    // Reloading the same theme keeps the number; another theme changes it, and
+    // coming back gives the first number again.
+    Doc doc(kThreeThemes);
+    TPDAUIEngineTheme theme;
+    DString name("night");
+    theme.Load(&doc.root, name, "");
+    const unsigned long long night = theme.Generation();
+    theme.Load(&doc.root, name, "");
+    EXPECT_EQ(night, theme.Generation());
+    name = "root";
+    theme.Load(&doc.root, name, "");
+    EXPECT_NE(night, theme.Generation());
+    name = "night";
+    theme.Load(&doc.root, name, "");
+    EXPECT_EQ(night, theme.Generation());
+}
+
 TEST(ThemeLoad, NamelessThemesAreNotInheritedByThemesWithoutTheAttribute)
 {
     Doc doc(Themes("<theme>" + ImageRule("anon", "invert") + "</theme>" + "<theme name=\"t\">" +
