@@ -117,7 +117,8 @@ private:
     void Fail(const std::string& what) { failures.push_back(Describe(*rows[next_]) + ": " + what); }
 
     // Taps the middle of an element; with a frames folder, "what x y" goes to
-    // its taps.txt (the window walk under Xvfb taps there).
+    // its taps.txt (the window walk under Xvfb taps there; a long press is
+    // noted as "hold_<element>").
     void Tap(TPDAUIEngineElement* e, const std::string& what)
     {
         const TRectIG r = e->GetScreenRect();
@@ -126,6 +127,10 @@ private:
     void TapAt(int x, int y, const std::string& what)
     {
         PointerDown(x, y).After(80).PointerUp(x, y);
+        Note(what, x, y);
+    }
+    void Note(const std::string& what, int x, int y)
+    {
         if (!frames.empty())
             if (FILE* f = std::fopen((frames + "/taps.txt").c_str(), "a")) {
                 std::fprintf(f, "%s %d %d\n", what.c_str(), x, y);
@@ -453,6 +458,7 @@ private:
         const int x = r.left + (r.right - r.left) * px / 100, y = r.top + (r.bottom - r.top) * py / 100;
         PointerDown(x, y).After(1200).PointerUp(x, y);
         waitUntil_ = Now() + 1900;
+        Note("hold_" + arg, x, y);
     }
 
     // ---- routes of more than one step ----
