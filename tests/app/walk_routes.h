@@ -161,7 +161,10 @@ inline const Row kRows[] = {
     {Route::Command, 312, nullptr, "", Close::None, nullptr, 0},
     // The place first: the position here becomes Home and the manager closes.
     {Route::Command, 367, nullptr, "", Close::None, nullptr, 0, "TPageChooseLocation:lstItems#0"},
-    {Route::Command, 2519, nullptr, "TPageMenuMyDestinationsManager", Close::Command, "cancel", 0},
+    // Home, the first favourite, is deleted again: a walk after this one (or
+    // its second pass) finds no Home, as this one did.
+    {Route::Command, 2519, nullptr, "TPageMenuMyDestinationsManager", Close::Command, "cancel", 0,
+     "TPageMenuMyDestinationsManager:lstItems#0 TPageMenuMyDestinationsManager:btnDelete TPageMessageBox:btnYes"},
     {Route::Command, 405, nullptr, "TPageArbolDeDatos", Close::Command, "cancel", 0},
     {Route::Command, 702, nullptr, "TPageArbolDeDatos", Close::Command, "cancel", 0},
     {Route::Command, 802, nullptr, "TPageArbolDeDatos", Close::Command, "cancel", 0},
