@@ -1,6 +1,6 @@
 // The whole program walked end to end on the headless window (walk_runner.h):
-// every row of walk::kRows not marked pending opens its page through its route,
-// is closed again, gives the focus back and leaves each library request answered
+// every row of walk::kRows not marked pending opens its page through its route
+// (and its further steps, each page on the way looked at), is closed again, gives the focus back and leaves each library request answered
 // once; the run ends through the menu's Quit and "Yes". Rows marked pending are
 // printed and skipped. With ORBETA_WALK_FRAMES naming a folder, the frame of
 // each opened page is written there to be looked at.
