@@ -43,9 +43,13 @@ public:
     // ---- dialog requests (TOrbetaAppDialogs.cpp) ----
     virtual int ShowProgress(TMonitorProc& monitor, const DString& message, const DString& variableMessage,
                              bool& cancel, int mode, int flag);
+    // A box opened without waiting (0x1000) answers the library through
+    // EndMessageBox only when the library asked for it (libraryAsks set for
+    // that one call); a page's own box answers the page alone.
     int ShowMessageBox(const DString& message, const DString& title, int flags, int seconds,
                        TCallbackLumor* callback, const char* closeCommand, const char* yesCommand,
                        const char* yesArgument, const char* cancelCommand, const char* cancelArgument) override;
+    bool libraryAsks = false;
     virtual int ShowProperties(TElementoGPS* element, int mode, TPDAUIEngineCommand* reply);
     virtual int ShowLists(TElementoGPS* element, int flags, const TTipoObjetoGPS* types,
                           int contextMenuFlags, const DString& title);

@@ -277,7 +277,11 @@ void FuncProcesosLentosCallBack(void* app, TMonitorProc& monitor, const DString&
 int FuncMessageBoxCallBack(void* app, const DString& text, const DString& caption, int flags, int seconds,
                            TCallbackLumor* callback)
 {
-    return App(app).ShowMessageBox(text, caption, flags, seconds, callback, "", nullptr, nullptr, nullptr, nullptr);
+    TOrbetaApp& a = App(app);
+    a.libraryAsks = true;
+    const int answer = a.ShowMessageBox(text, caption, flags, seconds, callback, "", nullptr, nullptr, nullptr, nullptr);
+    a.libraryAsks = false;
+    return answer;
 }
 
 void FuncLanguageChangedCallBack(void* app)

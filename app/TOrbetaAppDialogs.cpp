@@ -192,9 +192,12 @@ int TOrbetaApp::ShowMessageBox(const DString& message, const DString& title, int
                                const char* yesArgument, const char* cancelCommand, const char* cancelArgument)
 {
     const bool modeless = (flags & 0x1000) != 0;
+    // Read at once: a page may ask for its own box while this one is open.
+    const bool forLibrary = libraryAsks;
+    libraryAsks = false;
     if (!uiEngine) {
         // Nothing can show it yet: the request is answered as cancelled.
-        if (modeless)
+        if (modeless && forLibrary)
             engine.EndMessageBox(TPageMessageBox::AnswerCancel);
         return modeless ? 0 : TPageMessageBox::AnswerCancel;
     }
@@ -202,6 +205,10 @@ int TOrbetaApp::ShowMessageBox(const DString& message, const DString& title, int
     box->title = title;
     box->message = message;
     box->SetRequestFlags(flags);
+    // A page's own question answers that page, never a request the library
+    // did not make (which would take the place of one it did).
+    if (!forLibrary)
+        box->modalFlag = 1;
     if (callback)
         box->callback = *callback;
     const auto text = [](const char* t) { return t ? t : ""; };

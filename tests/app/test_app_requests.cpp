@@ -187,6 +187,46 @@ TEST_F(AppRequests, ASecondAnswerIsKeptAndIgnored)
     EXPECT_EQ("EndAskRadio 1 3: unsolicited", app.engine.recorder.endAnswers.back());
 }
 
+// A page's own box opened without waiting (the favourites' delete question, a
+// notice) answers that page only: the library's box request still open beneath
+// keeps waiting for its own box, which answers it once. (A page's Yes given to
+// the library would have answered the library's question for the user.)
+TEST_F(AppRequests, APageOwnBoxLeavesTheLibraryRequestToItsOwnBox)
+{
+    const struct {
+        int flags;
+        const char* press;
+    } cases[] = {
+        {0x1004, "yes"},   // a yes/no question replying to the page
+        {0x1004, "no"},
+        {0x1001, "yes"},
+        {0x1000, "cancel"},  // a notice
+    };
+    const Recorder& r = app.engine.recorder;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.flags) + " " + c.press);
+        Run(9003);
+        TPageMessageBox* library = app.TopBox();
+        ASSERT_NE(nullptr, library);
+        const size_t answers = r.endAnswers.size();
+        ASSERT_EQ(0, app.ShowMessageBox("Delete?", "Favourites", c.flags, 0, nullptr, "deleteEnd", nullptr, nullptr,
+                                        nullptr, nullptr));
+        ASSERT_NE(library, app.TopBox());
+        Press(*app.ui, const_cast<char*>(c.press));
+        app.ui->Advance(200);
+        EXPECT_EQ(library, app.TopBox());
+        EXPECT_EQ(answers, r.endAnswers.size()) << r.endAnswers.back();
+        ASSERT_EQ(1u, r.Unanswered().size());
+        // The library's own box answers it, once.
+        Press(*app.ui, const_cast<char*>("cancel"));
+        app.ui->Advance(200);
+        EXPECT_EQ("EndMessageBox 2: answer", r.endAnswers.back());
+        EXPECT_TRUE(r.Unanswered().empty());
+        EXPECT_TRUE(r.ExpectOneAnswer(r.requests.back().id));
+        EXPECT_EQ(1, app.ui->GetPageCount());
+    }
+}
+
 TEST_F(AppRequests, LoginAnswerComesBackAsCommand9099)
 {
     Run(9038);

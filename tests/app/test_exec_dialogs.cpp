@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "app/TOrbetaAppDialogs.h"
+#include "app/TOrbetaAppCallbacks.h"
 #include "enginelib/draw/TDibIGformat.h"
 #include "enginelib/nav/TElementoGPS.h"
 #include "enginelib/nav/TMonitorProc.h"
@@ -20,12 +21,7 @@ using namespace exectest;
 // The library's callbacks of the requests, as the start-up registers them.
 void RegisterRequests(ExecApp& app)
 {
-    app.engine.SetCallbackMessageBox(
-        [](void* u, const DString& text, const DString& caption, int flags, int seconds, TCallbackLumor* cb) {
-            return static_cast<TOrbetaApp*>(u)->ShowMessageBox(text, caption, flags, seconds, cb, "", "", "", "",
-                                                                "");
-        },
-        &app);
+    app.engine.SetCallbackMessageBox(FuncMessageBoxCallBack, &app);
     app.engine.SetCallbackInputText(
         [](void* u, const DString& t, const DString& m, const DString& i, int mode, bool flag) {
             return static_cast<TOrbetaApp*>(u)->InputText(t, m, i, mode, flag);

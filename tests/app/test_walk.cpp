@@ -1,9 +1,11 @@
 // The whole program walked end to end on the headless window (walk_runner.h):
-// every row of walk::kRows not marked pending opens its page through its route,
-// is closed again, gives the focus back and leaves each library request answered
-// once; then the demo drive runs a whole loop on the map page (its moments kept
-// as frames, the pages it opens seen to come and go by themselves); the run ends
-// through the menu's Quit and "Yes". Rows marked pending are printed and skipped. With ORBETA_WALK_FRAMES naming a folder, the frame of
+// every row of walk::kRows not marked pending opens its page through its route
+// (and its further steps, each page on the way looked at), is closed again,
+// gives the focus back and leaves each library request answered once; then the
+// demo drive runs a whole loop on the map page (its moments kept as frames, the
+// pages it opens seen to come and go by themselves); the run ends through the
+// menu's Quit and "Yes". Rows marked pending are printed and skipped. With
+// ORBETA_WALK_FRAMES naming a folder, the frame of
 // each opened page is written there to be looked at.
 #include <gtest/gtest.h>
 
@@ -74,6 +76,14 @@ TEST(ProgramWalk, EveryPageOpensThroughItsRouteClosesAndTheProgramQuits)
     EXPECT_TRUE(b.quitAsked);
     EXPECT_TRUE(b.quitConfirmed);
     EXPECT_EQ("TPageMessageBox", b.seen.back().page);
+    // No request was answered twice, and no box told the library an answer it
+    // had not asked for. (The properties and list pages the executor opens
+    // still tell it 0 unasked when they close: "EndProperties 0", "EndLists 0".)
+    for (const std::string& answer : run.app->engine.recorder.endAnswers) {
+        EXPECT_EQ(std::string::npos, answer.find(": late")) << answer;
+        if (answer.rfind("EndMessageBox", 0) == 0)
+            EXPECT_EQ(std::string::npos, answer.find(": unsolicited")) << answer;
+    }
     // Nothing fell back to the platform's own message box.
     EXPECT_TRUE(b.MessageBoxes().empty());
     // A page that was opened and closed left nothing "not available" behind

@@ -2,7 +2,9 @@
 // engine from the main page with a reply record: the page it opens is the row's
 // (or none, when it reaches the library), the page closes as the row says, the
 // main page is on top again with its focus, the reply arrives at most once and
-// every request the library raised is answered exactly once. Rows whose page is
+// every request the library raised is answered exactly once. A row's further
+// steps (the place or the category asked first) run in turn before its page is
+// closed, each on the page it names. Rows whose page is
 // still missing (Pending) are listed; one whose page now opens is named so that
 // its flag can go.
 #include <algorithm>
@@ -16,6 +18,7 @@
 #include "exec_test_app.h"
 #include "support/TestPaths.h"
 #include "uiengine/controls/RegisterControls.h"
+#include "uiengine/controls/TPDAUIEngineElementListBox.h"
 #include "walk_routes.h"
 
 namespace {
@@ -69,12 +72,38 @@ protected:
         }
     }
 
+    // The row's next step on the page on top: its element raises its command,
+    // a list's row is chosen as a tap chooses it (selected, then its command).
+    static void NextStep(TestEngine& engine, void* data)
+    {
+        WalkTable* t = static_cast<WalkTable*>(data);
+        if (t->step >= t->steps.size())
+            return;
+        const walk::Step& s = t->steps[t->step++];
+        TPDAUIEngineElementPage* top = engine.GetTopPage();
+        const std::string cls = top ? walk::ClassName(*top) : "";
+        TPDAUIEngineElement* e = cls == s.page ? top->FindElement(s.element.c_str(), false) : nullptr;
+        auto* list = dynamic_cast<TPDAUIEngineElementListBox*>(e);
+        if (!e || !e->IsShown() || (s.row >= 0 && (!list || !list->IsValidIndex(s.row)))) {
+            t->problems.push_back("no " + s.element + " on " + cls + " (a step on " + s.page + ")");
+            t->step = t->steps.size();
+            return;
+        }
+        if (list && s.row >= 0) {
+            list->selectedIndex = s.row;
+            list->RaiseCommand(list->onSelectedIndexChangedCommand.c_str(), 0, 0, false);
+        }
+        e->RaiseCommand(e->onCommand.c_str(), 0, 0, false);
+    }
+
     testpaths::TempDir dir;
     ExecApp app;
     RecMain main;
     const walk::Row* row = nullptr;
     std::string opened;
     std::vector<std::string> problems;
+    std::vector<walk::Step> steps;
+    size_t step = 0;
 };
 
 TEST_F(WalkTable, EveryCommandAndRequestOpensItsPageAndIsAnsweredOnce)
@@ -94,9 +123,14 @@ TEST_F(WalkTable, EveryCommandAndRequestOpensItsPageAndIsAnsweredOnce)
         const size_t replies = std::count(main.got.begin(), main.got.end(), "walkReply");
         TPDAUIEngineCommand reply(&main, "walkReply");
 
-        app.ui->ScriptCall(app.ui->Now() + 300, &CloseTop, this);
+        steps = walk::StepsOf(r);
+        step = 0;
+        const int closeAt = 300 * (int)(steps.size() + 1);
+        for (size_t i = 0; i < steps.size(); ++i)
+            app.ui->ScriptCall(app.ui->Now() + 300 * (int)(i + 1), &NextStep, this);
+        app.ui->ScriptCall(app.ui->Now() + closeAt, &CloseTop, this);
         app.ExecuteCommand(r.id, &reply, -1, r.arg, nullptr, -1, nullptr, nullptr);
-        app.ui->Advance(500);
+        app.ui->Advance(closeAt + 200);
         // A countdown or a finished process closes the page by itself.
         for (int i = 0; i < 12 && app.ui->GetPageCount() > 1; ++i) {
             app.ui->Advance(1000);

@@ -4,20 +4,28 @@
 // of the real program (test_walk.cpp), the executor table (test_walk_table.cpp),
 // the window walk under Xvfb and the walk's benchmark all read this table.
 //
-// A row marked Pending is not walked yet (its route or its closing takes more
-// steps than the row gives): the tests print it and skip it.
+// A row marked Pending is not walked yet: the tests print it and skip it.
+//
+// A route that takes more than one step (the place asked first, then the page)
+// lists its further steps: once the route has opened its first page, each step
+// waits for its page on top and taps there; the row's page is the one on top
+// after the last step.
 #include <cxxabi.h>
 
 #include <cctype>
 #include <cstdlib>
+#include <sstream>
 #include <string>
 #include <typeinfo>
+#include <vector>
 
 namespace walk {
 
 enum class Route {
-    Button,   // a button of the default skin on the map page, by its id
-    Hold,     // a long press in the middle of an element of the map page, by its id
+    Button,   // a button of the default skin on the map page, by its id; "a/b": a is
+              // tapped first while b is not shown (b on the toolbar's other card)
+    Hold,     // a long press in the middle of an element of the map page, by its id;
+              // "id@x,y": at x and y per cent of its width and height
     MenuCell, // menu cells from the map's menu button: command numbers, "/" between levels
     Command,  // an executor command number, posted as the library posts it
     Request,  // a demo library request 9001-9040 (raised by the library, answered once)
@@ -36,6 +44,8 @@ enum Flags : unsigned {
     NoWalk = 2,   // changes what the whole run relies on (ends it, turns the screen): table test only
     NeedsMap = 4, // needs the live map page or what was chosen on it (the long press
                   // selects a track), which only the walk of the program has
+    Rebuilds = 8, // the page beneath builds itself again when the page closes accepted
+                  // (the menu after its command ran): on a touch screen nothing has the focus then
 };
 
 struct Row {
@@ -46,15 +56,52 @@ struct Row {
     Close close;
     const char* closeArg; // Close::Button / Close::Command
     unsigned flags;
+    // Further steps after the route's first page, "Page:element" each, spaces
+    // between: with the page of that class on top, its element is tapped
+    // ("lstItems#2": row 2 of that list).
+    const char* steps = nullptr;
 };
+
+// One further step of a row.
+struct Step {
+    std::string page;     // the top page's class
+    std::string element;  // the element tapped
+    int row = -1;         // the list's row tapped, or -1
+};
+
+inline std::vector<Step> StepsOf(const Row& row)
+{
+    std::vector<Step> steps;
+    std::istringstream in(row.steps ? row.steps : "");
+    for (std::string word; in >> word;) {
+        Step step;
+        const size_t colon = word.find(':');
+        step.page = word.substr(0, colon);
+        step.element = colon == std::string::npos ? std::string() : word.substr(colon + 1);
+        const size_t hash = step.element.find('#');
+        if (hash != std::string::npos) {
+            step.row = std::atoi(step.element.c_str() + hash + 1);
+            step.element.resize(hash);
+        }
+        steps.push_back(step);
+    }
+    return steps;
+}
 
 inline const Row kRows[] = {
     // Buttons of the map page.
     {Route::Button, 2, "btnNavigationMenu", "TPageMenu", Close::Button, "btnMap", 0},
-    {Route::Button, 562, "btnVolume", "TPageProperties", Close::Command, "cancel", Pending},
-    {Route::Button, 232, "btnSatellites", "TPageSatellites", Close::Command, "cancel", Pending},
-    {Route::Button, 600, "btnStatus", "TPageStatus", Close::Command, "cancel", Pending},
+    {Route::Button, 562, "btnChangeViewButtons/btnVolume", "TPageProperties", Close::Button, "btnCancel", 0},
+    {Route::Button, 232, "btnChangeViewButtons/btnSatellites", "TPageSatellites", Close::Button, "btnCancel", 0},
+    {Route::Button, 600, "btnChangeViewButtons/btnStatus", "TPageStatus", Close::Button, "btnMap", 0},
     {Route::Hold, 0, "boxGadgetVisor2D", "TPageContextMenu", Close::Button, "btnCancel", 0},
+    // The long press on the car (the map follows it at 70% of its height)
+    // selects the route it drives; its context menu's "Altitude graph" runs 755.
+    {Route::Hold, 755, "boxGadgetVisor2D@50,70", "TPageTrackGraph", Close::Button, "btnCancel", NeedsMap,
+     "TPageContextMenu:lstItems#1"},
+    // The executor's rows for the object selected on the map: the route the long press just selected.
+    {Route::Command, 755, nullptr, "TPageTrackGraph", Close::Button, "btnCancel", NeedsMap},
+    {Route::Command, 865, nullptr, "TPageTrackGraph", Close::Button, "btnCancel", NeedsMap},
 
     // Cells of the menu.
     {Route::MenuCell, 3006, "3006", "TPageMenu", Close::Button, "btnMap", 0},
@@ -64,7 +111,7 @@ inline const Row kRows[] = {
     {Route::MenuCell, 199, "3007/199", "TPageChooseLanguage", Close::Command, "cancel", 0},
     {Route::MenuCell, 546, "3007/546", "TPageKeysSelector", Close::Command, "cancel", 0},
     {Route::MenuCell, 508, "3007/508", "TPageToolbarButtonsSelector", Close::Command, "cancel", 0},
-    {Route::MenuCell, 1504, "1504", "TPageHelpAbout", Close::Command, "cancel", Pending},
+    {Route::MenuCell, 1504, "1504", "TPageHelpAbout", Close::Command, "cancel", Rebuilds},  // closes with 1
     {Route::MenuCell, 577, "577", "TPageUIEngineStatus", Close::Command, "cancel", 0},
     {Route::MenuCell, 506, "506", "TPageMessageBox", Close::Button, "btnNo", 0},
 
@@ -112,8 +159,12 @@ inline const Row kRows[] = {
     {Route::Command, 278, nullptr, "TPageMenuAddress", Close::Command, "cancel", 0},
     {Route::Command, 279, nullptr, "TPageMenuChooseWithMap", Close::Command, "cancel", 0},
     {Route::Command, 312, nullptr, "", Close::None, nullptr, 0},
-    {Route::Command, 367, nullptr, "TPageChooseLocation", Close::Command, "cancel", Pending},  // the place first
-    {Route::Command, 2519, nullptr, "TPageMenuMyDestinationsManager", Close::Command, "cancel", 0},
+    // The place first: the position here becomes Home and the manager closes.
+    {Route::Command, 367, nullptr, "", Close::None, nullptr, 0, "TPageChooseLocation:lstItems#0"},
+    // Home, the first favourite, is deleted again: a walk after this one (or
+    // its second pass) finds no Home, as this one did.
+    {Route::Command, 2519, nullptr, "TPageMenuMyDestinationsManager", Close::Command, "cancel", 0,
+     "TPageMenuMyDestinationsManager:lstItems#0 TPageMenuMyDestinationsManager:btnDelete TPageMessageBox:btnYes"},
     {Route::Command, 405, nullptr, "TPageArbolDeDatos", Close::Command, "cancel", 0},
     {Route::Command, 702, nullptr, "TPageArbolDeDatos", Close::Command, "cancel", 0},
     {Route::Command, 802, nullptr, "TPageArbolDeDatos", Close::Command, "cancel", 0},
@@ -149,8 +200,6 @@ inline const Row kRows[] = {
     {Route::Command, 673, nullptr, "TPageMessageBox", Close::Button, "btnYes", NoWalk},  // ends the program
     {Route::Command, 675, nullptr, "", Close::None, nullptr, NoWalk},
     {Route::Command, 680, nullptr, "TPageMessageBox", Close::Button, "btnYes", 0},
-    {Route::Command, 755, nullptr, "TPageTrackGraph", Close::Button, "btnCancel", Pending | NeedsMap},
-    {Route::Command, 865, nullptr, "TPageTrackGraph", Close::Button, "btnCancel", Pending | NeedsMap},
     {Route::Command, 672, nullptr, "", Close::None, nullptr, 0},
     {Route::Command, 674, nullptr, "TPageMessageBox", Close::Itself, nullptr, NoWalk},  // its close quits
     {Route::Command, 807, nullptr, "TPageRouteSimulator", Close::Command, "cancel", 0},
@@ -164,11 +213,14 @@ inline const Row kRows[] = {
     {Route::Command, 2465, nullptr, "TPageMenuItinerary", Close::Command, "cancel", 0},
     {Route::Command, 2470, nullptr, "TPageMenuGotoByCourseAndDistance", Close::Command, "cancel", 0},
     {Route::Command, 2486, nullptr, "", Close::None, nullptr, 0},
-    {Route::Command, 2508, "demo.poi", "TPageChooseLocation", Close::Command, "cancel", Pending},  // the reference first
+    // The reference first (the position here), then the category.
+    {Route::Command, 2508, "demo.poi", "TPageMenuPOIS", Close::Command, "cancel", 0,
+     "TPageChooseLocation:lstItems#0 TPageArbolDeDatos:lstItems#0 TPageArbolDeDatos:btnOk"},
     {Route::Command, 2522, nullptr, "", Close::None, nullptr, 0},
     {Route::Command, 2540, nullptr, "", Close::None, nullptr, 0},
     {Route::Command, 2541, nullptr, "", Close::None, nullptr, 0},
-    {Route::Command, 2528, "demo.poi", "TPageArbolDeDatos", Close::Command, "cancel", Pending},  // the category first
+    {Route::Command, 2528, "demo.poi", "TPageMenuPOISByName", Close::Command, "cancel", 0,  // the category first
+     "TPageArbolDeDatos:lstItems#0 TPageArbolDeDatos:btnOk"},
     {Route::Command, 2528, "Noms de lieux NMX.vmap", "TPageMenuPOISPlaceNames", Close::Command, "cancel", 0},
     {Route::Command, 2611, nullptr, "", Close::None, nullptr, 0},
 

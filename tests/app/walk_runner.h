@@ -32,6 +32,7 @@
 #include "platform/wince/TOrbetaAppWinCE.h"
 #include "platform/wince/TPDAUIEngineWinCE.h"
 #include "uiengine/controls/TPDAUIEngineElementButton.h"
+#include "uiengine/controls/TPDAUIEngineElementListBox.h"
 #include "uiengine/core/TPDAUIEngineCommand.h"
 #include "wincore/WinApi.h"
 #include "wincore/headless/THeadlessBackend.h"
@@ -142,7 +143,7 @@ public:
     }
 
 private:
-    enum class Phase { Base, Menu, Open, Closing, Drive, Quit, QuitBox, Done };
+    enum class Phase { Base, Buttons, Menu, Open, Closing, Drive, Quit, QuitBox, Done };
 
     TPDAUIEngine* Ui() const { return app ? app->uiEngine : nullptr; }
     TPageMap* Map() const { return app && app->mainPage ? app->mainPage->LiveMapPage() : nullptr; }
@@ -152,27 +153,33 @@ private:
     void Fail(const std::string& what) { failures.push_back(Describe(*rows[next_]) + ": " + what); }
 
     // Taps the middle of an element; with a frames folder, "what x y" goes to
-    // its taps.txt (the window walk under Xvfb taps there).
+    // its taps.txt (the window walk under Xvfb taps there; a long press is
+    // noted as "hold_<element>").
     void Tap(TPDAUIEngineElement* e, const std::string& what)
     {
         const TRectIG r = e->GetScreenRect();
-        const int x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
+        TapAt((r.left + r.right) / 2, (r.top + r.bottom) / 2, what);
+    }
+    void TapAt(int x, int y, const std::string& what)
+    {
         PointerDown(x, y).After(80).PointerUp(x, y);
+        Note(what, x, y);
+    }
+    void Note(const std::string& what, int x, int y)
+    {
         if (!frames.empty())
             if (FILE* f = std::fopen((frames + "/taps.txt").c_str(), "a")) {
                 std::fprintf(f, "%s %d %d\n", what.c_str(), x, y);
                 std::fclose(f);
             }
     }
-    // A button shown on the page (found in the page's tree), or null.
+    // A button shown on the page (found in the page's tree; on the card a
+    // slider box shows), or null.
     static TPDAUIEngineElement* Shown(TPDAUIEngineElementPage* page, const char* id)
     {
         TPDAUIEngineElement* e = page ? page->FindElement(id, false) : nullptr;
-        if (!e || !e->visible)
+        if (!e || !e->IsShown())
             return nullptr;
-        for (TPDAUIEngineElement* p = e->parent; p; p = p->parent)
-            if (!p->visible)
-                return nullptr;
         const TRectIG r = e->GetScreenRect();
         return r.right > r.left && r.bottom > r.top ? e : nullptr;
     }
@@ -229,22 +236,15 @@ private:
             seen.push_back({&row, "", "", Now(), 0});
             phase_ = Phase::Open;
             waitUntil_ = Now() + 700;
+            baseCount_ = ui->GetPageCount();
+            steps_ = StepsOf(row);
+            stepsBegun_ = false;
             switch (row.route) {
             case Route::Button:
-                if (TPDAUIEngineElement* b = Shown(Map(), row.arg))
-                    Tap(b, row.arg);
-                else
-                    Fail("the button is not shown");
+                StartButtons(row);
                 break;
             case Route::Hold:
-                if (TPDAUIEngineElement* e = Shown(Map(), row.arg)) {
-                    const TRectIG r = e->GetScreenRect();
-                    const int x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
-                    PointerDown(x, y).After(1200).PointerUp(x, y);
-                    waitUntil_ = Now() + 1900;
-                } else {
-                    Fail("the element is not shown");
-                }
+                Hold(row);
                 break;
             case Route::MenuCell:
                 path_.clear();
@@ -296,10 +296,15 @@ private:
             Tap(cell, "cell" + std::to_string(n));
             path_.erase(path_.begin());
             waitUntil_ = Now() + 700;
-            if (path_.empty())
+            if (path_.empty()) {
                 phase_ = Phase::Open;
+                baseCount_ = ui->GetPageCount();
+            }
             return;
         }
+        case Phase::Buttons:
+            NextButton();
+            return;
         case Phase::Open: {
             const Row& row = *rows[next_];
             TPDAUIEngineElementPage* top = Top();
@@ -312,11 +317,22 @@ private:
             } else if (row.route == Route::Drive && Now() < openDeadline_) {
                 return;
             }
-            // The page beneath is the one to come back to (the menu, for a
-            // menu cell's page), with the focus it has now.
-            if (top && top != baseTop_ && ui->GetPageCount() > 1)
-                baseTop_ = ui->GetPage(ui->GetPageCount() - 2);
-            baseFocus_ = baseTop_->focusedElement;
+            if (!stepsBegun_) {
+                // The page beneath is the one to come back to: the one on top
+                // when the route took its last step (the menu, for a menu
+                // cell's page; the map beneath a sub-menu built in place), with
+                // the focus it has now.
+                const int count = ui->GetPageCount();
+                if (top && top != baseTop_ && count > 1)
+                    baseTop_ = ui->GetPage(std::max(1, std::min(baseCount_, count - 1)) - 1);
+                baseFocus_ = baseTop_->focusedElement;
+                stepsBegun_ = true;
+                stepDeadline_ = Now() + 10000;
+            }
+            if (!steps_.empty()) {
+                NextStep();
+                return;
+            }
             const std::string page = top && top != baseTop_ ? ClassName(*top) : "";
             seen.back().page = page;
             if (!firstOpenedAt)
@@ -411,7 +427,9 @@ private:
         const Row& row = *rows[next_];
         if (Top() != baseTop_)
             Fail("another page is on top after closing");
-        else if (baseTop_->focusedElement != baseFocus_)
+        else if ((row.flags & Rebuilds) && baseTop_->focusedElement)
+            Fail("the page beneath, built again, gave the focus to " + Id(baseTop_->focusedElement));
+        else if (!(row.flags & Rebuilds) && baseTop_->focusedElement != baseFocus_)
             Fail("the focus did not come back to the page beneath: " + Id(baseFocus_) + " then, " +
                  Id(baseTop_->focusedElement) + " now");
         // Checked once the run is over: a modal request is answered only when
@@ -575,6 +593,98 @@ private:
         return WritePng(*last, path) ? path : "";
     }
 
+    // A long press on a map element: in its middle, or at "id@x,y" (per cent
+    // of its width and height).
+    void Hold(const Row& row)
+    {
+        const std::string arg = row.arg;
+        const size_t at = arg.find('@');
+        int px = 50, py = 50;
+        if (at != std::string::npos)
+            std::sscanf(arg.c_str() + at + 1, "%d,%d", &px, &py);
+        TPDAUIEngineElement* e = Shown(Map(), arg.substr(0, at).c_str());
+        if (!e) {
+            Fail("the element is not shown");
+            return;
+        }
+        const TRectIG r = e->GetScreenRect();
+        const int x = r.left + (r.right - r.left) * px / 100, y = r.top + (r.bottom - r.top) * py / 100;
+        PointerDown(x, y).After(1200).PointerUp(x, y);
+        waitUntil_ = Now() + 1900;
+        Note("hold_" + arg, x, y);
+    }
+
+    // ---- routes of more than one step ----
+
+    // A button route "a/b": a is tapped first while b is not shown.
+    void StartButtons(const Row& row)
+    {
+        const std::string path = row.arg;
+        const size_t slash = path.rfind('/');
+        const std::string last = slash == std::string::npos ? path : path.substr(slash + 1);
+        buttons_.clear();
+        if (slash != std::string::npos && !Shown(Map(), last.c_str()))
+            for (std::stringstream in(path.substr(0, slash)); in.good();) {
+                std::string id;
+                std::getline(in, id, '/');
+                buttons_.push_back(id);
+            }
+        buttons_.push_back(last);
+        phase_ = Phase::Buttons;
+        NextButton();
+    }
+    void NextButton()
+    {
+        const std::string id = buttons_.front();
+        buttons_.erase(buttons_.begin());
+        if (TPDAUIEngineElement* b = Shown(Map(), id.c_str()))
+            Tap(b, id);
+        else
+            Fail("the button " + id + " is not shown");
+        waitUntil_ = Now() + 700;
+        if (buttons_.empty())
+            phase_ = Phase::Open;
+    }
+
+    // The row's next step: its page on top (waited for a while), its element tapped.
+    void NextStep()
+    {
+        const walk::Step step = steps_.front();
+        TPDAUIEngineElementPage* top = Top();
+        const std::string cls = top ? ClassName(*top) : "";
+        if (cls != step.page && Now() < stepDeadline_)
+            return;
+        steps_.erase(steps_.begin());
+        const std::string what = step.element + (step.row >= 0 ? "#" + std::to_string(step.row) : "");
+        TPDAUIEngineElement* e = cls == step.page ? Shown(top, step.element.c_str()) : nullptr;
+        auto* list = dynamic_cast<TPDAUIEngineElementListBox*>(e);
+        if (cls != step.page) {
+            Fail("before " + what + " the top page is " + (cls.empty() ? "none" : cls) + ", not " + step.page);
+            steps_.clear();
+        } else if (!e || (step.row >= 0 && (!list || !list->IsValidIndex(step.row)))) {
+            Fail("no " + what + " shown on " + cls);
+            steps_.clear();
+        } else {
+            if (cls != lastStepPage_)
+                Keep(cls);
+            lastStepPage_ = cls;
+            if (step.row < 0) {
+                Tap(e, what);
+            } else {
+                // The middle of the row, as the list lays its rows out.
+                const TRectIG r = e->GetScreenRect();
+                const int y = r.top + list->borders[TPDAUIEngineElement::StateNormal].width + list->padding.top +
+                              step.row * list->GetRowPitch() + list->rowHeight / 2 -
+                              (list->scrollBar.visible ? list->scrollBar.position : 0);
+                TapAt((r.left + r.right) / 2, y, what);
+            }
+        }
+        if (steps_.empty())
+            lastStepPage_.clear();
+        waitUntil_ = Now() + 700;
+        stepDeadline_ = Now() + 10000;
+    }
+
     static std::string Id(TPDAUIEngineElement* e) { return e ? std::string("\"") + e->id.c_str() + "\"" : "none"; }
 
     size_t ChangedPixels() const
@@ -604,6 +714,12 @@ private:
     TPDAUIEngineElementPage* opened_ = nullptr;  // compared only while on top
     size_t requests_ = 0;
     std::vector<int> path_;
+    std::vector<std::string> buttons_;  // a button route's taps still to come
+    std::vector<walk::Step> steps_;     // the row's further steps still to come
+    bool stepsBegun_ = false;
+    std::string lastStepPage_;
+    int baseCount_ = 1;  // the pages open when the route took its last step
+    uint32_t stepDeadline_ = 0;
     TPDAUIEngineElementPage* baseTop_ = nullptr;
     TPDAUIEngineElement* baseFocus_ = nullptr;
     TPDAUIEngineElementPage* startTop_ = nullptr;  // compared only while on the stack

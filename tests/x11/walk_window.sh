@@ -3,9 +3,12 @@
 # ProgramWalk) writes the frames it kept and where it tapped; the program then
 # runs in its SDL2 window under Xvfb and the same taps go through the X server
 # with xdotool: the map's menu button opens the menu, Settings and Skins open the
-# skin list, Cancel and Map go back, and the menu's Quit and the box's "OK" end
-# the program with 0. The menu and the skin list, pages with nothing moving, are
-# compared with the headless frames of the same pages.
+# skin list, Cancel and Map go back; the toolbar's other card shows the GPS and
+# status buttons, which open their pages, closed by their own buttons; a long
+# press on the car gives the route's context menu, whose "Altitude graph" opens
+# the graph; and the menu's Quit and the box's "OK" end the program with 0. The
+# menu, the skin list, the status page and the graph, pages with nothing moving,
+# are compared with the headless frames of the same pages.
 #   walk_window.sh path/to/orbeta path/to/test_app
 set -euo pipefail
 orbeta=$(readlink -f "$1")
@@ -35,8 +38,11 @@ taps="$work/frames/taps.txt"
 # Where the headless walk first tapped what; the quit path is its last two taps.
 at() { awk -v what="$1" '$1 == what { print $2, $3; exit }' "$taps"; }
 last() { awk -v what="$1" '$1 == what { xy = $2 " " $3 } END { print xy }' "$taps"; }
+# The first tap of $2 after the first tap of $1 (a page's own button after the tap that opened it).
+after() { awk -v first="$1" -v what="$2" '$1 == first { seen = 1 } seen && $1 == what { print $2, $3; exit }' "$taps"; }
 frame() { ls "$work/frames"/*_"$1".png | sort | head -n 1; }
-for what in btnNavigationMenu cell3007 cell147 btnCancel btnMap btnQuit btnYes; do
+for what in btnNavigationMenu cell3007 cell147 btnCancel btnMap btnQuit btnYes btnChangeViewButtons btnSatellites \
+  btnStatus hold_boxGadgetVisor2D@50,70; do
   [ -n "$(at "$what")" ] || { echo "the headless walk did not tap $what"; exit 1; }
 done
 
@@ -58,11 +64,20 @@ press() { # x y
   sleep 0.08
   xdotool mouseup 1
 }
+alive() { kill -0 "$program" || { cat "$work/log"; echo "the program ended after $1"; exit 1; }; }
 tap() {
   read -r x y <<<"$(at "$1")"
   press "$x" "$y"
   sleep "${2:-1.2}"
-  kill -0 "$program" || { cat "$work/log"; echo "the program ended after tapping $1"; exit 1; }
+  alive "tapping $1"
+}
+# The page's own button $2, as tapped after $1 in the headless walk.
+tap_after() {
+  read -r x y <<<"$(after "$1" "$2")"
+  [ -n "$x" ] || { echo "the headless walk did not tap $2 after $1"; exit 1; }
+  press "$x" "$y"
+  sleep 1.2
+  alive "tapping $2 after $1"
 }
 # The shot of the window against a headless frame of the same page.
 same() { # name frame
@@ -84,6 +99,23 @@ tap cell147
 same skins "$(frame TPageMenuSkinManager)"
 tap btnCancel
 tap btnMap
+# The toolbar's other card: GPS and status.
+tap btnChangeViewButtons
+tap btnSatellites
+tap_after btnSatellites btnCancel
+tap btnStatus
+same status "$(frame TPageStatus)"
+tap_after btnStatus btnMap
+# A long press on the car, then the context menu's "Altitude graph".
+read -r x y <<<"$(at hold_boxGadgetVisor2D@50,70)"
+xdotool mousemove --window "$window" "$x" "$y" mousedown 1
+sleep 1.3
+xdotool mouseup 1
+sleep 1.5
+alive "the long press on the car"
+tap_after hold_boxGadgetVisor2D@50,70 'lstItems#1'
+same graph "$(frame TPageTrackGraph)"
+tap_after 'lstItems#1' btnCancel
 tap btnNavigationMenu
 read -r x y <<<"$(last btnQuit)"
 press "$x" "$y"
@@ -104,4 +136,4 @@ status=0
 wait "$program" || status=$?
 program=
 [ "$status" -eq 0 ] || { cat "$work/log"; echo "exit code $status"; exit 1; }
-echo "window walk: menu, settings, skins, back, map, quit box, ended with 0"
+echo "window walk: menu, settings, skins, back, map, GPS, status, altitude graph, quit box, ended with 0"

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/TOrbetaAppCallbacks.h"
 #include "dialog_fixture.h"
 #include "enginelib/nav/TBaliza.h"
 #include "enginelib/nav/TCarpetaGPS.h"
@@ -114,12 +115,7 @@ TEST_F(SaveFilesTest, WithNothingToSaveItAnswersNoAtOnce)
 
 TEST_F(SaveFilesTest, ASaveThatFailsKeepsThePageAndDoesNotQuit)
 {
-    app.engine.SetCallbackMessageBox(
-        [](void* u, const DString& text, const DString& caption, int flags, int seconds, TCallbackLumor* cb) {
-            return static_cast<TOrbetaApp*>(u)->ShowMessageBox(text, caption, flags, seconds, cb, "", "", "", "",
-                                                                "");
-        },
-        &app);
+    app.engine.SetCallbackMessageBox(FuncMessageBoxCallBack, &app);
     testpaths::TempDir dir;
     // "data" is a file: no list can be written under it.
     std::ofstream(dir.path() + "/data") << "x";
