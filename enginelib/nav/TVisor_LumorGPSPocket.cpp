@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -99,6 +100,12 @@ void TVisor_LumorGPS_Comun::RepintateI(IDC& dc, TRectIG rect, bool fast)
         scene.hasHome = true;
     }
     scene.track = engine_->recordedTrack;
+    // Tracks opened from files show while they are checked, in their colour and width.
+    for (const TTrack* t : engine_->TracksAbiertos())
+        if (t->EstaChequeado()) {
+            const int colour = t->color >= 0 && t->color < TTrackRutaBase::kNumColores ? t->color : 0;
+            scene.tracks.push_back({t, TTrackRutaBase::kColores[colour].rgb, (double)std::max(1, std::min(t->grosor, 4))});
+        }
     scene.vehicle = car;
     scene.vehicleHeading = heading;
     scene.crosshair = cursorMode;
