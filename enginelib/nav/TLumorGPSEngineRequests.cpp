@@ -6,6 +6,7 @@
 #include "enginelib/base/Path.h"
 #include "enginelib/base/Tick.h"
 #include "enginelib/nav/TBaliza.h"
+#include "enginelib/nav/TConfig.h"
 #include "enginelib/nav/TDatos_LumorGPS.h"
 #include "enginelib/nav/TLumorGPSEngineInterface.h"
 #include "enginelib/nav/TMonitorProcReloj.h"
@@ -361,6 +362,13 @@ bool TLumorGPSEngineInterface::AbreDocumento(const std::string& path)
         return true;
     }
     const std::string file = Path::Resolve(path);
+    // A file open already is not opened twice: its track shows again.
+    for (TTrack* open : TracksAbiertos())
+        if (open->archivo == file) {
+            open->Chequea();
+            currentFile_ = name.nom_fitx_ext();
+            return true;
+        }
     TTrackFile::Result read = TTrackFile::Lee(file);
     if (!read.problem.empty())
         Log(read.problem.c_str(), false);
@@ -384,6 +392,8 @@ bool TLumorGPSEngineInterface::AbreDocumento(const std::string& path)
     if (datos)
         datos->TrackAbierto(track.get());
     Peticiones().tracks.push_back(std::move(track));
+    if (config)
+        config->recentFiles.Nuevo_Archivo(path.c_str());
     currentFile_ = name.nom_fitx_ext();
     InvokeDatosModif(nullptr, false);
     return true;

@@ -411,8 +411,11 @@ int TVisor_LumorGPS_Comun::EjecutaComanda(TElementoGPS* object, int, const char*
         if ((number >= 9001 && number <= 9040) || number == 9099)
             return engine_->EjecutaComandaPeticion(number, text) ? 1 : 0;
         if (number >= 510 && number < 520) {
+            // Recent file n opens again; a file gone since says so.
             const int n = number - 510;
-            return c && n < c->recentFiles.Count() ? 1 : 0;
+            if (!c || n >= c->recentFiles.Count())
+                return 0;
+            return engine_->AbreDocumento(c->recentFiles.Get(n).c_str()) ? 1 : 0;
         }
         return 1;
     }

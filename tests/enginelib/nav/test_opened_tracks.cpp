@@ -14,6 +14,7 @@
 #include "enginelib/base/Tick.h"
 #include "enginelib/draw/IDC.h"
 #include "enginelib/nav/TCarpetaGPS.h"
+#include "enginelib/nav/TConfig.h"
 #include "enginelib/draw/TDibIG.h"
 #include "enginelib/nav/Debug.h"
 #include "enginelib/nav/TDatos_LumorGPS.h"
@@ -279,6 +280,41 @@ TEST_F(OpenedTracks, AFileThatDoesNotReadWholeOpensNothingAndSaysWhichFile)
     EXPECT_TRUE(boxes.empty());
     ASSERT_EQ(1u, f.TracksAbiertos().size());
     EXPECT_EQ(2u, f.TracksAbiertos()[0]->Puntos().size());
+}
+
+TEST_F(OpenedTracks, RecentFilesOpenAgainAndAnOpenFileIsNotOpenedTwice)
+{
+    const std::string walk = WriteTrack("walk.gpx", "Canal walk", Walk());
+    const std::string gone = dir / "gone.gpx";
+    testpaths::Write(gone, Gpx("Gone", Walk()));
+    ASSERT_TRUE(f.AbreDocumento(gone));
+    ASSERT_TRUE(f.AbreDocumento(walk));
+    TConfigRecent& recent = f.config->recentFiles;
+    EXPECT_STREQ(walk.c_str(), recent.Get(0).c_str());
+    EXPECT_STREQ(gone.c_str(), recent.Get(1).c_str());
+    // Hidden, then opened again from the recent files: shown, not a second copy.
+    TTrack* track = f.TracksAbiertos()[1];
+    track->DesChequea();
+    EXPECT_EQ(1, v->EjecutaComanda(nullptr, 0, "", 510));
+    EXPECT_EQ(2u, f.TracksAbiertos().size());
+    EXPECT_TRUE(track->EstaChequeado());
+    EXPECT_EQ("Morning walk*,Harbour loop,Gone*,Canal walk*", Listed(f.GetRaizDatos(802)));
+
+    // The list's last entry opens; past its end nothing. A recent file gone
+    // since: told, nothing opened.
+    ASSERT_EQ(2, recent.Count());
+    const struct {
+        int command;
+        bool opened;
+    } rows[] = {{511, true}, {512, false}, {519, false}};
+    for (const auto& r : rows)
+        EXPECT_EQ(r.opened ? 1 : 0, v->EjecutaComanda(nullptr, 0, "", r.command)) << r.command;
+    EXPECT_TRUE(boxes.empty());
+    recent.Nuevo_Archivo((dir / "moved.gpx").c_str());
+    EXPECT_EQ(0, v->EjecutaComanda(nullptr, 0, "", 510));
+    ASSERT_EQ(1u, boxes.size());
+    EXPECT_EQ("Open track: " + (dir / "moved.gpx") + ": no such file; no track opened", boxes[0]);
+    EXPECT_EQ(2u, f.TracksAbiertos().size());
 }
 
 TEST(OpenedTracksSaved, AnOpenedTrackStaysInItsFileNotInTheTracksList)
