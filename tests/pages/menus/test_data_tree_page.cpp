@@ -278,6 +278,8 @@ TEST_F(DataTreeTest, ATrackOpenedFromAFileIsARowWhoseCheckShowsItOnTheMap)
     EXPECT_TRUE(page->lstItems->items[row].checked);
     auto* track = static_cast<TElementoGPS*>(page->lstItems->items[row].data);
     EXPECT_EQ(engine.TracksAbiertos()[0], track);
+    ui.Advance(100);
+    EXPECT_TRUE(golden::Matches(ui.Frame(), "pages/data_tree_opened_track", 8, 40));
 
     page->lstItems->selectedIndex = row;
     Send("listBoxElementCheckedUnchecked");
