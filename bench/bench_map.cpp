@@ -1,7 +1,8 @@
 // The map at the display's pace: the viewer painting a full 800 x 480 map at three
 // zoom levels, beside cairo drawing the same roads and names straight onto the
 // same kind of surface in the same run; the map with recorded tracks of growing
-// length, and what preparing a track for a zoom costs.
+// length, the map with a track opened from a file, and what preparing a track
+// for a zoom costs.
 #include <benchmark/benchmark.h>
 
 #include <cairo-ft.h>
@@ -9,9 +10,14 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "enginelib/draw/IDC.h"
 #include "enginelib/nav/Debug.h"
@@ -86,7 +92,8 @@ TTrack* Recorded(const TLumorGPSEngineInterface& f, int points, bool laps)
 // recorded track, painted once: the first paint after the track or the zoom
 // changed prepares the track for that zoom (BM_TrackOutline measures it).
 struct TrackScreen {
-    TrackScreen(int points, bool laps, int zoom)
+    // opened: the track is not recorded but opened from a GPX file.
+    TrackScreen(int points, bool laps, int zoom, bool opened = false)
     {
         f.visor->fontFile = kFont;
         f.visor->zoomLevel = zoom;
@@ -94,6 +101,11 @@ struct TrackScreen {
         start = f.simulation->Now();
         delete f.recordedTrack;
         f.recordedTrack = Recorded(f, points, laps);
+        if (opened && f.recordedTrack) {
+            Open(*f.recordedTrack);
+            delete f.recordedTrack;
+            f.recordedTrack = nullptr;
+        }
         dc.SetSize(kW, kH);
         f.visor->RepintateI(dc, TRectIG(0, 0, kW, kH), false);
     }
@@ -101,6 +113,27 @@ struct TrackScreen {
     // at a time, round a stretch of 10 s.
     void Drive() { f.simulation->SetTime(start + (++frame % 250) * 0.04); }
     void Paint() { f.visor->RepintateI(dc, TRectIG(0, 0, kW, kH), false); }
+    // The track written as a GPX file in a folder of its own, opened, and the folder removed.
+    void Open(const TTrack& track)
+    {
+        char pattern[] = "/tmp/orbeta-bench-track-XXXXXX";
+        if (!mkdtemp(pattern))
+            return;
+        const std::string file = std::string(pattern) + "/track.gpx";
+        if (FILE* out = std::fopen(file.c_str(), "w")) {
+            std::fputs("<gpx version=\"1.1\"><trk><name>Opened</name><trkseg>\n", out);
+            for (const TPuntoTrack& p : track.Puntos()) {
+                double lat, lon;
+                TDemoRoute::ToLatLon(p.at, lat, lon);
+                std::fprintf(out, "<trkpt lat=\"%.9f\" lon=\"%.9f\"/>\n", lat, lon);
+            }
+            std::fputs("</trkseg></trk></gpx>\n", out);
+            std::fclose(out);
+            f.AbreDocumento(file);
+        }
+        std::remove(file.c_str());
+        rmdir(pattern);
+    }
     BenchNavLibrary lib;
     TLumorGPSEngineInterface& f = lib.f;
     IDCdir dc;
@@ -123,6 +156,23 @@ void BM_RepintateTrack(benchmark::State& state)
 BENCHMARK(BM_RepintateTrack)
     ->ArgNames({"points", "zoom", "laps"})
     ->ArgsProduct({{0, 10000, 100000}, {4, 13}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
+
+// The same with the track opened from a file instead of recorded: it too
+// costs what of it is on the map.
+void BM_RepintateOpenedTrack(benchmark::State& state)
+{
+    TrackScreen screen((int)state.range(0), state.range(2) != 0, (int)state.range(1), true);
+    if (state.range(0) && screen.f.TracksAbiertos().size() != 1)
+        state.SkipWithError("the track did not open");
+    for (auto _ : state) {
+        screen.Drive();
+        screen.Paint();
+    }
+}
+BENCHMARK(BM_RepintateOpenedTrack)
+    ->ArgNames({"points", "zoom", "laps"})
+    ->ArgsProduct({{0, 100000}, {4, 13}, {0, 1}})
     ->Unit(benchmark::kMicrosecond);
 
 // While recording: the track takes a point at the car before every frame.

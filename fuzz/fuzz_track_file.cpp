@@ -1,7 +1,7 @@
 // Track files (GPX): whatever any bytes give, every point kept has a finite
 // position and altitude, distances grow from 0 along the points, a problem is
 // told with the file's name (and only a problem-free read leaves no point
-// out); the points written back as GPX read back the same.
+// out and reads whole); the points written back as GPX read back the same.
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const TTrackFile::Result r = TTrackFile::LeeTexto(reinterpret_cast<const char*>(data), size, "fuzz.gpx");
     if (!r.problem.empty() && r.problem.rfind("fuzz.gpx: ", 0) != 0)
         __builtin_trap();
-    if (r.problem.empty() && r.skipped != 0)
+    if (r.problem.empty() && (r.skipped != 0 || !r.whole))
         __builtin_trap();
     double last = 0;
     for (size_t i = 0; i < r.points.size(); ++i) {
@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     const std::string again = AsGpx(r.points);
     const TTrackFile::Result back = TTrackFile::LeeTexto(again.data(), again.size(), "again.gpx");
-    if (!back.problem.empty() || back.points.size() != r.points.size())
+    if (!back.problem.empty() || !back.whole || back.points.size() != r.points.size())
         __builtin_trap();
     for (size_t i = 0; i < r.points.size(); ++i)
         if (std::fabs(back.points[i].at.x - r.points[i].at.x) > 1e-3 ||

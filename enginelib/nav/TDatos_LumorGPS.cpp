@@ -30,20 +30,26 @@ namespace {
 // A list of 20,000 tracks of points is tens of megabytes; far more is not ours.
 const long long kMaximumFileSize = 64 << 20;
 
-// The Tracks folder shows the track being recorded after the user's own.
+// The Tracks folder shows, after the user's own, the tracks opened from files
+// and then the track being recorded; it holds neither.
 class TCarpetaTracks : public TCarpetaGPS {
 public:
-    TCarpetaTracks(TTrack* const& recorded) : TCarpetaGPS("Tracks", TipoRaizTracks), recorded_(recorded) {}
+    TCarpetaTracks(const std::vector<TTrack*>& opened, TTrack* const& recorded)
+        : TCarpetaGPS("Tracks", TipoRaizTracks), opened_(opened), recorded_(recorded)
+    {
+    }
     void HijosDirectos(std::vector<TElementoGPS*>& out, bool withPoints) const override
     {
         TCarpetaGPS::HijosDirectos(out, withPoints);
+        out.insert(out.end(), opened_.begin(), opened_.end());
         if (Recorded())
             out.push_back(recorded_);
     }
-    int NumHijos() const override { return TCarpetaGPS::NumHijos() + (Recorded() ? 1 : 0); }
+    int NumHijos() const override { return TCarpetaGPS::NumHijos() + (int)opened_.size() + (Recorded() ? 1 : 0); }
 
 private:
     bool Recorded() const { return recorded_ && !recorded_->Puntos().empty(); }
+    const std::vector<TTrack*>& opened_;
     TTrack* const& recorded_;
 };
 
@@ -158,7 +164,7 @@ std::vector<std::string> TDatos_LumorGPS::Carga(const std::string& folder)
     misDatos_.reset(new TCarpetaGPS("My data"));
     Registra(misDatos_.get());
     balizas_ = NuevaCarpeta(misDatos_.get(), "Waypoints", TipoCarpeta);
-    tracks_ = new TCarpetaTracks(grabado_);
+    tracks_ = new TCarpetaTracks(abiertos_, grabado_);
     Adopta(misDatos_.get(), tracks_);
     rutas_ = NuevaCarpeta(misDatos_.get(), "Routes", TipoCarpeta);
 
@@ -414,6 +420,15 @@ void TDatos_LumorGPS::TrackGrabado(TTrack* track)
     }
 }
 
+void TDatos_LumorGPS::TrackAbierto(TTrack* track)
+{
+    if (!track || std::find(abiertos_.begin(), abiertos_.end(), track) != abiertos_.end())
+        return;
+    abiertos_.push_back(track);
+    track->padre = tracks_;
+    Conoce(track);
+}
+
 // ---- neighbours ----
 
 namespace {
@@ -490,6 +505,9 @@ bool TDatos_LumorGPS::GuardaLista(const char* name, TCarpetaGPS* folder, std::st
 {
     std::vector<TElementoGPS*> children;
     folder->HijosDirectos(children, false);
+    // Tracks opened from files stay in their files.
+    children.erase(std::remove_if(children.begin(), children.end(), [](TElementoGPS* c) { return !c->EsGuardable(); }),
+                   children.end());
     if (folder_.empty()) {
         for (TElementoGPS* c : children)
             c->Guardado();

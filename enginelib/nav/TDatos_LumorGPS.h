@@ -21,7 +21,8 @@ class TTrackRutaBase;
 // the settings groups, and which elements still live.
 //
 //   "My data"   Waypoints (the user's, saved in "data/waypoints.txt")
-//               Tracks (type 26; "data/tracks.txt"; with the track being recorded)
+//               Tracks (type 26; "data/tracks.txt"; with the tracks opened from
+//                 files and the track being recorded, which it does not hold)
 //               Routes ("data/routes.txt")
 //               Maps (type 67), a hidden element, Archive/2019/Walk
 //   loaded data Waypoints and Tracks (the list the library offers, 405 and 247)
@@ -82,6 +83,9 @@ public:
     TBaliza* NuevaBaliza(const char* name, const TDemoRoute::Point& at);
     // The track being recorded joins the tracks (made by the map viewer).
     void TrackGrabado(TTrack* track);
+    // A track opened from a file joins the tracks after the user's own (held by
+    // the facade for the run; never written to the tracks' list).
+    void TrackAbierto(TTrack* track);
 
     // ---- neighbours (the properties page's previous and next) ----
     TElementoGPS* Siguiente(TElementoGPS* current, int direction) const;
@@ -132,6 +136,7 @@ private:
     TCarpetaGPS* tracks_ = nullptr;
     TCarpetaGPS* rutas_ = nullptr;
     TTrack* grabado_ = nullptr;  // not owned: the map viewer's
+    std::vector<TTrack*> abiertos_;  // not owned: the facade's
     std::unordered_set<const TElementoGPS*> known_;
     std::vector<std::unique_ptr<TElementoGPS>> graveyard_;
     std::vector<std::pair<std::string, std::unique_ptr<TConfigManager>>> managers_;

@@ -136,6 +136,9 @@ void TLumorGPSEngineInterface::BuildData()
     datos = new TDatos_LumorGPS(*this);
     for (const std::string& problem : datos->Carga(dataFolder))
         NoteSettingsProblem(problem);
+    // Documents opened before the data was built.
+    for (TTrack* t : TracksAbiertos())
+        datos->TrackAbierto(t);
 }
 
 bool TLumorGPSEngineInterface::SaveConfig()

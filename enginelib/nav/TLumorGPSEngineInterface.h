@@ -510,8 +510,11 @@ public:
     // The open (modes 1 to 3) slow process's monitor, or null.
     TMonitorProc* ProcesoLentoAbierto() const;
     // Opens a document: a GPX track is read and kept (with its point count in the
-    // log); other files are only noted. The name becomes the current file's.
-    // False, with the reason logged, when a track does not read.
+    // log), shown on the map and listed with the tracks; other files are only
+    // noted. The name becomes the current file's. False, with the reason logged
+    // and told in a message box naming the file, when a track does not read
+    // whole: nothing of a broken file is opened. A track opened joins the recent
+    // files; a file whose track is open already shows that track again.
     bool AbreDocumento(const std::string& path);
     // The tracks opened from files, oldest first (kept for the run).
     std::vector<TTrack*> TracksAbiertos() const;

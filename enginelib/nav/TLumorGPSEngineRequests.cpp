@@ -6,6 +6,8 @@
 #include "enginelib/base/Path.h"
 #include "enginelib/base/Tick.h"
 #include "enginelib/nav/TBaliza.h"
+#include "enginelib/nav/TConfig.h"
+#include "enginelib/nav/TDatos_LumorGPS.h"
 #include "enginelib/nav/TLumorGPSEngineInterface.h"
 #include "enginelib/nav/TMonitorProcReloj.h"
 #include "enginelib/nav/TPeticiones.h"
@@ -359,19 +361,39 @@ bool TLumorGPSEngineInterface::AbreDocumento(const std::string& path)
         currentFile_ = name.nom_fitx_ext();
         return true;
     }
-    TTrackFile::Result read = TTrackFile::Lee(Path::Resolve(path));
+    const std::string file = Path::Resolve(path);
+    // A file open already is not opened twice: its track shows again.
+    for (TTrack* open : TracksAbiertos())
+        if (open->archivo == file) {
+            open->Chequea();
+            currentFile_ = name.nom_fitx_ext();
+            return true;
+        }
+    TTrackFile::Result read = TTrackFile::Lee(file);
     if (!read.problem.empty())
         Log(read.problem.c_str(), false);
-    if (read.points.empty()) {
+    // Part of a broken file would show on the map as if it were the whole track.
+    if (!read.whole || read.points.empty()) {
         Log(("no track opened from " + path).c_str(), false);
+        const std::string text = (!read.whole ? read.problem : file + ": no track points in it") + "; no track opened";
+        InvokeMessageBox(DString(text.c_str()), DString("Open track"), 0x1000, 0, nullptr);
         return false;
     }
     std::string title = read.name.empty() ? std::string(name.nom_fitx_ext().c_str()) : read.name;
     auto track = std::make_unique<TTrack>(title.c_str());
     const size_t count = read.points.size();
     track->AsignaPuntos(std::move(read.points));
+    track->archivo = file;
+    // Shown on the map, each in the next colour so that they tell apart.
+    track->color = (int)(Peticiones().tracks.size() % TTrackRutaBase::kNumColores);
+    track->flag |= TElementoGPS::kFlagChecked;
+    track->Guardado();
     Log(("track opened: " + title + ", " + std::to_string(count) + " points").c_str(), false);
+    if (datos)
+        datos->TrackAbierto(track.get());
     Peticiones().tracks.push_back(std::move(track));
+    if (config)
+        config->recentFiles.Nuevo_Archivo(path.c_str());
     currentFile_ = name.nom_fitx_ext();
     InvokeDatosModif(nullptr, false);
     return true;

@@ -68,6 +68,18 @@ bool SamePoints(const TDemoRoute::Point* a, size_t na, const TDemoRoute::Point* 
 }
 
 uint64_t VersionOf(const TTrackRutaBase* track) { return track ? track->Version() : 0; }
+
+// Versions are never given twice: equal ones are the same points of the same track.
+bool SameTracks(const std::vector<TMapPainter::Scene::TrackLine>& kept, const std::vector<uint64_t>& versions,
+                const std::vector<TMapPainter::Scene::TrackLine>& now)
+{
+    if (kept.size() != now.size())
+        return false;
+    for (size_t i = 0; i < now.size(); ++i)
+        if (versions[i] != VersionOf(now[i].track) || kept[i].rgb != now[i].rgb || kept[i].width != now[i].width)
+            return false;
+    return true;
+}
 } // namespace
 
 bool TMapPainter::SameAsKept(const TDibIG& target, const TMapView& view, const Scene& scene, const TRectIG& cut) const
@@ -79,7 +91,7 @@ bool TMapPainter::SameAsKept(const TDibIG& target, const TMapView& view, const S
     return kept_.valid && kept_.bpp == target.Bpp() && inside && kept_.view.SameAs(view) &&
            k.night == scene.night && k.fast == scene.fast &&
            SamePoints(kept_.route.data(), kept_.route.size(), scene.route, routePoints) &&
-           kept_.trackVersion == VersionOf(scene.track) &&
+           kept_.trackVersion == VersionOf(scene.track) && SameTracks(k.tracks, kept_.trackVersions, scene.tracks) &&
            SamePoints(k.cameras.data(), k.cameras.size(), scene.cameras.data(), scene.cameras.size()) &&
            k.hasHome == scene.hasHome && SamePoint(k.home, scene.home) && k.hasDestination == scene.hasDestination &&
            SamePoint(k.destination, scene.destination) && SamePoint(k.vehicle, scene.vehicle) &&
@@ -106,6 +118,11 @@ void TMapPainter::Keep(const TDibIG& target, const TMapView& view, const Scene& 
     kept_.scene.routePoints = 0;
     kept_.scene.track = nullptr;
     kept_.trackVersion = VersionOf(scene.track);
+    kept_.trackVersions.clear();
+    for (Scene::TrackLine& line : kept_.scene.tracks) {
+        kept_.trackVersions.push_back(VersionOf(line.track));
+        line.track = nullptr;
+    }
     kept_.route.assign(scene.route, scene.route + (scene.route && scene.routePoints > 0 ? scene.routePoints : 0));
     kept_.valid = true;
 }
@@ -144,6 +161,24 @@ bool TMapPainter::Paint(TDibIG& target, const TMapView& view, const Scene& scene
         return false;
     Keep(target, view, scene, cut);
     return true;
+}
+
+void TMapPainter::StrokeTrack(cairo_t* cr, TTrackPath& path, const TTrackRutaBase* track, const TMapView& view,
+                              const TRectIG& box, double width)
+{
+    // Only what shows, thinned: a long track costs what is on the map. The
+    // margin keeps the round ends of cut pieces outside.
+    path.Build(track, view, box, width / 2 + 2);
+    const std::vector<TTrackPath::Point>& pts = path.Points();
+    const std::vector<size_t>& starts = path.Starts();
+    for (size_t piece = 0; piece < starts.size(); ++piece) {
+        const size_t end = piece + 1 < starts.size() ? starts[piece + 1] : pts.size();
+        cairo_move_to(cr, pts[starts[piece]].x, pts[starts[piece]].y);
+        for (size_t i = starts[piece] + 1; i < end; ++i)
+            cairo_line_to(cr, pts[i].x, pts[i].y);
+    }
+    cairo_set_line_width(cr, width);
+    cairo_stroke(cr);
 }
 
 bool TMapPainter::Draw(TDibIG& target, const TMapView& view, const Scene& scene, int left, int top, int right,
@@ -192,22 +227,28 @@ bool TMapPainter::Draw(TDibIG& target, const TMapView& view, const Scene& scene,
         cairo_set_line_width(cr, 3 * s);
         cairo_stroke(cr);
     }
-    if (scene.track) {
-        // Only what shows, thinned: a long track costs what is on the map. The
-        // margin keeps the round ends of cut pieces outside.
-        const double width = 2 * s;
-        trackPath_.Build(scene.track, view, TRectIG(left, top, right, bottom), width / 2 + 2);
-        const std::vector<TTrackPath::Point>& pts = trackPath_.Points();
-        const std::vector<size_t>& starts = trackPath_.Starts();
-        for (size_t piece = 0; piece < starts.size(); ++piece) {
-            const size_t end = piece + 1 < starts.size() ? starts[piece + 1] : pts.size();
-            cairo_move_to(cr, pts[starts[piece]].x, pts[starts[piece]].y);
-            for (size_t i = starts[piece] + 1; i < end; ++i)
-                cairo_line_to(cr, pts[i].x, pts[i].y);
+    const TRectIG box(left, top, right, bottom);
+    {
+        // Each track keeps its path while it is drawn; one no longer shown lets it go.
+        std::vector<std::pair<const TTrackRutaBase*, std::unique_ptr<TTrackPath>>> drawn;
+        for (const Scene::TrackLine& line : scene.tracks) {
+            if (!line.track)
+                continue;
+            auto kept = std::find_if(paths_.begin(), paths_.end(), [&](const auto& e) { return e.first == line.track; });
+            if (kept != paths_.end() && kept->second)
+                drawn.emplace_back(line.track, std::move(kept->second));
+            else
+                drawn.emplace_back(line.track, std::make_unique<TTrackPath>());
+            const double width = std::max(1.0, std::min(line.width, 8.0));
+            cairo_set_source_rgb(cr, (line.rgb >> 16 & 0xFF) / 255.0, (line.rgb >> 8 & 0xFF) / 255.0,
+                                 (line.rgb & 0xFF) / 255.0);
+            StrokeTrack(cr, *drawn.back().second, line.track, view, box, width * s);
         }
+        paths_ = std::move(drawn);
+    }
+    if (scene.track) {
         Rgb(cr, p.track);
-        cairo_set_line_width(cr, width);
-        cairo_stroke(cr);
+        StrokeTrack(cr, trackPath_, scene.track, view, box, 2 * s);
     }
     // Cameras: a red ring with a white middle; waypoints: small blue diamonds.
     for (const TDemoRoute::Point& c : scene.cameras) {

@@ -1,5 +1,7 @@
 #pragma once
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "enginelib/draw/TDibIG.h"
@@ -8,6 +10,7 @@
 #include "enginelib/nav/TTrackPath.h"
 
 class TTrackRutaBase;
+typedef struct _cairo cairo_t;
 
 // Draws the demo map into a bitmap with cairo (anti-aliased roads with round joins,
 // names along the roads, the vehicle arrow), inside the view's rectangle only.
@@ -19,6 +22,13 @@ public:
         const TDemoRoute::Point* route = nullptr;  // the active route's polyline, or null
         int routePoints = 0;
         const TTrackRutaBase* track = nullptr;    // recorded track, or null
+        // Other tracks shown (opened from files), drawn in order under the recorded one.
+        struct TrackLine {
+            const TTrackRutaBase* track = nullptr;
+            unsigned rgb = 0;  // 0xRRGGBB
+            double width = 2;  // pixels at scale 1
+        };
+        std::vector<TrackLine> tracks;
         std::vector<TDemoRoute::Point> cameras;
         TDemoRoute::Point home{0, 0};
         bool hasHome = false;
@@ -46,6 +56,9 @@ public:
 
 private:
     bool Draw(TDibIG& target, const TMapView& view, const Scene& scene, int left, int top, int right, int bottom);
+    // Strokes what of a track the box shows, through the path kept for it.
+    static void StrokeTrack(cairo_t* cr, TTrackPath& path, const TTrackRutaBase* track, const TMapView& view,
+                            const TRectIG& box, double width);
     bool SameAsKept(const TDibIG& target, const TMapView& view, const Scene& scene, const TRectIG& cut) const;
     void Keep(const TDibIG& target, const TMapView& view, const Scene& scene, const TRectIG& cut);
 
@@ -57,10 +70,13 @@ private:
         Scene scene;  // its route and track pointers are not kept: route holds the points
         std::vector<TDemoRoute::Point> route;
         uint64_t trackVersion = 0;
+        std::vector<uint64_t> trackVersions;  // of scene.tracks
         TDibIG picture;  // the cut rectangle's pixels, in the bitmap's format
     };
     TCairoFont font_;
     Kept kept_;
     TTrackPath trackPath_;
+    // The other tracks' paths, kept while they are drawn.
+    std::vector<std::pair<const TTrackRutaBase*, std::unique_ptr<TTrackPath>>> paths_;
     unsigned long drawings_ = 0;
 };

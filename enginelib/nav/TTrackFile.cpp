@@ -70,6 +70,7 @@ TTrackFile::Result TTrackFile::LeeTexto(const char* data, size_t size, const std
     pugi::xml_document doc;
     const pugi::xml_parse_result parsed = doc.load_buffer(data, size, pugi::parse_default, pugi::encoding_utf8);
     // A broken file keeps what was read before the fault.
+    r.whole = (bool)parsed;
     if (!parsed)
         r.problem = label + ": not a whole GPX file (" + parsed.description() + " at byte " +
                     std::to_string(parsed.offset) + ")";
@@ -77,6 +78,7 @@ TTrackFile::Result TTrackFile::LeeTexto(const char* data, size_t size, const std
     if (!gpx) {
         if (r.problem.empty())
             r.problem = label + ": not a GPX file";
+        r.whole = false;
         return r;
     }
     for (const pugi::xml_node& trk : gpx.children("trk")) {
@@ -105,6 +107,7 @@ TTrackFile::Result TTrackFile::Lee(const std::string& path)
     const ReadWholeResult read = ReadFileWhole(path, kMaximumSize, "a track file", bytes, problem);
     if (read != ReadWholeResult::Ok) {
         Result r;
+        r.whole = false;
         r.problem = path + ": " + (read == ReadWholeResult::Missing ? "no such file" : problem);
         return r;
     }

@@ -13,6 +13,7 @@ public:
         std::vector<TPuntoTrack> points;  // distances measured along them from the first
         int skipped = 0;                  // points without a valid position, left out
         std::string problem;              // empty when the whole file read
+        bool whole = true;                // false when the file is missing, unreadable, broken or not GPX
     };
     // Reads a file (a native path); what read is kept when the rest does not, and
     // problem names the file and says what was wrong.

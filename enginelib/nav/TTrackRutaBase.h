@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "enginelib/nav/TDemoRoute.h"
@@ -130,14 +131,18 @@ protected:
     bool Chequeable() const override { return false; }
 };
 
-// A driven track: one point every 10 m while recording.
+// A driven track: one point every 10 m while recording; or a track opened
+// from a file, which stays in its file and is not written to a data list.
 class TTrack : public TTrackRutaBase {
 public:
     explicit TTrack(const char* name = "") : TTrackRutaBase(name) { tipo = TipoTrack; }
     void Icono(TDibIG*& bitmap, int& index, DString& file) const override;
+    bool EsGuardable() const override { return archivo.empty(); }
     static constexpr double kSpacing = 10;
     // Adds a point when at least kSpacing metres were driven since the last one.
     bool Anyade(const TDemoRoute::Point& at, double odometer, double altitude, long long time);
+
+    std::string archivo;  // the file it was opened from; empty for the library's own
 
 private:
     double lastOdometer_ = -1;

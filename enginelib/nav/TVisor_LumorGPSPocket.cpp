@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -99,6 +100,12 @@ void TVisor_LumorGPS_Comun::RepintateI(IDC& dc, TRectIG rect, bool fast)
         scene.hasHome = true;
     }
     scene.track = engine_->recordedTrack;
+    // Tracks opened from files show while they are checked, in their colour and width.
+    for (const TTrack* t : engine_->TracksAbiertos())
+        if (t->EstaChequeado()) {
+            const int colour = t->color >= 0 && t->color < TTrackRutaBase::kNumColores ? t->color : 0;
+            scene.tracks.push_back({t, TTrackRutaBase::kColores[colour].rgb, (double)std::max(1, std::min(t->grosor, 4))});
+        }
     scene.vehicle = car;
     scene.vehicleHeading = heading;
     scene.crosshair = cursorMode;
@@ -404,8 +411,11 @@ int TVisor_LumorGPS_Comun::EjecutaComanda(TElementoGPS* object, int, const char*
         if ((number >= 9001 && number <= 9040) || number == 9099)
             return engine_->EjecutaComandaPeticion(number, text) ? 1 : 0;
         if (number >= 510 && number < 520) {
+            // Recent file n opens again; a file gone since says so.
             const int n = number - 510;
-            return c && n < c->recentFiles.Count() ? 1 : 0;
+            if (!c || n >= c->recentFiles.Count())
+                return 0;
+            return engine_->AbreDocumento(c->recentFiles.Get(n).c_str()) ? 1 : 0;
         }
         return 1;
     }

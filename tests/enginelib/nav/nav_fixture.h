@@ -1,7 +1,9 @@
 #pragma once
 // A facade for tests: settings and log in memory, the library's data from the source tree.
 #include <string>
+#include <vector>
 
+#include "enginelib/nav/TElementoGPS.h"
 #include "enginelib/nav/TLumorGPSEngineInterface.h"
 #include "support/TestPaths.h"
 
@@ -20,6 +22,17 @@ inline bool Start(TLumorGPSEngineInterface& f, void* window = nullptr)
     f.Inicializa2_hWnd(window, nullptr, window);
     DString error;
     return f.Inicializa1(error) && f.Inicializa2(error);
+}
+
+// The child of an element by its name, null when it has none.
+inline TElementoGPS* Child(const TElementoGPS* parent, const char* name)
+{
+    std::vector<TElementoGPS*> v;
+    parent->HijosDirectos(v, false);
+    for (TElementoGPS* c : v)
+        if (c->GetNombre() == name)
+            return c;
+    return nullptr;
 }
 
 } // namespace navtest

@@ -120,8 +120,9 @@ TEST_F(CommandTest, CommandsThatChangeSettingsTellTheProgram)
     v->EjecutaComandaTexto("0", 129);
     EXPECT_TRUE(heard.empty());
     EXPECT_FALSE(f.config->nightColours);
-    // Recent file n opens only when there is one.
-    f.config->recentFiles.Nuevo_Archivo("a.gpx");
+    // Recent file n opens only when there is one (a.txt is only noted: it opens).
+    f.config->recentFiles.Clear();
+    f.config->recentFiles.Nuevo_Archivo("a.txt");
     EXPECT_EQ(1, v->EjecutaComanda(nullptr, 0, "", 510));
     EXPECT_EQ(0, v->EjecutaComanda(nullptr, 0, "", 511));
     // Quit, program start and 2486 are recorded.

@@ -81,15 +81,7 @@ std::string Shape(const TElementoGPS* e)
     return out;
 }
 
-TElementoGPS* Child(const TElementoGPS* parent, const char* name)
-{
-    std::vector<TElementoGPS*> v;
-    parent->HijosDirectos(v, false);
-    for (TElementoGPS* c : v)
-        if (Name(c) == name)
-            return c;
-    return nullptr;
-}
+using navtest::Child;
 
 // A started facade over a data folder (none: in memory).
 struct Library {

@@ -10,6 +10,8 @@
 #include "enginelib/nav/TConfig.h"
 #include "enginelib/nav/TDatos_LumorGPS.h"
 #include "enginelib/nav/TElementoGPS.h"
+#include "enginelib/nav/TNavSimulation.h"
+#include "enginelib/nav/TTrackRutaBase.h"
 #include "enginelib/nav/TVisor_LumorGPSPocket.h"
 #include "menus_fixture.h"
 #include "pages/dialogs/TPageInputBox.h"
@@ -235,6 +237,59 @@ TEST_F(DataTreeTest, CheckingAndUncheckingCallTheElementAndRefreshTheRows)
     // In the choosing view rows have no check box.
     OpenTree(tracks, TPageArbolDeDatos::ViewChoose);
     EXPECT_FALSE(page->lstItems->items[0].showCheckBox);
+}
+
+// A track opened from a file is a row of the tracks wherever they are listed,
+// checked; unchecking its row takes it off the map.
+TEST_F(DataTreeTest, ATrackOpenedFromAFileIsARowWhoseCheckShowsItOnTheMap)
+{
+    TLumorGPSEngineInterface& engine = app.engine;
+    IDCdir map;
+    map.SetSize(400, 240);
+    auto paint = [&] {
+        engine.visor->RepintateI(map, TRectIG(0, 0, 400, 240), false);
+        const TDibIG& d = map.GetBackBuffer();
+        return std::vector<uint8_t>(d.Row(0), d.Row(0) + (size_t)d.Width() * d.AbsHeight() * d.BytesPerPixel());
+    };
+    const std::vector<uint8_t> without = paint();
+    // Across the map around the car, 100 m each way.
+    const TDemoRoute::Point car = engine.simulation->Car().position;
+    std::string gpx = "<gpx><trk><name>Canal walk</name><trkseg>";
+    for (const TDemoRoute::Point& p : {TDemoRoute::Point{car.x - 300, car.y + 100}, TDemoRoute::Point{car.x + 300, car.y + 100}}) {
+        double lat, lon;
+        TDemoRoute::ToLatLon(p, lat, lon);
+        gpx += "<trkpt lat=\"" + std::to_string(lat) + "\" lon=\"" + std::to_string(lon) + "\"/>";
+    }
+    testpaths::TempDir dir;
+    testpaths::Write(dir / "canal.gpx", gpx + "</trkseg></trk></gpx>");
+    ASSERT_TRUE(engine.AbreDocumento(dir / "canal.gpx"));
+    const std::vector<uint8_t> with = paint();
+    EXPECT_FALSE(with == without);
+
+    // Under My data's Tracks, and in the tracks' own root.
+    OpenTree(MyData());
+    Select("Tracks");
+    Send("listBoxElementSelected");
+    EXPECT_GE(RowNamed("Canal walk"), 0);
+    OpenTree(engine.GetRaizDatos(802));
+    const int row = RowNamed("Canal walk");
+    ASSERT_GE(row, 0);
+    EXPECT_TRUE(page->lstItems->items[row].showCheckBox);
+    EXPECT_TRUE(page->lstItems->items[row].checked);
+    auto* track = static_cast<TElementoGPS*>(page->lstItems->items[row].data);
+    EXPECT_EQ(engine.TracksAbiertos()[0], track);
+    ui.Advance(100);
+    EXPECT_TRUE(golden::Matches(ui.Frame(), "pages/data_tree_opened_track", 8, 40));
+
+    page->lstItems->selectedIndex = row;
+    Send("listBoxElementCheckedUnchecked");
+    EXPECT_FALSE(track->EstaChequeado());
+    EXPECT_FALSE(page->lstItems->items[RowNamed("Canal walk")].checked);
+    EXPECT_TRUE(paint() == without);
+    page->lstItems->selectedIndex = RowNamed("Canal walk");
+    Send("listBoxElementCheckedUnchecked");
+    EXPECT_TRUE(track->EstaChequeado());
+    EXPECT_TRUE(paint() == with);
 }
 
 TEST_F(DataTreeTest, TheButtonRowHoldsTheCommandsAndTheFiltersBeforeTheLastTwo)
