@@ -20,6 +20,13 @@ namespace {
 // a container selects under it comes out empty, so it can be told apart.
 const TRectIG kNowhere(-2, -2, -1, -1);
 
+// Rows of 32-bit pixels from one bitmap to another.
+void CopyRows(const uint8_t* from, ptrdiff_t fromStep, uint8_t* to, ptrdiff_t toStep, int width, int height)
+{
+    for (int y = 0; y < height; ++y, from += fromStep, to += toStep)
+        std::memcpy(to, from, (size_t)width * 4);
+}
+
 bool Contains(const std::vector<TPDAUIEngineElement*>& list, const TPDAUIEngineElement* e)
 {
     return std::find(list.begin(), list.end(), e) != list.end();
@@ -123,7 +130,9 @@ bool TPDAUIEngineKeptUnder::Begin(IDCdir& dc, const TRectIG& r, const TPDAUIEngi
         for (Kept& k : kept_)
             if (k.rect == r && Contains(sources_, k.first))
                 fit = &k;
-    if (fit && !Contains(refused_, fit->first) && Reachable(fit->first)) {
+    // The way to the first source was looked at when its picture was kept; a
+    // container on it that has begun to clip is seen as it is reached.
+    if (fit && !Contains(refused_, fit->first)) {
         for (TPDAUIEngineElement* a = fit->first; a; a = a->parent)
             chain_.push_back(a);
         if (AllAfter(fit->first)) {
@@ -136,9 +145,8 @@ bool TPDAUIEngineKeptUnder::Begin(IDCdir& dc, const TRectIG& r, const TPDAUIEngi
             mode_ = Replay;
             // The pixels under the first source, then nothing drawn until it paints.
             TDibIG& back = dc.GetBackBuffer();
-            const size_t bytes = (size_t)r.Width() * 4;
-            for (int y = 0; y < r.Height(); ++y)
-                std::memcpy(back.Row(r.top + y) + (size_t)r.left * 4, fit->picture->Row(y), bytes);
+            CopyRows(fit->picture->Row(0), fit->picture->RowStep(), back.Row(r.top) + (size_t)r.left * 4,
+                     back.RowStep(), r.Width(), r.Height());
             back.Touch();
             dc.SetBaseClip(kNowhere);
             return true;
@@ -189,9 +197,8 @@ void TPDAUIEngineKeptUnder::Take(TPDAUIEngineElement* first)
     k.picture = std::make_unique<TDibIG>();
     if (!k.picture->Crea(part_.Width(), part_.Height(), 32))
         return;
-    const size_t bytes = (size_t)part_.Width() * 4;
-    for (int y = 0; y < part_.Height(); ++y)
-        std::memcpy(k.picture->Row(y), back.Row(part_.top + y) + (size_t)part_.left * 4, bytes);
+    CopyRows(back.Row(part_.top) + (size_t)part_.left * 4, back.RowStep(), k.picture->Row(0),
+             k.picture->RowStep(), part_.Width(), part_.Height());
     kept_.push_back(std::move(k));
 }
 
