@@ -48,6 +48,11 @@ bool PlainContainer(TPDAUIEngineElement* e)
 
 } // namespace
 
+TPDAUIEngineKeptUnder* TPDAUIEngineKeptUnder::For(const IDC* dc)
+{
+    return active_ && active_->dc_ == dc && dc->GetDib() == active_->bits_ ? active_ : nullptr;
+}
+
 void TPDAUIEngineKeptUnder::Clear()
 {
     kept_.clear();
@@ -107,6 +112,7 @@ bool TPDAUIEngineKeptUnder::Begin(IDCdir& dc, const TRectIG& r, const TPDAUIEngi
 {
     dc_ = &dc;
     back_ = &dc;
+    bits_ = &dc.GetBackBuffer();
     part_ = r;
     mode_ = Plain;
     sources_.clear();
@@ -232,6 +238,7 @@ void TPDAUIEngineKeptUnder::Finish()
     active_ = nullptr;
     dc_ = nullptr;
     back_ = nullptr;
+    bits_ = nullptr;
     mode_ = Plain;
     sources_.clear();
     chain_.clear();

@@ -25,8 +25,9 @@ public:
     // The largest part kept, in pixels, and how many parts at most.
     enum { MaxPixels = 64 * 1024, MostParts = 16 };
 
-    // The pass in force on dc, or null.
-    static TPDAUIEngineKeptUnder* For(const IDC* dc) { return active_ && active_->dc_ == dc ? active_ : nullptr; }
+    // The pass in force on dc while it draws on the screen's bitmap, or null
+    // (not while an element paints into a bitmap of its own).
+    static TPDAUIEngineKeptUnder* For(const IDC* dc);
 
     // A container asks before it paints child c: false leaves c out.
     bool Enter(TPDAUIEngineElement* c);
@@ -82,6 +83,7 @@ private:
     // The pass.
     IDC* dc_ = nullptr;
     IDCdir* back_ = nullptr;
+    const TDibIG* bits_ = nullptr;
     Mode mode_ = Plain;
     TRectIG part_;
     std::vector<TPDAUIEngineElement*> sources_;

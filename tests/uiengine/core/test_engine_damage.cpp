@@ -68,6 +68,22 @@ public:
     int alpha = 90;
 };
 
+// A box that paints its children into a bitmap of its own, then lays the
+// bitmap at its place.
+class Offscreen : public TPDAUIEngineElementBox {
+public:
+    void Paint(IDC* dc, int x, int y) override
+    {
+        TDibIG bits;
+        if (!dc || !bits.Crea(width, height, 32) || !dc->BeginPaintDib(&bits))
+            return;
+        TPDAUIEngineElementBox::Paint(dc, -left, -top);
+        dc->EndPaintDib();
+        dc->StretchDIBits(TRectIG(x + left, y + top, x + left + width, y + top + height), TRectIG(0, 0, width, height),
+                          &bits);
+    }
+};
+
 bool SamePixels(const TDibIG& a, const TDibIG& b)
 {
     if (a.Width() != b.Width() || a.AbsHeight() != b.AbsHeight())
@@ -368,6 +384,28 @@ TEST_F(DamageTest, AKeptPictureUnderALiveValueIsUsedOnlyWhileWhatItShowsStands)
     engine.Paint();
     EXPECT_EQ(0, kept.Count());
     TPDAUIEngineKeptUnder::keepPictures = true;
+}
+
+// Children painted into an element's own bitmap during a part's paint are all
+// painted there, wherever the part lies on the screen.
+TEST_F(DamageTest, ChildrenPaintedIntoABitmapOfTheirOwnAreNotCutByThePart)
+{
+    auto* box = Place(new Offscreen, page, 400, 300, 200, 100);
+    box->layout = TPDAUIEngineElementBox::LayoutAbsolute;
+    auto* inner = Place(new Meter, box, 0, 0, 200, 100);
+    box->ReapplyBounds();
+    for (int value : {3, 6, 9}) {
+        SCOPED_TRACE(value);
+        PaintAll();
+        inner->value = value;
+        box->Invalidate();
+        engine.Paint();
+        box->Invalidate();
+        ExpectDamagedPaintIsWhole(AreaOf(box->GetScreenRect()));
+        // The meter's fill shows right of its bars.
+        const TColorIG fill(200, 60 + value * 10 % 150, 40);
+        EXPECT_EQ(fill, engine.PixelAt(590, 350));
+    }
 }
 
 TEST(RectList, KeepsRectanglesApartJoinsWhatMeetsAndStaysShort)
