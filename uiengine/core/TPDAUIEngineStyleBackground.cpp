@@ -395,11 +395,11 @@ void TPDAUIEngineStyleBackground::DrawNineSlice(IDC* dc, TRectIG r, TColorIG key
 bool TPDAUIEngineStyleBackground::DrawKeptFrame(IDC* dc, TColorIG key, long long L, long long T, long long R,
                                                 long long B, long long cw, long long ch) const
 {
-    // Only where the whole frame lies on the bitmap, into 32 bits, with every
-    // part's source inside the image (a part cut by the bitmap's edge samples
-    // from where its visible part starts, which the picture would not) and no
-    // two parts on one pixel (the lower left corner starts a row early, on the
-    // upper one when the frame is no higher than its two corners).
+    // Only where the whole frame is drawn, into 32 bits, with every part's
+    // source inside the image (a cut part samples from where its visible part
+    // starts, which the picture would not) and no two parts on one pixel (the
+    // lower left corner starts a row early, on the upper one when the frame is
+    // no higher than its two corners).
     const TDibIG* target = dc->GetDib();
     if (!target || target->Bpp() != 32 || target == image || !Sane(L) || !Sane(T) || !Sane(R) || !Sane(B))
         return false;
@@ -408,15 +408,12 @@ bool TPDAUIEngineStyleBackground::DrawKeptFrame(IDC* dc, TColorIG key, long long
         2 * ch > image->AbsHeight() || 2 * cw > W || 2 * ch >= H)
         return false;
     const TRectIG frame((int)L, (int)T, (int)R, (int)B);
-    const TRectIG bitmap(0, 0, target->Width(), target->AbsHeight());
-    TRectIG inside = frame;
-    if (!inside.IntersectWith(bitmap) || inside != frame)
+    TRectIG visible(0, 0, target->Width(), target->AbsHeight());
+    if (dc->HasClip() && !visible.IntersectWith(dc->GetClipRect()))
         return false;
-    // Cut by the clip alone, the picture gives each pixel what its part gives
-    // there; nothing of it showing, nothing is drawn.
-    TRectIG shown = frame;
-    if (dc->HasClip() && !shown.IntersectWith(dc->GetClipRect()))
-        return true;
+    TRectIG inside = frame;
+    if (!inside.IntersectWith(visible) || inside != frame)
+        return false;
 
     const KeptFrameKey k{image->Version(), (int)W, (int)H, (int)cw, (int)ch, (uint32_t)key};
     std::shared_ptr<const TDibIG> picture = Frames().Get(k);

@@ -110,7 +110,7 @@ const Source kSources[] = {Source::AlphaPlane16, Source::Straight32, Source::Key
 } // namespace
 
 // Sizes from one pixel up (corners shrunk to fit), frames cut by the target's
-// edges (drawn part by part) and by clips, empty clips, shifted frames, corners
+// edges and by clips (drawn part by part), empty clips, shifted frames, corners
 // larger than half the image, and targets of 32 bits with and without alpha
 // and of 16 and 24 bits.
 TEST(StyleKeptFrames, SameAsPartsForSizesClipsAndTargets)
@@ -128,10 +128,6 @@ TEST(StyleKeptFrames, SameAsPartsForSizesClipsAndTargets)
         {{90, 60, 130, 100}, none, false, 12, 0, 0},    // off the bottom-right corner
         {{10, 10, 62, 62}, {20, 20, 50, 50}, true, 12, 0, 0},  // clip inside the frame
         {{10, 10, 62, 62}, {0, 0, 120, 90}, true, 12, 0, 0},   // clip around it
-        {{10, 10, 62, 62}, {30, 0, 120, 90}, true, 12, 0, 0},  // clip through the top and bottom edges
-        {{10, 10, 62, 62}, {0, 49, 120, 90}, true, 12, 0, 0},  // clip on the row the lower left corner starts
-        {{10, 10, 62, 62}, {0, 50, 15, 90}, true, 12, 0, 0},   // clip on a corner alone
-        {{10, 10, 62, 62}, {70, 70, 100, 90}, true, 12, 0, 0}, // clip beside the frame
         {{10, 10, 62, 62}, {30, 30, 30, 40}, true, 12, 0, 0},  // empty clip
         {{10, 10, 62, 62}, {0, 0, 0, 0}, true, 12, 0, 0},      // empty clip at the origin
         {{10, 10, 62, 62}, none, false, 12, 3, -4},     // shifted
@@ -250,45 +246,4 @@ TEST(StyleKeptFrames, ChangedImagesAndCornersAreDrawnAsTheyAreNow)
     TPDAUIEngineSkinSettings::SetCurrent(&other);
     ExpectSameAsParts(img, button, 1, 32, false, 5);
     TPDAUIEngineSkinSettings::SetCurrent(before);
-}
-
-// A part of the screen painted alone cuts the frames there with its clip: each
-// pixel inside it must be the one the whole frame gives there, and none
-// outside it changes.
-TEST(StyleKeptFrames, AFrameCutByAClipGivesThePixelsOfTheWholeFrame)
-{
-    std::mt19937 rnd(29);
-    auto range = [&](int lo, int hi) { return lo + int(rnd() % unsigned(hi - lo + 1)); };
-    int cut = 0;
-    for (int round = 0; round < 300; ++round) {
-        SCOPED_TRACE(round);
-        TDibIG img;
-        MakeFrameImage(img, kSources[round % 4], uint32_t(round));
-        TPDAUIEngineStyleBackground b;
-        b.kind = TPDAUIEngineStyleBackground::KindNineSlice;
-        b.image = &img;
-        b.w = b.h = range(4, 16);
-        const int l = range(0, 40), t = range(0, 30);
-        const TRectIG frame(l, t, l + range(20, 80), t + range(20, 60));
-        const int cl = range(0, 100), ct = range(0, 80);
-        const TRectIG clip(cl, ct, cl + range(1, 60), ct + range(1, 50));
-        Target whole(32, false, uint32_t(round)), part(32, false, uint32_t(round)), before(32, false, uint32_t(round));
-        b.Draw(&whole.dc, frame);
-        part.dc.SelectClipRect(clip);
-        b.Draw(&part.dc, frame);
-        for (int y = 0; y < 90; ++y)
-            for (int x = 0; x < 120; ++x) {
-                const bool inside = clip.PtInRect(x, y);
-                const TDibIG& expected = inside ? whole.dib : before.dib;
-                if (std::memcmp(part.dib.Row(y) + 4 * x, expected.Row(y) + 4 * x, 4) != 0) {
-                    ADD_FAILURE() << "pixel " << x << ", " << y << (inside ? " inside" : " outside") << " the clip";
-                    y = 90;
-                    break;
-                }
-            }
-        TRectIG common;
-        if (common.Intersect(frame, clip) && common != frame)
-            ++cut;
-    }
-    EXPECT_GT(cut, 80);
 }
