@@ -462,10 +462,12 @@ BENCHMARK(BM_MapPage_LiveOnlyMapCached)->Unit(benchmark::kMicrosecond);
 
 // One simulated second as the engine paints it now: the speed takes a new
 // value, the live controls ask for their repaint (as their timers and the
-// library do) and only their places are painted, through the map and the
-// panels under them. Pixels painted per second as a counter.
+// library do) and only their places are painted, from kept pictures of what
+// lies under them (argument 1) or through the map and the panels under them
+// (argument 0). Pixels painted per second as a counter.
 void BM_MapPage_LiveOnlyDamaged(benchmark::State& state)
 {
+    TPDAUIEngineKeptUnder::keepPictures = state.range(0) != 0;
     MapScreen s;
     std::vector<TPDAUIEngineElement*> live;
 #ifdef BENCH_MAP_PAGE
@@ -496,10 +498,13 @@ void BM_MapPage_LiveOnlyDamaged(benchmark::State& state)
     }
     enginelib::Debug::Unforce(21);
     state.counters["pixels"] = (double)s.engine.paintedPixels;
+    // Parts of a paint laid from kept pictures of what lies under them.
+    state.counters["kept"] = state.iterations() ? (double)s.engine.keptUnder.replays / state.iterations() : 0;
     state.counters["full"] = s.engine.painted.all ? 1 : 0;
     state.SetItemsProcessed(state.iterations());
+    TPDAUIEngineKeptUnder::keepPictures = true;
 }
-BENCHMARK(BM_MapPage_LiveOnlyDamaged)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MapPage_LiveOnlyDamaged)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // Its floor: the map under the live areas and the controls over it, from cached pictures.
 void BM_MapPage_LiveOnlyFloor(benchmark::State& state)

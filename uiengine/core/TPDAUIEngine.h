@@ -11,6 +11,7 @@
 #include "uiengine/core/TPDAUIEngineCallbacks.h"
 #include "uiengine/core/TPDAUIEngineCommand.h"
 #include "uiengine/core/TPDAUIEngineDamage.h"
+#include "uiengine/core/TPDAUIEngineKeptUnder.h"
 #include "uiengine/core/TPDAUIEngineDownloadManager.h"
 #include "uiengine/core/TPDAUIEngineKeysManager.h"
 #include "uiengine/core/TPDAUIEngineResources.h"
@@ -293,6 +294,8 @@ public:
     // What the last paint covered, and its number of pixels.
     TPDAUIEngineDamage painted;
     long long paintedPixels = 0;
+    // What lies under the elements that mark small parts again and again.
+    TPDAUIEngineKeptUnder keptUnder;
     // A number that moves whenever the library's live data does (set by the
     // host; without it nothing counts as live). A paint of part of the screen
     // after it moved also covers every element that shows live data, as a
@@ -301,6 +304,14 @@ public:
     void* liveDataUser = nullptr;
     // The whole screen at the next paint.
     void DamageAll() { damage.AddAll(); }
+    // An element going away is no longer named by what it marked.
+    void ForgetDamageSource(const TPDAUIEngineElement* element)
+    {
+        if (!damage.sources.empty())
+            damage.Forget(element);
+        if (!painted.sources.empty())
+            painted.Forget(element);
+    }
     // Marks for the next paint where element shows (its screen rectangle, the
     // whole box of a card sliding in or out), as rect. False, nothing marked,
     // when it shows nothing: hidden itself or in a hidden box, on a card not

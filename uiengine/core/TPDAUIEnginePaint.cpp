@@ -97,25 +97,24 @@ void TPDAUIEngine::PaintPages()
         }
     }
     paintedLiveStamp_ = liveStamp;
-    painted = damage;
+    painted = std::move(damage);
     damage.Clear();
     if (!damageTracking || changed)
         painted.AddAll();
     painted.rects.ClipTo(screen);
     const unsigned layouts = TPDAUIEngineElement::LayoutChanges();
     if (!painted.all) {
-        for (int i = 0; i < painted.rects.Count(); ++i) {
-            dc.SetBaseClip(painted.rects[i]);
-            PaintStack(now);
-            dc.ClearBaseClip();
-        }
+        for (int i = 0; i < painted.rects.Count(); ++i)
+            keptUnder.PaintPart(dc, painted.rects[i], painted, [&] { PaintStack(now); });
         // Something laid itself out as it painted: what moved may lie outside
         // the rectangles painted.
         if (TPDAUIEngineElement::LayoutChanges() != layouts)
             painted.AddAll();
     }
-    if (painted.all)
+    if (painted.all) {
+        keptUnder.Clear();
         PaintStack(now);
+    }
     paintedLayouts_ = TPDAUIEngineElement::LayoutChanges();
     paintedPixels = painted.all ? (long long)screen.Width() * screen.Height() : painted.rects.Area();
 
@@ -273,7 +272,7 @@ bool TPDAUIEngine::DamageElement(TPDAUIEngineElement* element, TRectIG& rect)
                 rect = Joined(rect, slider->TPDAUIEngineElement::GetScreenRect());
     if (!rect.IntersectWith(TRectIG(0, 0, skinSettings.screenWidth, skinSettings.screenHeight)))
         return false;
-    damage.Add(rect);
+    damage.Add(rect, element);
     return true;
 }
 

@@ -184,6 +184,8 @@ TPDAUIEngineElement::~TPDAUIEngineElement()
     // A command still queued for this element must not be delivered to freed memory.
     TPDAUIEngineCommandQueue::PurgeTargetEverywhere(this);
     TPDAUIEngine::ElementDeleted(this);
+    if (TPDAUIEngine* e = engine)
+        e->ForgetDamageSource(this);
     // Drop the page's references to this element so that none is left dangling;
     // a page that is already gone is left alone.
     if (page && page != this) {
@@ -953,6 +955,8 @@ void TPDAUIEngineElement::Detach()
         if (p->focusedElement == this) p->focusedElement = nullptr;
         if (p->lastTextBox == this) p->lastTextBox = nullptr;
     }
+    if (TPDAUIEngine* e = engine)
+        e->ForgetDamageSource(this);
     page = nullptr;
     engine = nullptr;
 }

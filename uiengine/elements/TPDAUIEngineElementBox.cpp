@@ -604,9 +604,13 @@ void TPDAUIEngineElementBox::Paint(IDC* dc, int x, int y)
                           TPDAUIEngineSaturate::Clamp(r.bottom - b - padding.bottom));
     TBoxScaleScope scope(this);
 
-    // The background only where no child paints over it opaquely.
+    // The background only where no child paints over it opaquely; none where
+    // what is painted lies under a kept picture.
+    TPDAUIEngineKeptUnder* kept = TPDAUIEngineKeptUnder::For(dc);
     const int state = PaintState();
-    if (state == StateNormal) {
+    if (kept && kept->Under()) {
+        // Kept already.
+    } else if (state == StateNormal) {
         TRectIG inner = r;
         borders[StateNormal].DeflateRect(inner);
         PaintBackground(dc, backgrounds[StateNormal], inner, ox, oy, content);
@@ -635,7 +639,7 @@ void TPDAUIEngineElementBox::Paint(IDC* dc, int x, int y)
         }
         for (int i = 0; i < children.Count(); ++i) {
             TPDAUIEngineElement* c = children[i];
-            if (!c->visible)
+            if (!c->visible || (kept && !kept->Enter(c)))
                 continue;
             if (!bar) {
                 c->Paint(dc, ox, oy);
@@ -661,13 +665,13 @@ void TPDAUIEngineElementBox::Paint(IDC* dc, int x, int y)
     }
 
     // Painting only part of the screen, a child far from it is left out.
-    TRectIG part;
-    const bool partial = dc && dc->GetBaseClip(part);
+    TRectIG part = kept ? kept->Part() : TRectIG();
+    const bool partial = kept || (dc && dc->GetBaseClip(part));
     const bool reverse = layout == LayoutStackInverted || drawInInvertOrder;
     const int n = children.Count();
     for (int k = 0; k < n && k < children.Count(); ++k) {
         TPDAUIEngineElement* c = children[reverse ? children.Count() - 1 - k : k];
-        if (c && c->visible && !(partial && Apart(c, ox, oy, part)))
+        if (c && c->visible && !(partial && Apart(c, ox, oy, part)) && (!kept || kept->Enter(c)))
             c->Paint(dc, ox, oy);
     }
 }

@@ -180,9 +180,10 @@ void TPDAUIEngineElementSliderBox::Paint(IDC* dc, int x, int y)
         return;
     if (layoutCardIndex >= n)
         layoutCardIndex = n - 1;
+    TPDAUIEngineKeptUnder* kept = TPDAUIEngineKeptUnder::For(dc);
     auto paintChild = [&](int index, int dx, int dy) {
         TPDAUIEngineElement* c = index >= 0 && index < n ? children[index] : nullptr;
-        if (c && c->visible)
+        if (c && c->visible && (!kept || kept->Enter(c)))
             c->Paint(dc, Clamp((long long)ox + dx), Clamp((long long)oy + dy));
     };
     if (previousIndex < 0 || previousIndex >= n) {

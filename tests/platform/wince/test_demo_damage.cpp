@@ -115,7 +115,7 @@ using demoprogram::App;
 // other tool bar, the map moved off the car, a long press on the map, the main
 // menu, one of its levels and back, the map again.
 std::vector<Shown> RunDemo(const fs::path& root, bool damageTracking, long long& painted,
-                           PartCheck* check = nullptr)
+                           PartCheck* check = nullptr, int* replays = nullptr)
 {
     const fs::path program = demoprogram::Prepare(root);
 
@@ -149,6 +149,8 @@ std::vector<Shown> RunDemo(const fs::path& root, bool damageTracking, long long&
             backend->ui = app.uiEngine;
             app.Run();
             backend->ui = nullptr;
+            if (replays)
+                *replays = app.uiEngine->keptUnder.replays;
         }
         shown = backend->shown;
         painted = backend->PaintedPixels();
@@ -165,7 +167,8 @@ TEST(DemoDamage, EveryFrameOfThePartPaintIsTheWholeRepaint)
 {
     testpaths::TempDir partDir, wholeDir;
     long long partPixels = 0, wholePixels = 0;
-    const std::vector<Shown> part = RunDemo(fs::path(partDir.path()), true, partPixels);
+    int replays = 0;
+    const std::vector<Shown> part = RunDemo(fs::path(partDir.path()), true, partPixels, nullptr, &replays);
     const std::vector<Shown> whole = RunDemo(fs::path(wholeDir.path()), false, wholePixels);
 
     ASSERT_GT(whole.size(), 100u);
@@ -174,10 +177,13 @@ TEST(DemoDamage, EveryFrameOfThePartPaintIsTheWholeRepaint)
         ASSERT_EQ(whole[i].time, part[i].time) << "frame " << i;
         ASSERT_EQ(whole[i].hash, part[i].hash) << "frame " << i << " at " << whole[i].time << " ms";
     }
-    // Painting what changed painted less.
+    // Painting what changed painted less, some of it over kept pictures of
+    // what lies under the live values.
     EXPECT_LT(partPixels, wholePixels);
+    EXPECT_GT(replays, 0);
     ::testing::Test::RecordProperty("frames", (int)whole.size());
     ::testing::Test::RecordProperty("part_pixels_percent", (int)(100 * partPixels / (wholePixels ? wholePixels : 1)));
+    ::testing::Test::RecordProperty("kept_replays", replays);
 }
 
 // At each mark, every cell of the screen painted alone gives the pixels the

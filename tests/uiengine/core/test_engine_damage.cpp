@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 
 #include "enginelib/draw/IDC.h"
@@ -62,7 +63,24 @@ public:
     void Paint(IDC* dc, int x, int y) override
     {
         dc->SetBrush(TColorIG(255, 255, 255));
-        dc->RectangleA(TRectIG(x + left, y + top, x + left + width, y + top + height), 90);
+        dc->RectangleA(TRectIG(x + left, y + top, x + left + width, y + top + height), alpha);
+    }
+    int alpha = 90;
+};
+
+// A box that paints its children into a bitmap of its own, then lays the
+// bitmap at its place.
+class Offscreen : public TPDAUIEngineElementBox {
+public:
+    void Paint(IDC* dc, int x, int y) override
+    {
+        TDibIG bits;
+        if (!dc || !bits.Crea(width, height, 32) || !dc->BeginPaintDib(&bits))
+            return;
+        TPDAUIEngineElementBox::Paint(dc, -left, -top);
+        dc->EndPaintDib();
+        dc->StretchDIBits(TRectIG(x + left, y + top, x + left + width, y + top + height), TRectIG(0, 0, width, height),
+                          &bits);
     }
 };
 
@@ -279,6 +297,115 @@ TEST_F(DamageTest, AnythingLaidOutAnewOrAStackChangePaintsTheWholeScreen)
     engine.damageTracking = 0;
     engine.Paint();
     EXPECT_TRUE(engine.painted.all);
+}
+
+// A live label over translucent bands, one under it and one over it: painted
+// again from a kept picture of what lies under it, nothing under it may be
+// drawn a second time (the lower band would darken) and everything over it
+// must be (the upper band would vanish). Each case starts from a whole paint
+// and a paint of the label alone (which keeps the picture), then changes
+// something, paints what was marked and compares with a whole repaint.
+TEST_F(DamageTest, AKeptPictureUnderALiveValueIsUsedOnlyWhileWhatItShowsStands)
+{
+    ASSERT_TRUE(skinLoaded);
+    auto* stack = Place(new TPDAUIEngineElementBox, page, 200, 60, 300, 120);
+    stack->layout = TPDAUIEngineElementBox::LayoutStack;
+    auto* under = Place(new Veil, stack, 0, 0, 300, 120);
+    auto* label = Place(new TPDAUIEngineElementLabel, stack, 0, 0, 300, 120);
+    label->label = "12 km/h";
+    Place(new Veil, stack, 0, 0, 300, 120);
+    stack->ReapplyBounds();
+    auto* scroll = Place(new TPDAUIEngineElementBox, page, 520, 60, 200, 80);
+    scroll->layout = TPDAUIEngineElementBox::LayoutVerticalScroll;
+    auto* scrolled = Place(new TPDAUIEngineElementLabel, scroll, 0, 0, 200, 40);
+    scrolled->label = "9 km";
+    scroll->ReapplyBounds();
+
+    const struct Case {
+        const char* what;
+        std::function<void()> change;
+        TPDAUIEngineElement* marked;  // what the case's element is, painted again
+        bool replayed;
+    } cases[] = {
+        {"the value alone", [&] { label->label = "130 km/h"; }, label, true},
+        {"the band under it, marking its place with the value",
+         [&] { under->alpha += 20; under->Invalidate(); label->label = "7 km/h"; }, label, false},
+        {"the band under it, painted alone before the value",
+         [&] { under->alpha += 20; under->Invalidate(); engine.Paint(); label->label = "6 km/h"; }, label, false},
+        {"the stripes under everything, painted before the value",
+         [&] { backdrop->Invalidate(); engine.Paint(); label->label = "8 km/h"; }, label, false},
+        {"a rectangle marked by no element",
+         [&] { engine.damage.Add(label->GetScreenRect()); label->label = "9 km/h"; }, label, false},
+        {"a value in a box that scrolls", [&] { scrolled->label = "10 km"; }, scrolled, false},
+    };
+    TPDAUIEngineKeptUnder& kept = engine.keptUnder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PaintAll();
+        c.marked->Invalidate();
+        engine.Paint();
+        const int before = kept.replays;
+        c.change();
+        c.marked->Invalidate();
+        engine.Paint();
+        ASSERT_FALSE(engine.painted.all);
+        EXPECT_EQ(c.replayed ? before + 1 : before, kept.replays);
+        TDibIG damaged;
+        ASSERT_TRUE(damaged.Asigna(engine.Buffer()));
+        PaintAll();
+        EXPECT_TRUE(SamePixels(damaged, engine.Buffer())) << "the paint of what changed differs from a whole one";
+    }
+
+    // The picture dropped by the stripes' paint is kept anew at the label's
+    // next paint and used at the ones after, showing the band as it is now.
+    PaintAll();
+    label->Invalidate();
+    engine.Paint();
+    under->alpha = 160;
+    backdrop->Invalidate();
+    engine.Paint();
+    EXPECT_EQ(0, kept.Count());
+    const int before = kept.replays;
+    for (const char* text : {"1 km/h", "2 km/h", "3 km/h"}) {
+        label->label = text;
+        label->Invalidate();
+        engine.Paint();
+    }
+    EXPECT_EQ(1, kept.Count());
+    EXPECT_EQ(before + 2, kept.replays);
+    TDibIG damaged;
+    ASSERT_TRUE(damaged.Asigna(engine.Buffer()));
+    PaintAll();
+    EXPECT_TRUE(SamePixels(damaged, engine.Buffer()));
+
+    // Turned off, nothing is kept.
+    TPDAUIEngineKeptUnder::keepPictures = false;
+    label->Invalidate();
+    engine.Paint();
+    EXPECT_EQ(0, kept.Count());
+    TPDAUIEngineKeptUnder::keepPictures = true;
+}
+
+// Children painted into an element's own bitmap during a part's paint are all
+// painted there, wherever the part lies on the screen.
+TEST_F(DamageTest, ChildrenPaintedIntoABitmapOfTheirOwnAreNotCutByThePart)
+{
+    auto* box = Place(new Offscreen, page, 400, 300, 200, 100);
+    box->layout = TPDAUIEngineElementBox::LayoutAbsolute;
+    auto* inner = Place(new Meter, box, 0, 0, 200, 100);
+    box->ReapplyBounds();
+    for (int value : {3, 6, 9}) {
+        SCOPED_TRACE(value);
+        PaintAll();
+        inner->value = value;
+        box->Invalidate();
+        engine.Paint();
+        box->Invalidate();
+        ExpectDamagedPaintIsWhole(AreaOf(box->GetScreenRect()));
+        // The meter's fill shows right of its bars.
+        const TColorIG fill(200, 60 + value * 10 % 150, 40);
+        EXPECT_EQ(fill, engine.PixelAt(590, 350));
+    }
 }
 
 TEST(RectList, KeepsRectanglesApartJoinsWhatMeetsAndStaysShort)
