@@ -6,7 +6,8 @@
 //
 // Counters: pages, ms_per_page (above the floor), rss_first_kb, rss_last_kb and
 // rss_growth (last over first; the target is within 1.10); the walk twice in one
-// run tells what is kept once from what grows per page (pass2_growth); heap_*
+// run tells what is kept once from what grows per page (pass2_growth), and five
+// times what a pass keeps once the walk's themes were all met (steady_growth); heap_*
 // is what the heap holds (mallinfo2), without what freed memory leaves resident;
 // images_kb and frames_kb, after the last page, are what the process-wide caches
 // of decoded images and of nine-slice frames hold. Those caches outlive a run,
@@ -50,6 +51,7 @@ struct Result {
     long rssFirstPass = 0;  // after the last page of the first of several passes
     long heapFirst = 0, heapFirstPass = 0, heapLast = 0;
     long imagesLast = 0, framesLast = 0;  // the caches after the last page
+    std::vector<long> heapPass, rssPass;   // after the last page of each pass
     uint32_t firstPassMs = 0, lastMs = 0;  // the program's clock then
     bool ok = false;
 };
@@ -91,6 +93,8 @@ Result WalkOnce(int passes)
                 result.rssFirst = kb, result.heapFirst = heap;
             if (i + 1 == once.size())
                 result.rssFirstPass = kb, result.heapFirstPass = heap, result.firstPassMs = b.Now();
+            if ((i + 1) % once.size() == 0)
+                result.heapPass.push_back(heap), result.rssPass.push_back(kb);
             if (std::getenv("ORBETA_WALK_VERBOSE") && i >= once.size())
                 std::fprintf(stderr, "walk: %s heap %+ld KB\n", walk::Describe(*b.rows[i]).c_str(),
                              heap - result.heapLast);
@@ -171,6 +175,34 @@ void BM_WalkEveryPageTwice(benchmark::State& state)
     }
 }
 BENCHMARK(BM_WalkEveryPageTwice)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Every page walked five times in one run. The walk itself changes the theme
+// (day and night, "outdoor") and the skin, which drop the images nobody holds:
+// the end of the first pass falls just after such a drop, so pass2_growth above
+// is no growth per page. What a pass keeps per page shows here as the last
+// pass over the one before (steady_growth, heap_steady_kb), once every theme
+// the walk visits has been met.
+void BM_WalkEveryPageFiveTimes(benchmark::State& state)
+{
+    constexpr int kPasses = 5;
+    for (auto _ : state) {
+        const Result r = WalkOnce(kPasses);
+        if (!r.ok || r.heapPass.size() != size_t(kPasses)) {
+            state.SkipWithError("the walk failed (run test_app --gtest_filter=ProgramWalk.*)");
+            continue;
+        }
+        state.SetIterationTime(r.seconds);
+        state.counters["pages"] = (double)r.pages;
+        for (int p = 0; p < kPasses; ++p) {
+            state.counters["heap_pass" + std::to_string(p + 1) + "_kb"] = (double)r.heapPass[p];
+            state.counters["rss_pass" + std::to_string(p + 1) + "_kb"] = (double)r.rssPass[p];
+        }
+        const long rssBefore = r.rssPass[kPasses - 2], rssLast = r.rssPass[kPasses - 1];
+        state.counters["steady_growth"] = rssBefore ? (double)rssLast / (double)rssBefore : 0;
+        state.counters["heap_steady_kb"] = (double)(r.heapPass[kPasses - 1] - r.heapPass[kPasses - 2]);
+    }
+}
+BENCHMARK(BM_WalkEveryPageFiveTimes)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

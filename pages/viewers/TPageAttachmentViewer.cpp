@@ -125,7 +125,7 @@ void TPageAttachmentViewer::ShowCurrent()
         if (box)
             box->visible = box == shown ? 1 : 0;
     if (a.kind == KindImage && imgImage) {
-        TDibIG* picture = resources.GetImage(a.file.c_str(), true, false);
+        TDibIG* picture = resources.GetOwnImage(a.file.c_str());
         if (!picture)
             picture = resources.GetImage("commonError");
         imgImage->image = picture;

@@ -25,7 +25,7 @@ void TPageImageViewer::OnLoad(TPDAUIEngine* e, TPDAUIEngineElementPage*, TPDAUIE
         lblTitle->label = title.IsEmpty() ? file.nom_fitx_ext() : title;
     // The page's own store: a photo goes with the page, not kept for the run.
     if (imgImage && !file.IsEmpty()) {
-        TDibIG* picture = resources.GetImage(file.c_str(), true, false);
+        TDibIG* picture = resources.GetOwnImage(file.c_str());
         if (picture)
             picture->ReduceImageSizeMax(MaxSide, false);
         imgImage->image = picture;

@@ -770,6 +770,19 @@ TDibIG* TPDAUIEngineResources::GetImage(const char* name, bool noCell, bool relo
     return image.get();
 }
 
+TDibIG* TPDAUIEngineResources::GetOwnImage(const char* path)
+{
+    if (!path || !*path)
+        return nullptr;
+    if (TPDAUIEngineResource* cached = Find(CDString(path)))
+        return cached->object;
+    std::shared_ptr<TDibIG> image = LoadImageFile(path, false);
+    if (!image)
+        return nullptr;
+    items_.Add(new TPDAUIEngineResource(path, image));
+    return image.get();
+}
+
 TDibIG* TPDAUIEngineResources::CutCell(const TDibIG* strip, int index, int width, int height)
 {
     if (!strip || index < 0 || width <= 0 || height <= 0)

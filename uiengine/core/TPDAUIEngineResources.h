@@ -89,6 +89,10 @@ public:
     // reload, the image is read again and swapped into the cached object so that
     // pointers held elsewhere stay valid.
     TDibIG* GetImage(const char* name, bool noCell = false, bool reload = false);
+    // A picture that is no skin image (a photo, an attachment), read from its
+    // path into this store alone: not kept in the shared cache, so it goes with
+    // this store (a page's photo with the page). Null when it does not open.
+    TDibIG* GetOwnImage(const char* path);
     // Cell i (w x h, left to right) of a strip, cached as name + "_" + i; null
     // when the cell does not lie wholly inside the strip.
     TDibIG* GetImageCell(const char* name, int index, int width, int height, bool reload = false);

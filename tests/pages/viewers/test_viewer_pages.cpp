@@ -1,5 +1,6 @@
 // The image, text and attachment viewers, the about page and the UI engine
 // status page on the default skin, opened as the application opens them.
+#include <algorithm>
 #include <regex>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +18,7 @@
 #include "pages/viewers/TPageUIEngineStatus.h"
 #include "pages/viewers/TViewerPages.h"
 #include "uiengine/controls/TPDAUIEngineElementImageZoomeableBox.h"
+#include "uiengine/core/TPDAUIEngineImageCache.h"
 #include "uiengine/controls/TPDAUIEngineElementLabel.h"
 
 namespace {
@@ -64,6 +66,60 @@ protected:
 };
 
 // ---- image viewer ----
+
+// A photo shown in a viewer goes with the viewer: after each is closed, the
+// process-wide cache of decoded images holds what it held before (a run that
+// shows many photos keeps none of them), in the image viewer and in the
+// attachment viewer alike, wide photos (reduced) and small ones.
+TEST_F(ViewerTest, APhotoGoesWithItsViewerAndIsNotKeptForTheRun)
+{
+    struct Case {
+        const char* name;
+        int width, height;
+        bool attachment;
+    };
+    const Case cases[] = {
+        {"photo1.png", 300, 200, false},
+        {"photo2.png", 4000, 300, false},  // reduced to the viewer's largest side
+        {"photo3.png", 320, 240, true},
+    };
+    const TPDAUIEngineImageCache& cache = TPDAUIEngineImageCache::Shared();
+    // The first of each viewer loads its skin's pictures, kept for the run: the
+    // second, with another photo, is the one compared.
+    for (const Case& c : cases)
+        for (const std::string& name : {std::string("first_") + c.name, std::string(c.name)}) {
+            SCOPED_TRACE(name);
+            const bool compared = name == c.name;
+            const std::string path = Picture(name, c.width, c.height);
+            const int images = cache.GetCount();
+            const size_t bytes = cache.GetMemoryUsed();
+            TPDAUIEngineElementPage* viewer = nullptr;
+            if (c.attachment) {
+                Queue(11, path, "Photo", 2);
+                TPageAttachmentViewer* page = Top<TPageAttachmentViewer>();
+                ASSERT_NE(nullptr, page);
+                ASSERT_NE(nullptr, page->imgImage->image);
+                EXPECT_EQ(c.width, page->imgImage->image->Width());
+                viewer = page;
+            } else {
+                FotoViews(path, "", 3);
+                TPageImageViewer* page = Top<TPageImageViewer>();
+                ASSERT_NE(nullptr, page);
+                ASSERT_NE(nullptr, page->imgImage->image);
+                EXPECT_EQ(std::min(c.width, (int)TPageImageViewer::MaxSide), page->imgImage->image->Width());
+                viewer = page;
+            }
+            if (compared)
+                EXPECT_EQ(images, cache.GetCount()) << "the photo went into the shared cache";
+            Send(viewer, "cancel");
+            app.ui->Advance(100);
+            EXPECT_EQ(1, Pages());
+            if (compared) {
+                EXPECT_EQ(images, cache.GetCount());
+                EXPECT_EQ(bytes, cache.GetMemoryUsed());
+            }
+        }
+}
 
 TEST_F(ViewerTest, FotoViewsOpensTheViewerForBigPicturesAndKindZeroClosesThemAll)
 {
