@@ -846,14 +846,18 @@ void TPageMap::ShowMainPhotoView(const DString& imageName, const DString& text, 
 {
     if (!bound)
         return;
+    boxMainFotoView->RemoveAllChildren();
+    // A photo read from its own path goes with the view that showed it.
+    if (!shownPhoto_.IsEmpty() && shownPhoto_ != imageName) {
+        resources.ForgetOwnImage(shownPhoto_.c_str());
+        shownPhoto_.Empty();
+    }
     if (textLength < 1) {
         boxMainFotoView->visible = 0;
-        boxMainFotoView->RemoveAllChildren();
         Relayout();
         return;
     }
     boxMainFotoView->visible = fullScreenFlag ? 0 : 1;
-    boxMainFotoView->RemoveAllChildren();
     const float scale = engine ? engine->skinSettings.uiScale : 1.0f;
 
     TPDAUIEngineElementLabel* label = nullptr;
@@ -889,7 +893,14 @@ void TPageMap::ShowMainPhotoView(const DString& imageName, const DString& text, 
     auto* picture = new TPDAUIEngineElementImageBox();
     boxMainFotoView->AddChild(picture, nullptr, nullptr);
     picture->imageName = imageName;
-    picture->image = imageName.IsEmpty() ? nullptr : resources.GetImage(imageName.c_str(), false, false);
+    if (imageName.IsEmpty()) {
+        picture->image = nullptr;
+    } else if (TPDAUIEngineResources::IsFullPath(imageName)) {
+        picture->image = resources.GetOwnImage(imageName.c_str());
+        shownPhoto_ = imageName;
+    } else {
+        picture->image = resources.GetImage(imageName.c_str(), false, false);
+    }
     const int border = boxMainFotoView->borders[StateNormal].width;
     if (boxMainFotoView->maximumWidth >= 0)
         picture->maximumWidth = std::max(0, boxMainFotoView->maximumWidth - 2 * border - boxMainFotoView->padding.left -

@@ -127,6 +127,8 @@ private:
     bool timerPass_ = false;
     // The library's simulated time at the last UpdateControls.
     double dataTime_ = -1;
+    // The path of the photo the photo view shows from its own file, or empty.
+    DString shownPhoto_;
 
     void SendSelf(const char* name);
     void ReloadSoon();

@@ -103,6 +103,51 @@ TEST_F(MainScreenTest, ChangedCommandStatesRefreshTheMapControlsAtOnce)
     EXPECT_TRUE(map->tlbMainToolBar->visible);
 }
 
+// Each photo the map's photo view shows from its own file is read into the
+// map page's store alone and goes when another photo or a cleared view
+// replaces it: a long drive past many photos keeps only the one shown.
+TEST_F(MainScreenTest, APhotoOfThePhotoViewGoesWhenAnotherReplacesIt)
+{
+    Open();
+    ASSERT_NE(nullptr, map);
+    testpaths::TempDir dir;
+    std::vector<std::string> photos;
+    for (int i = 0; i < 3; ++i) {
+        photos.push_back(dir / ("photo" + std::to_string(i) + ".png"));
+        TDibIG dib;
+        ASSERT_TRUE(dib.Crea(40 + i, 40, 16));
+        ASSERT_TRUE(TDibIGformat::Guarda(dib, photos.back().c_str()));
+    }
+    const auto shown = [&]() -> TDibIG* {
+        for (int i = 0; i < map->boxMainFotoView->children.Count(); ++i)
+            if (auto* p = dynamic_cast<TPDAUIEngineElementImageBox*>(map->boxMainFotoView->children[i]))
+                return p->image;
+        return nullptr;
+    };
+    // The speed sign's skin image is kept by the store once read.
+    map->ShowMainPhotoView("pageMainMaxVelocity2", "90", 2, true);
+    map->ShowMainPhotoView("", "", 0, false);
+    const int before = map->resources.GetCount();
+    for (int round = 0; round < 2; ++round)
+        for (int i = 0; i < 3; ++i) {
+            SCOPED_TRACE(photos[i]);
+            map->ShowMainPhotoView(photos[i].c_str(), "Photo", 5, false);
+            ASSERT_NE(nullptr, shown());
+            EXPECT_EQ(40 + i, shown()->Width());
+            EXPECT_EQ(before + 1, map->resources.GetCount());
+        }
+    // The same photo again is the picture already read.
+    TDibIG* last = shown();
+    map->ShowMainPhotoView(photos[2].c_str(), "Photo", 5, false);
+    EXPECT_EQ(last, shown());
+    // A skin image in its place, then a cleared view: the photo is gone.
+    map->ShowMainPhotoView("pageMainMaxVelocity2", "90", 2, true);
+    EXPECT_EQ(before, map->resources.GetCount());
+    map->ShowMainPhotoView(photos[0].c_str(), "Photo", 5, false);
+    map->ShowMainPhotoView("", "", 0, false);
+    EXPECT_EQ(before, map->resources.GetCount());
+}
+
 // Pictures (FotoViews) and attachments (QueueAttachment) the library asks to
 // show: small ones in the map's photo view, a clearing request empties it,
 // the rest go to the viewers.

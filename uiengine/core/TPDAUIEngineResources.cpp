@@ -65,8 +65,6 @@ namespace {
 
 const char kLandscape[] = "Landscape";
 
-bool IsFullPath(const CDString& name) { return name[0] == '\\' || name[0] == '/'; }
-
 // "dir\name.ext" -> "dir\nameLandscape.ext".
 DString LandscapeVariant(const CDString& path)
 {
@@ -768,6 +766,17 @@ TDibIG* TPDAUIEngineResources::GetImage(const char* name, bool noCell, bool relo
     }
     items_.Add(new TPDAUIEngineResource(name, image));
     return image.get();
+}
+
+bool TPDAUIEngineResources::IsFullPath(const CDString& name) { return name[0] == '\\' || name[0] == '/'; }
+
+void TPDAUIEngineResources::ForgetOwnImage(const char* path)
+{
+    if (!path || !*path)
+        return;
+    for (int i = items_.Count() - 1; i >= 0; --i)
+        if (items_[i]->name == CDString(path))
+            items_.Remove(i);
 }
 
 TDibIG* TPDAUIEngineResources::GetOwnImage(const char* path)

@@ -93,6 +93,10 @@ public:
     // path into this store alone: not kept in the shared cache, so it goes with
     // this store (a page's photo with the page). Null when it does not open.
     TDibIG* GetOwnImage(const char* path);
+    // Deletes the picture GetOwnImage read from that path; nothing else.
+    void ForgetOwnImage(const char* path);
+    // Whether a name is a path of its own ("\\..." or "/..."), not a skin image's name.
+    static bool IsFullPath(const CDString& name);
     // Cell i (w x h, left to right) of a strip, cached as name + "_" + i; null
     // when the cell does not lie wholly inside the strip.
     TDibIG* GetImageCell(const char* name, int index, int width, int height, bool reload = false);
