@@ -65,6 +65,7 @@ protected:
     void TearDown() override
     {
         page_.reset();
+        box_.engine = nullptr;  // the leaf outlives the engine
         engine_.reset();
         SetTickSource(nullptr);
     }
