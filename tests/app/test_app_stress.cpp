@@ -5,6 +5,7 @@
 // close, or answers twice, shows.
 #include "app/exec_test_app.h"
 #include "display/display_test_app.h"
+#include "stress/AppRandomInput.h"
 
 #include "uiengine/controls/RegisterControls.h"
 
@@ -21,13 +22,9 @@ TEST(AppStress, RandomInputOverTheMainPageAndMessageBoxes)
     app.ui->OpenPage(main);
     app.ui->Advance(500);
 
-    uint32_t state = 20261211;
-    auto next = [&](int below) {
-        state = state * 1664525u + 1013904223u;
-        return (int)((state >> 8) % (uint32_t)below);
-    };
+    stresstest::AppRandomInput input(*app.ui, 20261211);
+    auto next = [&](int below) { return input.Next(below); };
     const int keys[] = {13, 27, 37, 38, 39, 40, 32, 'A', '5', 8};
-    bool down = false;
     int opened = 0;
     for (int i = 0; i < 4000; ++i) {
         const int x = next(800), y = next(480);
@@ -44,30 +41,25 @@ TEST(AppStress, RandomInputOverTheMainPageAndMessageBoxes)
             break;
         case 1:
         case 2:
-            if (down)
-                app.ui->Release(x, y);
-            else
-                app.ui->Press(x, y);
-            down = !down;
+            input.PressOrRelease(x, y);
             break;
         case 3:
             app.ui->Move(x, y);
             break;
         case 4:
-            app.ui->Key(keys[next(10)], 30);
+            input.Key(keys);
             break;
         case 5:
             app.ui->Frame();
             break;
         default:
-            app.ui->Advance(10 + next(400));
+            input.Wait();
             break;
         }
         ASSERT_GE(app.ui->GetPageCount(), 1);
         ASSERT_EQ(main, app.ui->GetPage(0));
     }
-    if (down)
-        app.ui->Release(400, 240);
+    input.LetGo();
     app.ui->Advance(30000);  // every countdown runs out
     for (int i = 0; i < 10 && app.ui->GetPageCount() > 1; ++i)
         app.ui->Key(27, 30);  // Escape cancels the boxes that wait for a button
@@ -94,11 +86,8 @@ TEST(AppStress, RandomInputOverTheMapPage)
     app.ui->Advance(500);
     ASSERT_NE(nullptr, main->LiveMapPage());
 
-    uint32_t state = 20261212;
-    auto next = [&](int below) {
-        state = state * 1664525u + 1013904223u;
-        return (int)((state >> 8) % (uint32_t)below);
-    };
+    stresstest::AppRandomInput input(*app.ui, 20261212);
+    auto next = [&](int below) { return input.Next(below); };
     const char* commands[] = {
         "zoomIn", "zoomOut", "change3Dmode", "changePanningRotating", "changeAutoCenter", "changeMovingMapArrows",
         "hideMainFotoView", "changeView", "chageViewButtons", "refresh", "showFullScreenSoft", "muteOnOff",
@@ -111,18 +100,13 @@ TEST(AppStress, RandomInputOverTheMapPage)
     const int keys[] = {13, 27, 37, 38, 39, 40, 32, 'A', '5', 8, 9};
     const char* layouts[] = {"Map:21,300,86", "Map:", "21", "Map:47,-1,99999,x,373,379", ""};
     const char* sliders[] = {"0|0", "9|9", "-4|x", "|", "2|1"};
-    bool down = false;
     double drive = 0;
     for (int i = 0; i < 3000; ++i) {
         const int x = next(800), y = next(480);
         switch (next(12)) {
         case 0:
         case 1:
-            if (down)
-                app.ui->Release(x, y);
-            else
-                app.ui->Press(x, y);
-            down = !down;
+            input.PressOrRelease(x, y);
             break;
         case 2:
             app.ui->Move(x, y);
@@ -151,14 +135,13 @@ TEST(AppStress, RandomInputOverTheMapPage)
         default:
             drive += next(20);
             app.At(drive);
-            app.ui->Advance(10 + next(600));
+            input.Wait(600);
             break;
         }
         ASSERT_GE(app.ui->GetPageCount(), 1);
         ASSERT_EQ(main, app.ui->GetPage(0));
     }
-    if (down)
-        app.ui->Release(400, 240);
+    input.LetGo();
     app.ui->Advance(30000);
     for (int i = 0; i < 10 && app.ui->GetPageCount() > 1; ++i)
         app.ui->Key(27, 30);

@@ -6,6 +6,7 @@
 // Under the sanitizer build a page that keeps a pointer past a rebuild or a
 // close shows here.
 #include "display/display_test_app.h"
+#include "stress/AppRandomInput.h"
 
 #include "enginelib/nav/TGeoCode.h"
 #include "pages/datafields/TPagePolivalentData.h"
@@ -26,11 +27,8 @@ TEST(StressDataFields, RandomInputOverEveryDataFieldPage)
     TGeoCode place;
     place.coordinates = TPuntoCoord(0.5, 0.5);
 
-    uint32_t state = 20261212;
-    auto next = [&](int below) {
-        state = state * 1664525u + 1013904223u;
-        return (int)((state >> 8) % (uint32_t)below);
-    };
+    stresstest::AppRandomInput input(*app.ui, 20261212);
+    auto next = [&](int below) { return input.Next(below); };
     const char* layouts[] = {
         "Map:21,300,86;Trip_1:21,47,98,41,306,86,351,330;Nav_2:318,314,300,306,352,364,351",
         "Map:21;A_B_3:21,,x,-1;21,47;;Z_9:373,379,66,339",
@@ -49,7 +47,6 @@ TEST(StressDataFields, RandomInputOverEveryDataFieldPage)
         "refresh", "connectGPS", "showStatusPage", "trackRecord", "trackPause", "trackStop", "ok", "cancel",
         "gotoMap", "load", "showContextMenuEnd", "pageArbolDeDatosFromEnd", "pageMenuChooseWithMapToEnd"};
     const int commandCount = sizeof commands / sizeof *commands;
-    bool down = false;
     int opened = 0;
     for (int i = 0; i < 4000; ++i) {
         const int x = next(800), y = next(480);
@@ -99,17 +96,13 @@ TEST(StressDataFields, RandomInputOverEveryDataFieldPage)
             break;
         case 1:
         case 2:
-            if (down)
-                app.ui->Release(x, y);
-            else
-                app.ui->Press(x, y);
-            down = !down;
+            input.PressOrRelease(x, y);
             break;
         case 3:
             app.ui->Move(x, y);
             break;
         case 4:
-            app.ui->Key(keys[next(8)], 30);
+            input.Key(keys);
             break;
         case 5:
         case 6: {
@@ -137,14 +130,13 @@ TEST(StressDataFields, RandomInputOverEveryDataFieldPage)
             app.At(next(1800));
             break;
         default:
-            app.ui->Advance(10 + next(600));
+            input.Wait(600);
             break;
         }
         ASSERT_GE(app.ui->GetPageCount(), 1);
         ASSERT_EQ(&main, app.ui->GetPage(0));
     }
-    if (down)
-        app.ui->Release(400, 240);
+    input.LetGo();
     app.ui->ClosePagesUntilFirst();
     app.ui->Advance(2000);
     EXPECT_GT(opened, 100);

@@ -4,6 +4,7 @@
 // Every library request must be answered exactly once, and nothing may outlive
 // its page.
 #include "app/exec_test_app.h"
+#include "stress/AppRandomInput.h"
 
 #include "enginelib/nav/TNavSimulation.h"
 #include "pages/destinations/TPageMenuPOIDetail.h"
@@ -30,11 +31,8 @@ TEST(StressDestinations, RandomInputOverEveryDestinationPage)
     app.ui->OpenPage(&main);
     app.engine.simulation->SetTime(12);
 
-    uint32_t state = 20261212;
-    auto next = [&](int below) {
-        state = state * 1664525u + 1013904223u;
-        return (int)((state >> 8) % (uint32_t)below);
-    };
+    stresstest::AppRandomInput input(*app.ui, 20261212);
+    auto next = [&](int below) { return input.Next(below); };
     const int openers[] = {272, 278, 273, 274, 275, 279, 367, 2519, 2465, 2470, 2463, 2508, 2528, 199, 1101};
     const char* texts[] = {"", "4619,4620", "demo.poi", "Noms de lieux NMX.vmap", "4613"};
     const int flags[] = {0x1, 0x2, 0x12, 0x4, 0x10, 0x8, 0x18};
@@ -47,8 +45,6 @@ TEST(StressDestinations, RandomInputOverEveryDestinationPage)
                               "coordSelected", "zoomIn", "setCurrentBearing", "setBearingByMap", "radioButtonChanged",
                               "searchElements", "changeReference", "changeCategory", "chooseCountry", "okEnd",
                               "selectAddress", "selectPOI", "selectFavorite", "selectCoordinates", "edit"};
-    const int commandCount = (int)(sizeof commands / sizeof commands[0]);
-    bool down = false;
     int opened = 0;
     for (int i = 0; i < 6000; ++i) {
         const int x = next(800), y = next(480);
@@ -73,25 +69,18 @@ TEST(StressDestinations, RandomInputOverEveryDestinationPage)
             break;
         case 1:
         case 2:
-            if (down)
-                app.ui->Release(x, y);
-            else
-                app.ui->Press(x, y);
-            down = !down;
+            input.PressOrRelease(x, y);
             break;
         case 3:
             app.ui->Move(x, y);
             break;
         case 4:
-            app.ui->Key(keys[next(12)], 30);
+            input.Key(keys);
             break;
         case 5:
-        case 6: {
-            TPDAUIEngineCommand c(nullptr, commands[next(commandCount)]);
-            c.result = (unsigned char)next(2);
-            app.ui->GetTopPage()->OnCommand(c);
+        case 6:
+            input.Command(commands);
             break;
-        }
         case 7:
             app.ui->Frame();
             break;
@@ -99,14 +88,13 @@ TEST(StressDestinations, RandomInputOverEveryDestinationPage)
             app.ui->CloseLastPage();
             break;
         default:
-            app.ui->Advance(10 + next(400));
+            input.Wait();
             break;
         }
         ASSERT_GE(app.ui->GetPageCount(), 1);
         ASSERT_EQ(&main, app.ui->GetPage(0));
     }
-    if (down)
-        app.ui->Release(400, 240);
+    input.LetGo();
     for (int round = 0; round < 3; ++round) {
         app.ui->ClosePagesUntilFirst();
         app.ui->Advance(2000);

@@ -4,6 +4,7 @@
 // on top. Under the sanitizer build a page that keeps a pointer past a close,
 // or answers the library twice, shows here.
 #include "app/exec_test_app.h"
+#include "stress/AppRandomInput.h"
 
 #include "enginelib/nav/TDatos_LumorGPS.h"
 #include "enginelib/nav/TMonitorProc.h"
@@ -41,17 +42,13 @@ TEST(StressDialogs, RandomInputOverEveryDialogPage)
     monitor.SetTexto_Proceso("Working");
     bool cancel = false;
 
-    uint32_t state = 20261213;
-    auto next = [&](int below) {
-        state = state * 1664525u + 1013904223u;
-        return (int)((state >> 8) % (uint32_t)below);
-    };
+    stresstest::AppRandomInput input(*app.ui, 20261213);
+    auto next = [&](int below) { return input.Next(below); };
     const char* texts[] = {"40\xBA 25' 30.5'' N", "3.5\xBA W", "-3.7038", "", "x\x01y", "40\xBA 61.5' S"};
     const int keys[] = {13, 27, 37, 39, 8, 32, 'A', '5', 9, 0x2E};
     const char* commands[] = {"key49", "key55", "back", "left", "right", "space", "ok", "cancel", "copy", "paste",
                               "refreshkeys", "refreshButtons", "directionChanged", "optionSelected", "key45",
                               "yes", "no", "optionChecked"};
-    bool down = false;
     int opened = 0;
     for (int i = 0; i < 5000; ++i) {
         const int x = next(800), y = next(480);
@@ -113,23 +110,17 @@ TEST(StressDialogs, RandomInputOverEveryDialogPage)
             break;
         case 1:
         case 2:
-            if (down)
-                app.ui->Release(x, y);
-            else
-                app.ui->Press(x, y);
-            down = !down;
+            input.PressOrRelease(x, y);
             break;
         case 3:
             app.ui->Move(x, y);
             break;
         case 4:
-            app.ui->Key(keys[next(10)], 30);
+            input.Key(keys);
             break;
-        case 5: {
-            TPDAUIEngineCommand c(nullptr, commands[next((int)(sizeof(commands) / sizeof(commands[0])))]);
-            app.ui->GetTopPage()->OnCommand(c);
+        case 5:
+            input.Command(commands, false);
             break;
-        }
         case 6:
             app.ui->Frame();
             break;
@@ -138,15 +129,14 @@ TEST(StressDialogs, RandomInputOverEveryDialogPage)
             app.ui->CloseLastPage();   // as the library's close-page callback does
             break;
         default:
-            app.ui->Advance(10 + next(400));
+            input.Wait();
             break;
         }
         app.ui->quit = 0;  // the save page's quit ends nothing here
         ASSERT_GE(app.ui->GetPageCount(), 1);
         ASSERT_EQ(&main, app.ui->GetPage(0));
     }
-    if (down)
-        app.ui->Release(400, 240);
+    input.LetGo();
     app.ui->inputBlocked = 0;
     app.ShowProgress(monitor, "", "", cancel, ModoProcesoClose, 0);
     app.ui->ClosePagesUntilFirst();

@@ -4,6 +4,7 @@
 // drags, keys, commands and timer passes hit whatever is on top. Every library
 // request keeps its one answer.
 #include "app/exec_test_app.h"
+#include "stress/AppRandomInput.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -43,11 +44,8 @@ TEST(StressPickers, RandomInputOverThePropertiesEditorAndTheChoosers)
         app.ui->modalIdleLimitMs = 2000;
         app.ui->OpenPage(&main);
 
-        uint32_t state = 20261233;
-        auto next = [&](int below) {
-            state = state * 1664525u + 1013904223u;
-            return (int)((state >> 8) % (uint32_t)below);
-        };
+        stresstest::AppRandomInput input(*app.ui, 20261233);
+        auto next = [&](int below) { return input.Next(below); };
         const int keys[] = {13, 27, 37, 38, 39, 40, 8, 9, 'A', '5'};
         const char* commands[] = {"ok", "cancel", "ok2", "zoomto", "showElementNext", "showElementPrevious",
                                   "showElementParent", "openFolderParent", "listBoxElementSelected",
@@ -56,7 +54,6 @@ TEST(StressPickers, RandomInputOverThePropertiesEditorAndTheChoosers)
                                   "okEndAndClosePageUntilFirst", "showFileOpenEnd", "menuItemClickedEnd"};
         const char* folders[] = {"\\", "\\a\\b\\", "\\a\\loop\\loop\\", "\\gone\\", "", "\\maps\\;\\data\\"};
         const char* filters[] = {"All|*.*", "Tracks|*.gpx;*.kml|All|*.*", "", "Odd|", "|||"};
-        bool down = false;
         int opened = 0;
         for (int i = 0; i < 4000; ++i) {
             const int x = next(800), y = next(480);
@@ -98,24 +95,17 @@ TEST(StressPickers, RandomInputOverThePropertiesEditorAndTheChoosers)
                 break;
             case 1:
             case 2:
-                if (down)
-                    app.ui->Release(x, y);
-                else
-                    app.ui->Press(x, y);
-                down = !down;
+                input.PressOrRelease(x, y);
                 break;
             case 3:
                 app.ui->Move(x, y);
                 break;
             case 4:
-                app.ui->Key(keys[next(10)], 30);
+                input.Key(keys);
                 break;
-            case 5: {
-                TPDAUIEngineCommand c(nullptr, commands[next(17)]);
-                c.result = next(2);
-                app.ui->GetTopPage()->OnCommand(c);
+            case 5:
+                input.Command(commands);
                 break;
-            }
             case 6:
                 app.ui->Frame();
                 break;
@@ -123,14 +113,13 @@ TEST(StressPickers, RandomInputOverThePropertiesEditorAndTheChoosers)
                 app.ui->CloseLastPage();  // as the library's close-page callback does
                 break;
             default:
-                app.ui->Advance(10 + next(400));
+                input.Wait();
                 break;
             }
             ASSERT_GE(app.ui->GetPageCount(), 1);
             ASSERT_EQ(&main, app.ui->GetPage(0));
         }
-        if (down)
-            app.ui->Release(400, 240);
+        input.LetGo();
         app.ui->inputBlocked = 0;
         app.ui->ClosePagesUntilFirst();
         app.ui->Advance(2000);

@@ -8,6 +8,7 @@
 #include "app/exec_test_app.h"
 #include "enginelib/draw/TDibIG.h"
 #include "enginelib/draw/TDibIGformat.h"
+#include "stress/AppRandomInput.h"
 #include "uiengine/controls/RegisterControls.h"
 
 namespace {
@@ -36,18 +37,13 @@ TEST(StressViewers, RandomInputOverTheSettingsAndViewerPages)
         testpaths::Write(note, "# Note\nSome text\n");
         const std::string files[] = {picture, note, dir / "missing.png", dir / "voice.wav", ""};
 
-        uint32_t state = 20261212;
-        auto next = [&](int below) {
-            state = state * 1664525u + 1013904223u;
-            return (int)((state >> 8) % (uint32_t)below);
-        };
+        stresstest::AppRandomInput input(*app.ui, 20261212);
+        auto next = [&](int below) { return input.Next(below); };
         const int keys[] = {13, 27, 0x25, 0x26, 0x27, 0x28, 9, 32, 'A'};
         const char* commands[] = {"ok", "cancel", "next", "previous", "play", "zoomIn", "zoomOut", "viewFull",
                                   "viewOriginal", "refreshControls", "showCredits", "showDetail1", "moveUp",
                                   "moveDown", "fieldChecked", "fieldUnchecked", "reset", "comboBoxValueChanged",
                                   "showCancelAdvice", "showCancelAdviceEnd", "yes", "no", "load"};
-        const int nCommands = sizeof commands / sizeof commands[0];
-        bool down = false;
         int opened = 0;
         for (int i = 0; i < 4000; ++i) {
             const int x = next(800), y = next(480);
@@ -83,26 +79,19 @@ TEST(StressViewers, RandomInputOverTheSettingsAndViewerPages)
                 break;
             case 1:
             case 2:
-                if (down)
-                    app.ui->Release(x, y);
-                else
-                    app.ui->Press(x, y);
-                down = !down;
+                input.PressOrRelease(x, y);
                 break;
             case 3:
                 app.ui->Move(x, y);
                 break;
             case 4:
-                app.ui->Key(keys[next(9)], 30);
+                input.Key(keys);
                 break;
-            case 5: {
-                TPDAUIEngineCommand c(nullptr, commands[next(nCommands)]);
-                c.result = (unsigned char)next(2);
-                app.ui->GetTopPage()->OnCommand(c);
+            case 5:
+                input.Command(commands);
                 break;
-            }
             case 6:
-                app.ui->OnMouseWheel(x, y, next(2) ? 120 : -120);
+                input.Wheel(x, y);
                 break;
             case 7:
                 app.ui->OnDoubleClick(x, y, 0, 0);
@@ -114,14 +103,13 @@ TEST(StressViewers, RandomInputOverTheSettingsAndViewerPages)
                 app.ui->CloseLastPage();
                 break;
             default:
-                app.ui->Advance(10 + next(400));
+                input.Wait();
                 break;
             }
             ASSERT_GE(app.ui->GetPageCount(), 1);
             ASSERT_EQ(&main, app.ui->GetPage(0));
         }
-        if (down)
-            app.ui->Release(400, 240);
+        input.LetGo();
         app.ui->ClosePagesUntilFirst();
         app.ui->Advance(2000);
         EXPECT_GT(opened, 100);
