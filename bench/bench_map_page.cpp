@@ -461,10 +461,13 @@ void BM_MapPage_LiveOnlyMapCached(benchmark::State& state)
 BENCHMARK(BM_MapPage_LiveOnlyMapCached)->Unit(benchmark::kMicrosecond);
 
 // One simulated second as the engine paints it now: the speed takes a new
-// value, the live controls ask for their repaint (as their timers and the
-// library do) and only their places are painted, from kept pictures of what
-// lies under them (argument 1) or through the map and the panels under them
-// (argument 0). Pixels painted per second as a counter.
+// value, the live controls (the user controls, the outermost of each nest) are
+// marked for their live data, as a paint after the library's time moved marks
+// them, and only their places are painted: from kept pictures of what lies
+// under them and of the controls whose values stand (argument 1), or through
+// the map and the panels under them (argument 0). Pixels painted per second,
+// parts laid from what lies under them and controls laid from themselves as
+// counters.
 void BM_MapPage_LiveOnlyDamaged(benchmark::State& state)
 {
     TPDAUIEngineKeptUnder::keepPictures = state.range(0) != 0;
@@ -473,9 +476,13 @@ void BM_MapPage_LiveOnlyDamaged(benchmark::State& state)
 #ifdef BENCH_MAP_PAGE
     VectorP<TPDAUIEngineElement> all(20, 0, false);
     s.screen->CollectDescendants(all, true);
-    for (int i = 0; i < all.Count(); ++i)
-        if (dynamic_cast<TPDAUIEngineElementUserControl*>(all[i]))
+    for (int i = 0; i < all.Count(); ++i) {
+        bool inner = false;
+        for (TPDAUIEngineElement* a = all[i]->parent; a && !inner; a = a->parent)
+            inner = dynamic_cast<TPDAUIEngineElementUserControl*>(a) != nullptr;
+        if (!inner && dynamic_cast<TPDAUIEngineElementUserControl*>(all[i]))
             live.push_back(all[i]);
+    }
 #else
     live = s.labels;
     live.push_back(s.gps);
@@ -493,13 +500,15 @@ void BM_MapPage_LiveOnlyDamaged(benchmark::State& state)
         TRectIG r;
         for (TPDAUIEngineElement* e : live)
             if (e)
-                s.engine.DamageElement(e, r);
+                s.engine.DamageElement(e, r, true);
         s.engine.Paint();
     }
     enginelib::Debug::Unforce(21);
     state.counters["pixels"] = (double)s.engine.paintedPixels;
     // Parts of a paint laid from kept pictures of what lies under them.
     state.counters["kept"] = state.iterations() ? (double)s.engine.keptUnder.replays / state.iterations() : 0;
+    // Controls laid from kept pictures of themselves.
+    state.counters["shown"] = state.iterations() ? (double)s.engine.keptUnder.shownReplays / state.iterations() : 0;
     state.counters["full"] = s.engine.painted.all ? 1 : 0;
     state.SetItemsProcessed(state.iterations());
     TPDAUIEngineKeptUnder::keepPictures = true;

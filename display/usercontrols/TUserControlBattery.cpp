@@ -41,3 +41,13 @@ void TUserControlBattery::Paint(IDC* dc, int x, int y)
         ReapplyBounds();
     TPDAUIEngineElementUserControl::Paint(dc, x, y);
 }
+
+bool TUserControlBattery::ShownValue(std::string& value)
+{
+    TValCampo level;
+    usercontrols::ReadField(app, 98, level);
+    usercontrols::AppendShown(value, hidden_);
+    usercontrols::AppendShown(value, level.AsInteger());
+    usercontrols::AppendShown(value, level.valor < 0);
+    return true;
+}

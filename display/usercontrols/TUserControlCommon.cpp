@@ -23,6 +23,25 @@ int FieldAsInteger(TOrbetaAppServices* app, int field, bool a, bool b)
     return v.AsInteger();
 }
 
+void AppendShown(std::string& value, const void* data, size_t size)
+{
+    value.append(static_cast<const char*>(data), size);
+}
+
+void AppendShown(std::string& value, const DString& text)
+{
+    AppendShown(value, (size_t)text.Length());
+    value.append(text.c_str(), (size_t)text.Length());
+}
+
+void AppendShown(std::string& value, const TValCampo& field)
+{
+    AppendShown(value, field.texto);
+    AppendShown(value, field.valor);
+    AppendShown(value, (int)field.unidades);
+    AppendShown(value, field.alarma);
+}
+
 bool SetVisible(TPDAUIEngineElement* element, bool shown)
 {
     if (!element)

@@ -1,5 +1,8 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <string>
+#include <type_traits>
 
 #include "enginelib/nav/TValCampo.h"
 #include "uiengine/elements/TPDAUIEngineElementBox.h"
@@ -39,6 +42,19 @@ bool ReadField(TOrbetaAppServices* app, int field, TValCampo& v, bool a = false,
 
 // A field's value truncated toward zero; 0 when it cannot be read.
 int FieldAsInteger(TOrbetaAppServices* app, int field, bool a = false, bool b = false);
+
+// What a paint shows, appended to an element's shown value: the bytes of a
+// number or flag, a text with its length, a field's text, value, units and
+// alarm.
+void AppendShown(std::string& value, const void* data, size_t size);
+template <class T>
+void AppendShown(std::string& value, T x)
+{
+    static_assert(std::is_arithmetic<T>::value, "a number or flag");
+    AppendShown(value, &x, sizeof x);
+}
+void AppendShown(std::string& value, const DString& text);
+void AppendShown(std::string& value, const TValCampo& field);
 
 // Sets an element's visibility; answers whether it changed.
 bool SetVisible(TPDAUIEngineElement* element, bool shown);

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "display/TOrbetaAppServices.h"
+#include "display/usercontrols/TUserControlCommon.h"
 #include "enginelib/nav/TLumorGPSEngineInterface.h"
 #include "enginelib/draw/IDC.h"
 #include "enginelib/draw/StretchData.h"
@@ -395,4 +396,13 @@ void TUserControlCompass::OnTimer(int interval, int now)
         else
             ticks = 0;
     }
+}
+
+bool TUserControlCompass::ShownValue(std::string& value)
+{
+    usercontrols::AppendShown(value, ReadCourse());
+    TValCampo v;
+    usercontrols::ReadField(app, kFieldBearing, v);
+    usercontrols::AppendShown(value, v.valor);
+    return true;
 }

@@ -21,6 +21,7 @@ public:
     void OnLoad(TPDAUIEngine* engine, TPDAUIEngineElementPage* page, TPDAUIEngineElement* parent,
                 TPDAUIEngineXml* xmlNode, TFicheroITV* stream) override;
     void Paint(IDC* dc, int x, int y) override;
+    bool ShownValue(std::string& value) override;
     void OnTimer(int interval, int now) override;
 
     // The look a paint draws at the control's present size and UI scale.

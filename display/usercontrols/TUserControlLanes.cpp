@@ -4,6 +4,7 @@
 #include <string>
 
 #include "display/TOrbetaAppServices.h"
+#include "display/usercontrols/TUserControlCommon.h"
 #include "enginelib/nav/TLumorGPSEngineInterface.h"
 #include "enginelib/draw/IDC.h"
 #include "enginelib/draw/TDibIG.h"
@@ -130,4 +131,19 @@ void TUserControlLanes::Paint(IDC* dc, int x, int y)
 TPDAUIEngineElement* TUserControlLanes::HitTest(int x, int y)
 {
     return shown ? TPDAUIEngineElementUserControl::HitTest(x, y) : nullptr;
+}
+
+bool TUserControlLanes::ShownValue(std::string& value)
+{
+    const TConfig* config = app ? app->Engine().config : nullptr;
+    if (!config || !config->showLanes) {
+        usercontrols::AppendShown(value, false);
+        return true;
+    }
+    TValCampo v;
+    app->Engine().Retorna_Val_Campo_Global(300, v, true, false);
+    usercontrols::AppendShown(value, v.valor >= 0.0001 && v.valor <= 1000.0);
+    app->Engine().Retorna_Val_Campo_Global(364, v, false, false);
+    usercontrols::AppendShown(value, v.texto);
+    return true;
 }

@@ -14,6 +14,7 @@ public:
     ~TUserControlLanes() override;
 
     void Paint(IDC* dc, int x, int y) override;
+    bool ShownValue(std::string& value) override;
     // Nothing is hit while no lanes are drawn.
     TPDAUIEngineElement* HitTest(int x, int y) override;
 

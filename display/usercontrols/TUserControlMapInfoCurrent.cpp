@@ -115,3 +115,10 @@ void TUserControlMapInfoCurrent::OnCommand(TPDAUIEngineCommand& command)
     }
     TPDAUIEngineElementUserControl::OnCommand(command);
 }
+
+bool TUserControlMapInfoCurrent::ShownValue(std::string&)
+{
+    // Between refreshes it shows what its children hold.
+    const int now = engine ? engine->GetTickCount() : 0;
+    return (unsigned)(now - lastRefresh) <= (unsigned)kRefreshMs;
+}

@@ -14,6 +14,7 @@ public:
     void OnLoad(TPDAUIEngine* engine, TPDAUIEngineElementPage* page, TPDAUIEngineElement* parent,
                 TPDAUIEngineXml* xmlNode, TFicheroITV* stream) override;
     void Paint(IDC* dc, int x, int y) override;
+    bool ShownValue(std::string& value) override;
     void OnCommand(TPDAUIEngineCommand& command) override;
 
     void Refresh();

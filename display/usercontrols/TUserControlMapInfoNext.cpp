@@ -283,3 +283,10 @@ void TUserControlMapInfoNext::OnCommand(TPDAUIEngineCommand& command)
     }
     TPDAUIEngineElementUserControl::OnCommand(command);
 }
+
+bool TUserControlMapInfoNext::ShownValue(std::string&)
+{
+    // Between refreshes it shows what its children hold.
+    const int now = engine ? engine->GetTickCount() : 0;
+    return refreshed && (unsigned)(now - lastRefresh) <= (unsigned)kRefreshMs;
+}

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "display/TOrbetaAppServices.h"
+#include "display/usercontrols/TUserControlCommon.h"
 #include "enginelib/nav/TLumorGPSEngineInterface.h"
 #include "enginelib/draw/IDC.h"
 #include "enginelib/nav/TConfig.h"
@@ -92,4 +93,23 @@ void TUserControlMapScale::Paint(IDC* dc, int x, int y)
     }
     dc->SetPen(TColorIG(kDark));
     dc->Rectangle_Vacio(bar.left, bar.top, bar.right, bar.bottom);
+}
+
+bool TUserControlMapScale::ShownValue(std::string& value)
+{
+    const bool shown = app && app->Engine().config && app->Engine().config->mapScale.GetValor() != 0;
+    usercontrols::AppendShown(value, shown);
+    if (!shown)
+        return true;
+    // The scale of the content's width, as a paint asks for it.
+    const int b = borders[StateNormal].width;
+    TPointIG topLeft(b + padding.left, font.size);
+    TPointIG bottomRight(width - b - padding.right, height);
+    DString text;
+    double metres = 0;
+    usercontrols::AppendShown(value, app->Engine().DatosEscala(topLeft, bottomRight, text, metres));
+    usercontrols::AppendShown(value, bottomRight.x - topLeft.x);
+    usercontrols::AppendShown(value, metres);
+    usercontrols::AppendShown(value, text);
+    return true;
 }

@@ -13,6 +13,7 @@ public:
     int GetMinimumHeight(int availableWidth) override;
     int GetMinimumWidth(int availableHeight) override;
     void Paint(IDC* dc, int x, int y) override;
+    bool ShownValue(std::string& value) override;
 
     // The checker colour of the bar beside the foreground.
     static const unsigned kDark = 0x282828;

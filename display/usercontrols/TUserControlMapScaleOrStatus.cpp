@@ -1,5 +1,6 @@
 #include "display/usercontrols/TUserControlMapScaleOrStatus.h"
 
+#include "display/usercontrols/TUserControlCommon.h"
 #include "display/usercontrols/TUserControlMapScale.h"
 #include "display/usercontrols/TUserControlMapStatus.h"
 #include "uiengine/controls/TPDAUIEngineElementProgressBar.h"
@@ -44,7 +45,7 @@ void TUserControlMapScaleOrStatus::OnTimer(int, int)
         Invalidate();
 }
 
-void TUserControlMapScaleOrStatus::Paint(IDC* dc, int x, int y)
+void TUserControlMapScaleOrStatus::Update()
 {
     if (boxSliderBox && usercontrolMapStatus) {
         const bool status = usercontrolMapStatus->UpdateStatus();
@@ -53,5 +54,18 @@ void TUserControlMapScaleOrStatus::Paint(IDC* dc, int x, int y)
         else if (!status && boxSliderBox->layoutCardIndex == 1)
             boxSliderBox->ShowPrevious();
     }
+}
+
+void TUserControlMapScaleOrStatus::Paint(IDC* dc, int x, int y)
+{
+    Update();
     TPDAUIEngineElementUserControl::Paint(dc, x, y);
+}
+
+bool TUserControlMapScaleOrStatus::ShownValue(std::string& value)
+{
+    // The status and its card as a paint brings them; the cards tell the rest.
+    Update();
+    usercontrols::AppendShown(value, boxSliderBox ? boxSliderBox->layoutCardIndex : -1);
+    return true;
 }

@@ -18,6 +18,7 @@ public:
                 TPDAUIEngineXml* xmlNode, TFicheroITV* stream) override;
     // Refreshes the status and slides to the card it asks for, then paints.
     void Paint(IDC* dc, int x, int y) override;
+    bool ShownValue(std::string& value) override;
     // Every kTimerMs while shown: the status read again, and a repaint when
     // the text, the bar or the card it asks for changed.
     void OnTimer(int interval, int now) override;
@@ -28,4 +29,7 @@ public:
     TPDAUIEngineElementSliderBox* boxSliderBox = nullptr;
     TUserControlMapScale* usercontrolMapScale = nullptr;
     TUserControlMapStatus* usercontrolMapStatus = nullptr;
+
+private:
+    void Update();
 };

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "display/TOrbetaAppServices.h"
+#include "display/usercontrols/TUserControlCommon.h"
 #include "enginelib/nav/TLumorGPSEngineInterface.h"
 #include "uiengine/controls/TPDAUIEngineElementProgressBar.h"
 #include "uiengine/core/TPDAUIEngine.h"
@@ -64,4 +65,11 @@ bool TUserControlMapStatus::UpdateStatus()
     if (pgbProgressBar)
         pgbProgressBar->value = progress;
     return !text.IsEmpty();
+}
+
+bool TUserControlMapStatus::ShownValue(std::string& value)
+{
+    // Its text is marked when it changes; the bar is not.
+    usercontrols::AppendShown(value, pgbProgressBar ? pgbProgressBar->value : -1);
+    return true;
 }

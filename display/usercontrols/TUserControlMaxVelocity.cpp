@@ -165,3 +165,16 @@ TPDAUIEngineElement* TUserControlMaxVelocity::HitTest(int x, int y)
         return nullptr;
     return TPDAUIEngineElementUserControl::HitTest(x, y);
 }
+
+bool TUserControlMaxVelocity::ShownValue(std::string& value)
+{
+    // Brought up to date as a paint does: the alert page opens from here too.
+    UpdateValue();
+    usercontrols::AppendShown(value, shown);
+    for (TPDAUIEngineElementLabel* label : {lblMaxVelocityValue, lblMaxVelocityBigValue})
+        if (label) {
+            usercontrols::AppendShown(value, label->label);
+            usercontrols::AppendShown(value, label->enabled);
+        }
+    return true;
+}

@@ -30,6 +30,7 @@ public:
     void OnLoad(TPDAUIEngine* engine, TPDAUIEngineElementPage* page, TPDAUIEngineElement* parent,
                 TPDAUIEngineXml* xmlNode, TFicheroITV* stream) override;
     void Paint(IDC* dc, int x, int y) override;
+    bool ShownValue(std::string& value) override;
     void OnTimer(int interval, int now) override;
     // Nothing while the sign is not shown.
     TPDAUIEngineElement* HitTest(int x, int y) override;

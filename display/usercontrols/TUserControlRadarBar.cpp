@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "display/TOrbetaAppServices.h"
+#include "display/usercontrols/TUserControlCommon.h"
 #include "enginelib/nav/TLumorGPSEngineInterface.h"
 #include "enginelib/draw/IDC.h"
 #include "enginelib/draw/TDibIG.h"
@@ -102,4 +103,16 @@ void TUserControlRadarBar::Paint(IDC* dc, int x, int y)
     dc->DrawTextA(record.text.c_str(), -1, textBox, kTextFlags);
     dc->SetBkMode(oldMode);
     dc->SetBkColor(oldColour);
+}
+
+bool TUserControlRadarBar::ShownValue(std::string& value)
+{
+    TLumorGPSEngineInterface::TRadarBarRecord record;
+    const bool shown = ready && app && app->Engine().SpeedRadarBar_Visible(&record);
+    usercontrols::AppendShown(value, shown);
+    usercontrols::AppendShown(value, record.pointer);
+    usercontrols::AppendShown(value, record.reference);
+    usercontrols::AppendShown(value, record.camera);
+    usercontrols::AppendShown(value, record.text);
+    return true;
 }

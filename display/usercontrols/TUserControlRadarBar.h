@@ -14,6 +14,7 @@ public:
     void OnLoad(TPDAUIEngine* engine, TPDAUIEngineElementPage* page, TPDAUIEngineElement* parent,
                 TPDAUIEngineXml* xmlNode, TFicheroITV* stream) override;
     void Paint(IDC* dc, int x, int y) override;
+    bool ShownValue(std::string& value) override;
 
     // The y of a value on the last paint's bar, within its top and bottom limits.
     int ValueToY(double value) const;

@@ -23,3 +23,9 @@ void TUserControlSatellites::Paint(IDC* dc, int x, int y)
     }
     TPDAUIEngineElementUserControl::Paint(dc, x, y);
 }
+
+bool TUserControlSatellites::ShownValue(std::string& value)
+{
+    usercontrols::AppendShown(value, usercontrols::FieldAsInteger(app, 330));
+    return true;
+}

@@ -12,6 +12,7 @@ public:
     void OnLoad(TPDAUIEngine* engine, TPDAUIEngineElementPage* page, TPDAUIEngineElement* parent,
                 TPDAUIEngineXml* xmlNode, TFicheroITV* stream) override;
     void Paint(IDC* dc, int x, int y) override;
+    bool ShownValue(std::string& value) override;
 
     TOrbetaAppServices* app;
     TPDAUIEngineElementImageList* imlSatellite = nullptr;

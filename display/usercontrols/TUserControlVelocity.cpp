@@ -73,3 +73,13 @@ void TUserControlVelocity::Paint(IDC* dc, int x, int y)
     lblValue->foregrounds[state] = colour;
     lblValue->font.bordered = bordered;
 }
+
+bool TUserControlVelocity::ShownValue(std::string& value)
+{
+    TValCampo speed, limit;
+    usercontrols::ReadField(app, 21, speed);
+    usercontrols::ReadField(app, 352, limit);
+    usercontrols::AppendShown(value, speed);
+    usercontrols::AppendShown(value, limit.valor);
+    return true;
+}

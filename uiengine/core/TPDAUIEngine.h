@@ -315,8 +315,9 @@ public:
     // Marks for the next paint where element shows (its screen rectangle, the
     // whole box of a card sliding in or out), as rect. False, nothing marked,
     // when it shows nothing: hidden itself or in a hidden box, on a card not
-    // shown, off the screen.
-    bool DamageElement(TPDAUIEngineElement* element, TRectIG& rect);
+    // shown, off the screen. live: marked only because the library's live data
+    // moved.
+    bool DamageElement(TPDAUIEngineElement* element, TRectIG& rect, bool live = false);
 
     // Every element calls ElementDeleted as it dies, so that a platform keeping
     // element pointers (its native message map) drops them. One hook, UI thread.

@@ -13,6 +13,9 @@ struct TPDAUIEngineDamage {
     struct Source {
         TPDAUIEngineElement* element;
         TRectIG rect;
+        // Marked only because the library's live data moved: the element's own
+        // state is as it was at its last paint.
+        bool live = false;
     };
     // Beyond this many marks the elements are no longer told apart.
     enum { MostSources = 64 };
@@ -30,13 +33,13 @@ struct TPDAUIEngineDamage {
         sources.clear();
         unnamed = false;
     }
-    void Add(const TRectIG& r, TPDAUIEngineElement* by = nullptr)
+    void Add(const TRectIG& r, TPDAUIEngineElement* by = nullptr, bool live = false)
     {
         if (all || r.IsEmpty())
             return;
         rects.Add(r);
         if (sources.size() < MostSources)
-            sources.push_back(Source{by, r});
+            sources.push_back(Source{by, r, live});
         else
             unnamed = true;
     }

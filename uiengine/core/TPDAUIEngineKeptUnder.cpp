@@ -27,6 +27,12 @@ void CopyRows(const uint8_t* from, ptrdiff_t fromStep, uint8_t* to, ptrdiff_t to
         std::memcpy(to, from, (size_t)width * 4);
 }
 
+TRectIG Joined(const TRectIG& a, const TRectIG& b)
+{
+    return TRectIG(std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+                   std::max(a.bottom, b.bottom));
+}
+
 bool Contains(const std::vector<TPDAUIEngineElement*>& list, const TPDAUIEngineElement* e)
 {
     return std::find(list.begin(), list.end(), e) != list.end();
@@ -116,9 +122,13 @@ bool TPDAUIEngineKeptUnder::Begin(IDCdir& dc, const TRectIG& r, const TPDAUIEngi
     part_ = r;
     mode_ = Plain;
     sources_.clear();
+    marked_.clear();
     chain_.clear();
     replayed_ = nullptr;
     reached_ = failed_ = false;
+    painted_ = &painted;
+    plan_.clear();
+    keeping_ = nullptr;
     active_ = this;
 
     bool named = keepPictures && !painted.unnamed && (long long)r.Width() * r.Height() <= MaxPixels;
@@ -130,6 +140,8 @@ bool TPDAUIEngineKeptUnder::Begin(IDCdir& dc, const TRectIG& r, const TPDAUIEngi
             named = false;
         else if (!Contains(sources_, s.element))
             sources_.push_back(s.element);
+        if (s.element && !s.live && !Contains(marked_, s.element))
+            marked_.push_back(s.element);
     }
     Kept* fit = nullptr;
     if (named)
@@ -149,11 +161,8 @@ bool TPDAUIEngineKeptUnder::Begin(IDCdir& dc, const TRectIG& r, const TPDAUIEngi
                     fit = &k;
             replayed_ = fit;
             mode_ = Replay;
-            // The pixels under the first source, then nothing drawn until it paints.
-            TDibIG& back = dc.GetBackBuffer();
-            CopyRows(fit->picture->Row(0), fit->picture->RowStep(), back.Row(r.top) + (size_t)r.left * 4,
-                     back.RowStep(), r.Width(), r.Height());
-            back.Touch();
+            // Nothing drawn until the first source paints, over the pixels
+            // under it (or laid with it).
             dc.SetBaseClip(kNowhere);
             return true;
         }
@@ -180,7 +189,7 @@ bool TPDAUIEngineKeptUnder::Enter(TPDAUIEngineElement* c)
         return true;
     }
     if (reached_)
-        return true;
+        return !LayShown(c);
     if (c == chain_.front()) {
         // A container that selected a clip of its own is not what was kept under.
         if (dc_->GetClipRect() != kNowhere) {
@@ -189,9 +198,218 @@ bool TPDAUIEngineKeptUnder::Enter(TPDAUIEngineElement* c)
         }
         dc_->SetBaseClip(part_);
         reached_ = true;
-        return true;
+        Plan();
+        LayUnder();
+        return !LayShown(c);
     }
     return Contains(chain_, c);
+}
+
+bool TPDAUIEngineKeptUnder::ValueOf(TPDAUIEngineElement* c, std::string& value)
+{
+    if (c->showsLiveData && !c->ShownValue(value))
+        return false;
+    auto* box = dynamic_cast<TPDAUIEngineElementBox*>(c);
+    if (!box)
+        return true;
+    for (int i = 0; i < box->children.Count(); ++i) {
+        TPDAUIEngineElement* d = box->children[i];
+        if (!d || !d->visible)
+            continue;
+        value.push_back('\x1f');
+        if (!ValueOf(d, value))
+            return false;
+    }
+    return true;
+}
+
+void TPDAUIEngineKeptUnder::Lay(const TDibIG& picture, const TRectIG& at)
+{
+    TDibIG& back = back_->GetBackBuffer();
+    CopyRows(picture.Row(0), picture.RowStep(), back.Row(at.top) + (size_t)at.left * 4, back.RowStep(), at.Width(),
+             at.Height());
+    back.Touch();
+}
+
+bool TPDAUIEngineKeptUnder::MarkedInside(TPDAUIEngineElement* c) const
+{
+    for (TPDAUIEngineElement* s : sources_) {
+        if (s == c && !Contains(marked_, s))
+            continue;
+        for (TPDAUIEngineElement* a = s; a; a = a->parent)
+            if (a == c)
+                return true;
+    }
+    return false;
+}
+
+TRectIG TPDAUIEngineKeptUnder::MarkedArea(const TPDAUIEngineElement* c) const
+{
+    TRectIG area;
+    for (const TPDAUIEngineDamage::Source& s : painted_->sources) {
+        TRectIG common;
+        if (s.element == c && common.Intersect(s.rect, part_))
+            area = area.IsEmpty() ? common : Joined(area, common);
+    }
+    return area;
+}
+
+TPDAUIEngineKeptUnder::Kept::Shown* TPDAUIEngineKeptUnder::ShownOf(const TPDAUIEngineElement* c)
+{
+    for (Kept::Shown& k : replayed_->shown)
+        if (k.element == c)
+            return &k;
+    return nullptr;
+}
+
+TPDAUIEngineKeptUnder::Source* TPDAUIEngineKeptUnder::SourceOf(const TPDAUIEngineElement* c)
+{
+    for (Source& s : plan_)
+        if (s.element == c)
+            return &s;
+    return nullptr;
+}
+
+void TPDAUIEngineKeptUnder::Plan()
+{
+    plan_.clear();
+    for (TPDAUIEngineElement* e : sources_) {
+        Source s;
+        s.element = e;
+        s.area = MarkedArea(e);
+        s.told = e->showsLiveData && ValueOf(e, s.value);
+        const Kept::Shown* kept = ShownOf(e);
+        // Every container on its way tells when it comes to it and when it
+        // is done, so what lies under it can be left for its picture.
+        s.laid = s.told && kept && kept->rect == s.area && kept->value == s.value && !MarkedInside(e) &&
+                 Reachable(e);
+        plan_.push_back(std::move(s));
+    }
+    // A picture holds what was painted before its element there as it was
+    // then: one whose place meets that of an element painted anew before it
+    // is painted anew too.
+    for (bool again = true; again;) {
+        again = false;
+        for (Source& s : plan_) {
+            if (!s.laid)
+                continue;
+            for (const Source& o : plan_) {
+                TRectIG common;
+                if (!o.laid && common.Intersect(o.area, s.area) && MayPaintBefore(o.element, s.element)) {
+                    s.laid = false;
+                    again = true;
+                    break;
+                }
+            }
+        }
+    }
+}
+
+bool TPDAUIEngineKeptUnder::MayPaintBefore(TPDAUIEngineElement* a, TPDAUIEngineElement* b)
+{
+    std::vector<TPDAUIEngineElement*> up;
+    for (TPDAUIEngineElement* x = a; x; x = x->parent)
+        up.push_back(x);
+    TPDAUIEngineElement* below = nullptr;
+    TPDAUIEngineElement* y = b;
+    while (y && !Contains(up, y)) {
+        below = y;
+        y = y->parent;
+    }
+    if (!y || y == a)
+        return true;   // apart, or b inside a
+    if (y == b)
+        return false;  // a inside b: b begins first
+    if (!PlainContainer(y))
+        return true;
+    TPDAUIEngineElement* mine = up[std::find(up.begin(), up.end(), y) - up.begin() - 1];
+    auto* box = static_cast<TPDAUIEngineElementBox*>(y);
+    const int i = box->children.IndexOf(mine), j = box->children.IndexOf(below);
+    const bool reverse = box->layout == TPDAUIEngineElementBox::LayoutStackInverted || box->drawInInvertOrder;
+    return i < 0 || j < 0 || (reverse ? i > j : i < j);
+}
+
+void TPDAUIEngineKeptUnder::LayUnder()
+{
+    // The pixels under the first source, but where a picture of an element
+    // will be laid: row by row, the spans between those places.
+    const TDibIG& picture = *replayed_->picture;
+    TDibIG& back = back_->GetBackBuffer();
+    std::vector<std::pair<int, int>> spans;
+    for (int y = part_.top; y < part_.bottom; ++y) {
+        spans.clear();
+        for (const Source& s : plan_)
+            if (s.laid && y >= s.area.top && y < s.area.bottom)
+                spans.emplace_back(s.area.left, s.area.right);
+        std::sort(spans.begin(), spans.end());
+        const uint8_t* from = picture.Row(y - part_.top);
+        uint8_t* to = back.Row(y);
+        int x = part_.left;
+        spans.emplace_back(part_.right, part_.right);
+        for (const std::pair<int, int>& span : spans) {
+            if (span.first > x)
+                std::memcpy(to + (size_t)x * 4, from + (size_t)(x - part_.left) * 4, (size_t)(span.first - x) * 4);
+            x = std::max(x, span.second);
+        }
+    }
+    back.Touch();
+}
+
+bool TPDAUIEngineKeptUnder::LayShown(TPDAUIEngineElement* c)
+{
+    // Inside a source being kept: part of its picture.
+    Source* s = keeping_ ? nullptr : SourceOf(c);
+    if (!s)
+        return false;
+    if (s->laid) {
+        Lay(*ShownOf(c)->picture, s->area);
+        s->done = true;
+        ++shownReplays;
+        return true;
+    }
+    if (s->told && !s->area.IsEmpty())
+        keeping_ = c;
+    else if (Kept::Shown* kept = ShownOf(c))
+        replayed_->shown.erase(replayed_->shown.begin() + (kept - replayed_->shown.data()));
+    return false;
+}
+
+void TPDAUIEngineKeptUnder::KeepShown()
+{
+    TPDAUIEngineElement* c = keeping_;
+    keeping_ = nullptr;
+    const Source* s = SourceOf(c);
+    if (!replayed_ || failed_ || !s)
+        return;
+    const TRectIG area = s->area;
+    Kept::Shown* kept = ShownOf(c);
+    if (!kept || kept->rect != area) {
+        const long long others = PixelsKept() - (kept ? (long long)kept->rect.Width() * kept->rect.Height() : 0);
+        if (kept)
+            replayed_->shown.erase(replayed_->shown.begin() + (kept - replayed_->shown.data()));
+        if (others + (long long)area.Width() * area.Height() > MostPixelsKept)
+            return;
+        Kept::Shown added{c, area, std::string(), std::make_unique<TDibIG>()};
+        if (!added.picture->Crea(area.Width(), area.Height(), 32))
+            return;
+        replayed_->shown.push_back(std::move(added));
+        kept = &replayed_->shown.back();
+    }
+    const TDibIG& back = back_->GetBackBuffer();
+    CopyRows(back.Row(area.top) + (size_t)area.left * 4, back.RowStep(), kept->picture->Row(0),
+             kept->picture->RowStep(), area.Width(), area.Height());
+    kept->value = s->value;
+}
+
+long long TPDAUIEngineKeptUnder::PixelsKept() const
+{
+    long long n = 0;
+    for (const Kept& k : kept_) {
+        n += (long long)k.rect.Width() * k.rect.Height();
+        for (const Kept::Shown& shown : k.shown)
+            n += (long long)shown.rect.Width() * shown.rect.Height();
+    }
+    return n;
 }
 
 void TPDAUIEngineKeptUnder::Take(TPDAUIEngineElement* first)
@@ -212,7 +430,12 @@ bool TPDAUIEngineKeptUnder::End(bool replay)
 {
     if (!replay)
         return false;
-    if (reached_ && !failed_) {
+    // An element whose place was left for its picture and never came: its
+    // place holds the last frame.
+    bool allLaid = true;
+    for (const Source& s : plan_)
+        allLaid = allLaid && (s.done || !s.laid);
+    if (reached_ && !failed_ && allLaid) {
         ++replays;
         return false;
     }
@@ -241,6 +464,10 @@ void TPDAUIEngineKeptUnder::Finish()
     bits_ = nullptr;
     mode_ = Plain;
     sources_.clear();
+    marked_.clear();
     chain_.clear();
     replayed_ = nullptr;
+    keeping_ = nullptr;
+    painted_ = nullptr;
+    plan_.clear();
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "enginelib/draw/Geometry.h"
@@ -20,17 +21,30 @@ class TPDAUIEngineElement;
 // A picture is dropped when any other paint covers a pixel of it, with every
 // picture at a paint of the whole screen, so it always holds what the elements
 // under it would paint again: everything they change is marked.
+//
+// An element marked there only for its live data that tells the value it
+// shows (ShownValue) also has its place kept as it was once it had painted:
+// with the same value, nothing of its own marked since and nothing painted
+// anew before it touching its place, it is laid from that picture instead of
+// painting.
 class TPDAUIEngineKeptUnder {
 public:
-    // The largest part kept, in pixels, and how many parts at most.
-    enum { MaxPixels = 64 * 1024, MostParts = 16 };
+    // The largest part kept, in pixels, how many parts at most, and the
+    // pixels of all pictures at most.
+    enum { MaxPixels = 64 * 1024, MostParts = 16, MostPixelsKept = 1024 * 1024 };
 
     // The pass in force on dc while it draws on the screen's bitmap, or null
     // (not while an element paints into a bitmap of its own).
     static TPDAUIEngineKeptUnder* For(const IDC* dc);
 
-    // A container asks before it paints child c: false leaves c out.
+    // A container asks before it paints child c: false leaves c out. It tells
+    // Leave once c has painted.
     bool Enter(TPDAUIEngineElement* c);
+    void Leave(TPDAUIEngineElement* c)
+    {
+        if (keeping_ == c)
+            KeepShown();
+    }
     // While true what is painted lies under the element the part starts from:
     // nothing of it shows, a container leaves out its own background.
     bool Under() const { return mode_ == Replay && !reached_; }
@@ -54,8 +68,10 @@ public:
     // Drops every picture (a paint of the whole screen).
     void Clear();
     int Count() const { return (int)kept_.size(); }
-    // Parts painted from a kept picture, for tests and measures.
+    // Parts painted from a kept picture, and elements laid from their own,
+    // for tests and measures.
     int replays = 0;
+    int shownReplays = 0;
 
 private:
     enum Mode { Plain, Capture, Replay };
@@ -63,6 +79,15 @@ private:
         TRectIG rect;
         TPDAUIEngineElement* first;  // compared, never followed
         std::unique_ptr<TDibIG> picture;
+        // Where each element that told its value was marked, as it was once
+        // the element had painted, and the value.
+        struct Shown {
+            TPDAUIEngineElement* element;  // compared, never followed
+            TRectIG rect;
+            std::string value;
+            std::unique_ptr<TDibIG> picture;
+        };
+        std::vector<Shown> shown;
     };
 
     bool Begin(IDCdir& dc, const TRectIG& r, const TPDAUIEngineDamage& painted);
@@ -76,6 +101,36 @@ private:
     // Whether every source lies at or after first in painting order.
     bool AllAfter(TPDAUIEngineElement* first) const;
     void Take(TPDAUIEngineElement* first);
+    // Whether source c, about to paint, was laid from its kept picture.
+    bool LayShown(TPDAUIEngineElement* c);
+    // The value c shows with what it holds that shows live data; false when
+    // any of them does not tell.
+    static bool ValueOf(TPDAUIEngineElement* c, std::string& value);
+    // Whether c or anything in it was marked for more than live data.
+    bool MarkedInside(TPDAUIEngineElement* c) const;
+    // Where c was marked in the part.
+    TRectIG MarkedArea(const TPDAUIEngineElement* c) const;
+    // A source of the part as this pass treats it: where it was marked, the
+    // value it tells, and whether it is laid from its picture.
+    struct Source {
+        TPDAUIEngineElement* element = nullptr;
+        TRectIG area;
+        std::string value;
+        bool told = false;
+        bool laid = false;
+        bool done = false;
+    };
+    // Which sources are laid, once the first is reached.
+    void Plan();
+    // Whether a may paint before b: false only when known to come after it.
+    static bool MayPaintBefore(TPDAUIEngineElement* a, TPDAUIEngineElement* b);
+    // The picture under the first source where no source is laid.
+    void LayUnder();
+    Kept::Shown* ShownOf(const TPDAUIEngineElement* c);
+    Source* SourceOf(const TPDAUIEngineElement* c);
+    void KeepShown();
+    long long PixelsKept() const;
+    void Lay(const TDibIG& picture, const TRectIG& at);
 
     static thread_local TPDAUIEngineKeptUnder* active_;
     std::vector<Kept> kept_;
@@ -87,6 +142,12 @@ private:
     Mode mode_ = Plain;
     TRectIG part_;
     std::vector<TPDAUIEngineElement*> sources_;
+    std::vector<TPDAUIEngineElement*> marked_;  // sources marked for more than live data
+    const TPDAUIEngineDamage* painted_ = nullptr;
+    // The sources once the first is reached, and the one whose picture is
+    // kept once it has painted.
+    std::vector<Source> plan_;
+    TPDAUIEngineElement* keeping_ = nullptr;
     std::vector<TPDAUIEngineElement*> chain_;  // the first source and its ancestors
     Kept* replayed_ = nullptr;
     bool reached_ = false;

@@ -252,7 +252,7 @@ TRectIG Joined(const TRectIG& a, const TRectIG& b)
 
 } // namespace
 
-bool TPDAUIEngine::DamageElement(TPDAUIEngineElement* element, TRectIG& rect)
+bool TPDAUIEngine::DamageElement(TPDAUIEngineElement* element, TRectIG& rect, bool live)
 {
     if (!element || !element->IsShown())
         return false;
@@ -272,7 +272,7 @@ bool TPDAUIEngine::DamageElement(TPDAUIEngineElement* element, TRectIG& rect)
                 rect = Joined(rect, slider->TPDAUIEngineElement::GetScreenRect());
     if (!rect.IntersectWith(TRectIG(0, 0, skinSettings.screenWidth, skinSettings.screenHeight)))
         return false;
-    damage.Add(rect, element);
+    damage.Add(rect, element, live);
     return true;
 }
 
@@ -281,7 +281,7 @@ void TPDAUIEngine::DamageLive(TPDAUIEngineElement* element)
     if (!element->visible)
         return;
     TRectIG r;
-    if (element->showsLiveData && DamageElement(element, r))
+    if (element->showsLiveData && DamageElement(element, r, true))
         return;
     if (auto* box = dynamic_cast<TPDAUIEngineElementBox*>(element))
         for (int i = 0; i < box->children.Count(); ++i)

@@ -1152,6 +1152,8 @@ void TPDAUIEngineElement::PaintStyle(IDC* dc, const TRectIG& r, int state)
 
 bool TPDAUIEngineElement::PaintsOpaque(IDC*) { return false; }
 
+bool TPDAUIEngineElement::ShownValue(std::string&) { return false; }
+
 int TPDAUIEngineElement::GetState()
 {
     if (!enabled)

@@ -2,6 +2,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "enginelib/base/DString.h"
 #include "enginelib/base/Vector.h"
@@ -132,6 +133,11 @@ public:
     // False when not known, the default: an element that says true must keep
     // to it for every state it paints in.
     virtual bool PaintsOpaque(IDC* dc);
+    // What a paint would show now of the library's live data, appended to
+    // value: everything the paint reads that its own state does not hold. A
+    // picture kept of the element stands while the value does. False, the
+    // default, when not told: every mark paints it anew.
+    virtual bool ShownValue(std::string& value);
 
     // ---- non-virtual operations ----
 

@@ -643,15 +643,17 @@ void TPDAUIEngineElementBox::Paint(IDC* dc, int x, int y)
                 continue;
             if (!bar) {
                 c->Paint(dc, ox, oy);
-                continue;
+            } else {
+                const int pos = bar->position;
+                const int shownY = TPDAUIEngineSaturate::Clamp((long long)oy - pos);
+                if (!bar->visible)
+                    c->Paint(dc, ox, shownY);
+                else if ((long long)c->top <= (long long)pos + bar->viewHeight &&
+                         (long long)c->top + c->height >= pos)
+                    c->Paint(dc, ox, shownY);
             }
-            const int pos = bar->position;
-            const int shownY = TPDAUIEngineSaturate::Clamp((long long)oy - pos);
-            if (!bar->visible)
-                c->Paint(dc, ox, shownY);
-            else if ((long long)c->top <= (long long)pos + bar->viewHeight &&
-                     (long long)c->top + c->height >= pos)
-                c->Paint(dc, ox, shownY);
+            if (kept)
+                kept->Leave(c);
         }
         if (dc) {
             if (hadClip)
@@ -671,8 +673,11 @@ void TPDAUIEngineElementBox::Paint(IDC* dc, int x, int y)
     const int n = children.Count();
     for (int k = 0; k < n && k < children.Count(); ++k) {
         TPDAUIEngineElement* c = children[reverse ? children.Count() - 1 - k : k];
-        if (c && c->visible && !(partial && Apart(c, ox, oy, part)) && (!kept || kept->Enter(c)))
+        if (c && c->visible && !(partial && Apart(c, ox, oy, part)) && (!kept || kept->Enter(c))) {
             c->Paint(dc, ox, oy);
+            if (kept)
+                kept->Leave(c);
+        }
     }
 }
 

@@ -183,8 +183,11 @@ void TPDAUIEngineElementSliderBox::Paint(IDC* dc, int x, int y)
     TPDAUIEngineKeptUnder* kept = TPDAUIEngineKeptUnder::For(dc);
     auto paintChild = [&](int index, int dx, int dy) {
         TPDAUIEngineElement* c = index >= 0 && index < n ? children[index] : nullptr;
-        if (c && c->visible && (!kept || kept->Enter(c)))
+        if (c && c->visible && (!kept || kept->Enter(c))) {
             c->Paint(dc, Clamp((long long)ox + dx), Clamp((long long)oy + dy));
+            if (kept)
+                kept->Leave(c);
+        }
     };
     if (previousIndex < 0 || previousIndex >= n) {
         previousIndex = -1;

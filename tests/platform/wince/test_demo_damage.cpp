@@ -115,7 +115,7 @@ using demoprogram::App;
 // other tool bar, the map moved off the car, a long press on the map, the main
 // menu, one of its levels and back, the map again.
 std::vector<Shown> RunDemo(const fs::path& root, bool damageTracking, long long& painted,
-                           PartCheck* check = nullptr, int* replays = nullptr)
+                           PartCheck* check = nullptr, int* replays = nullptr, int* shownReplays = nullptr)
 {
     const fs::path program = demoprogram::Prepare(root);
 
@@ -151,6 +151,8 @@ std::vector<Shown> RunDemo(const fs::path& root, bool damageTracking, long long&
             backend->ui = nullptr;
             if (replays)
                 *replays = app.uiEngine->keptUnder.replays;
+            if (shownReplays)
+                *shownReplays = app.uiEngine->keptUnder.shownReplays;
         }
         shown = backend->shown;
         painted = backend->PaintedPixels();
@@ -167,8 +169,9 @@ TEST(DemoDamage, EveryFrameOfThePartPaintIsTheWholeRepaint)
 {
     testpaths::TempDir partDir, wholeDir;
     long long partPixels = 0, wholePixels = 0;
-    int replays = 0;
-    const std::vector<Shown> part = RunDemo(fs::path(partDir.path()), true, partPixels, nullptr, &replays);
+    int replays = 0, shownReplays = 0;
+    const std::vector<Shown> part =
+        RunDemo(fs::path(partDir.path()), true, partPixels, nullptr, &replays, &shownReplays);
     const std::vector<Shown> whole = RunDemo(fs::path(wholeDir.path()), false, wholePixels);
 
     ASSERT_GT(whole.size(), 100u);
@@ -178,12 +181,15 @@ TEST(DemoDamage, EveryFrameOfThePartPaintIsTheWholeRepaint)
         ASSERT_EQ(whole[i].hash, part[i].hash) << "frame " << i << " at " << whole[i].time << " ms";
     }
     // Painting what changed painted less, some of it over kept pictures of
-    // what lies under the live values.
+    // what lies under the live values, some live values laid from pictures of
+    // themselves.
     EXPECT_LT(partPixels, wholePixels);
     EXPECT_GT(replays, 0);
+    EXPECT_GT(shownReplays, 0);
     ::testing::Test::RecordProperty("frames", (int)whole.size());
     ::testing::Test::RecordProperty("part_pixels_percent", (int)(100 * partPixels / (wholePixels ? wholePixels : 1)));
     ::testing::Test::RecordProperty("kept_replays", replays);
+    ::testing::Test::RecordProperty("shown_replays", shownReplays);
 }
 
 // At each mark, every cell of the screen painted alone gives the pixels the

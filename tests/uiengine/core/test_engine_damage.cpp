@@ -6,6 +6,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "enginelib/draw/IDC.h"
 #include "enginelib/draw/TDibIG.h"
@@ -82,6 +83,29 @@ public:
         dc->StretchDIBits(TRectIG(x + left, y + top, x + left + width, y + top + height), TRectIG(0, 0, width, height),
                           &bits);
     }
+};
+
+// A live value that tells what it shows: a fill in its value's colour with
+// its children over it, its paints counted.
+class LiveValue : public TPDAUIEngineElementBox {
+public:
+    LiveValue() { showsLiveData = 1; }
+    void Paint(IDC* dc, int x, int y) override
+    {
+        ++paints;
+        const TColorIG fill(40 + value * 30 % 200, 90, 160);
+        dc->SetBrush(fill);
+        dc->RectangleA(TRectIG(x + left, y + top, x + left + width, y + top + height), 160);
+        TPDAUIEngineElementBox::Paint(dc, x, y);
+    }
+    bool ShownValue(std::string& shown) override
+    {
+        shown += std::to_string(value);
+        return tells;
+    }
+    int value = 0;
+    int paints = 0;
+    bool tells = true;
 };
 
 bool SamePixels(const TDibIG& a, const TDibIG& b)
@@ -384,6 +408,85 @@ TEST_F(DamageTest, AKeptPictureUnderALiveValueIsUsedOnlyWhileWhatItShowsStands)
     engine.Paint();
     EXPECT_EQ(0, kept.Count());
     TPDAUIEngineKeptUnder::keepPictures = true;
+}
+
+// Live values marked only for their live data are laid from pictures of
+// themselves while what they tell stands, and painted anew when it changes,
+// when they or anything in them was marked for itself, or when something
+// painted anew before them meets their place. A plate under two values, all
+// three live, between translucent bands: what is laid must not be drawn a
+// second time and what is over it must be drawn again. Each case starts from
+// a whole paint and two live paints (the first keeps what lies under, the
+// second each value's picture).
+TEST_F(DamageTest, LiveValuesAreLaidFromTheirPicturesOnlyWhileWhatTheyShowStands)
+{
+    ASSERT_TRUE(skinLoaded);
+    auto* box = Place(new TPDAUIEngineElementBox, page, 180, 40, 200, 180);
+    box->layout = TPDAUIEngineElementBox::LayoutAbsolute;
+    auto* under = Place(new Veil, box, 0, 0, 200, 180);
+    auto* plate = Place(new LiveValue, box, 10, 10, 160, 160);
+    auto* a = Place(new LiveValue, box, 20, 20, 140, 50);
+    auto* b = Place(new LiveValue, box, 20, 100, 140, 50);
+    auto* inner = Place(new TPDAUIEngineElementLabel, a, 0, 0, 140, 50);
+    inner->label = "12";
+    auto* over = Place(new Veil, box, 10, 10, 160, 160);
+    box->ReapplyBounds();
+    LiveValue* const all[] = {plate, a, b};
+
+    const auto markLive = [&] {
+        TRectIG r;
+        for (LiveValue* v : all)
+            engine.DamageElement(v, r, true);
+    };
+    const struct Case {
+        const char* what;
+        std::function<void()> change;
+        bool plate, a, b;  // painted anew
+    } cases[] = {
+        {"nothing", [] {}, false, false, false},
+        {"a new value on top", [&] { b->value++; }, false, false, true},
+        {"a new value under the others", [&] { plate->value++; }, true, true, true},
+        {"one marked for itself", [&] { a->Invalidate(); }, false, true, false},
+        {"a child of one marked", [&] { inner->label = "13"; inner->Invalidate(); }, false, true, false},
+        {"one that does not tell", [&] { a->tells = false; }, false, true, false},
+        {"the band under them marked", [&] { under->alpha += 10; under->Invalidate(); }, true, true, true},
+        {"the band over them marked", [&] { over->alpha += 10; over->Invalidate(); }, false, false, false},
+    };
+    TPDAUIEngineKeptUnder& kept = engine.keptUnder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (LiveValue* v : all)
+            v->tells = true;
+        PaintAll();
+        for (int i = 0; i < 2; ++i) {
+            markLive();
+            engine.Paint();
+        }
+        const int paints[] = {plate->paints, a->paints, b->paints};
+        const int laidBefore = kept.shownReplays;
+        c.change();
+        markLive();
+        engine.Paint();
+        ASSERT_FALSE(engine.painted.all);
+        EXPECT_EQ(c.plate, plate->paints != paints[0]);
+        EXPECT_EQ(c.a, a->paints != paints[1]);
+        EXPECT_EQ(c.b, b->paints != paints[2]);
+        EXPECT_EQ(3 - c.plate - c.a - c.b, kept.shownReplays - laidBefore);
+        TDibIG damaged;
+        ASSERT_TRUE(damaged.Asigna(engine.Buffer()));
+        PaintAll();
+        EXPECT_TRUE(SamePixels(damaged, engine.Buffer())) << "the paint of what changed differs from a whole one";
+    }
+
+    // Marked for itself alone it is always painted.
+    PaintAll();
+    const int before = a->paints;
+    for (int i = 0; i < 3; ++i) {
+        a->Invalidate();
+        engine.Paint();
+        EXPECT_FALSE(engine.painted.all);
+    }
+    EXPECT_EQ(before + 3, a->paints);
 }
 
 // Children painted into an element's own bitmap during a part's paint are all
