@@ -218,6 +218,26 @@ struct MapScreen {
         if (gps && app.engine.Retorna_Val_Campo_Global(330, status, false, false))
             gps->SetAttributeInt("value", status.AsInteger() * 16);
     }
+    // The live controls: the user controls, the outermost of each nest.
+    std::vector<TPDAUIEngineElement*> LiveControls()
+    {
+        std::vector<TPDAUIEngineElement*> live;
+#ifdef BENCH_MAP_PAGE
+        VectorP<TPDAUIEngineElement> all(20, 0, false);
+        screen->CollectDescendants(all, true);
+        for (int i = 0; i < all.Count(); ++i) {
+            bool inner = false;
+            for (TPDAUIEngineElement* a = all[i]->parent; a && !inner; a = a->parent)
+                inner = dynamic_cast<TPDAUIEngineElementUserControl*>(a) != nullptr;
+            if (!inner && dynamic_cast<TPDAUIEngineElementUserControl*>(all[i]))
+                live.push_back(all[i]);
+        }
+#else
+        live = labels;
+        live.push_back(gps);
+#endif
+        return live;
+    }
     // The screen's layers over the map: tool bars, panels, buttons and the
     // live controls (user controls), outermost first, none inside another.
     struct LayerRect {
@@ -273,7 +293,8 @@ struct MapScreen {
 
 // The cached pictures of the frame's layers, and a target like the back buffer.
 struct Layers {
-    explicit Layers(MapScreen& s)
+    explicit Layers(MapScreen& s) : Layers(s, s.LayerRects()) {}
+    Layers(MapScreen& s, const std::vector<MapScreen::LayerRect>& rects)
     {
         mapRect = s.mapBox ? s.mapBox->GetScreenRect() : TRectIG(0, 0, kW, kH);
         mapRect.IntersectWith(TRectIG(0, 0, kW, kH));
@@ -284,7 +305,7 @@ struct Layers {
         dst = Wrap(target.GetBackBuffer());
         s.engine.PaintPages();
         const TDibIG& frame = s.engine.dc.GetBackBuffer();
-        for (const MapScreen::LayerRect& lr : s.LayerRects()) {
+        for (const MapScreen::LayerRect& lr : rects) {
             const TRectIG r = lr.r;
             Layer l;
             l.x = r.left, l.y = r.top, l.w = r.Width(), l.h = r.Height();
@@ -472,21 +493,7 @@ void BM_MapPage_LiveOnlyDamaged(benchmark::State& state)
 {
     TPDAUIEngineKeptUnder::keepPictures = state.range(0) != 0;
     MapScreen s;
-    std::vector<TPDAUIEngineElement*> live;
-#ifdef BENCH_MAP_PAGE
-    VectorP<TPDAUIEngineElement> all(20, 0, false);
-    s.screen->CollectDescendants(all, true);
-    for (int i = 0; i < all.Count(); ++i) {
-        bool inner = false;
-        for (TPDAUIEngineElement* a = all[i]->parent; a && !inner; a = a->parent)
-            inner = dynamic_cast<TPDAUIEngineElementUserControl*>(a) != nullptr;
-        if (!inner && dynamic_cast<TPDAUIEngineElementUserControl*>(all[i]))
-            live.push_back(all[i]);
-    }
-#else
-    live = s.labels;
-    live.push_back(s.gps);
-#endif
+    const std::vector<TPDAUIEngineElement*> live = s.LiveControls();
     s.engine.damageTracking = 1;
     s.engine.DamageAll();
     s.engine.Paint();
@@ -530,6 +537,27 @@ void BM_MapPage_LiveOnlyFloor(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_MapPage_LiveOnlyFloor)->Unit(benchmark::kMicrosecond);
+
+// The same floor over the places the engine's paint marks: every live control
+// it marks, those inside the right panel too, composited from pictures of the
+// map under it and of the control.
+void BM_MapPage_LiveOnlyFloorMarkedPlaces(benchmark::State& state)
+{
+    MapScreen s;
+    std::vector<MapScreen::LayerRect> rects;
+    for (TPDAUIEngineElement* e : s.LiveControls())
+        if (e && e->IsShown())
+            MapScreen::Add(rects, e->GetScreenRect(), true);
+    Layers layers(s, rects);
+    for (auto _ : state)
+        layers.LiveAreas();
+    double pixels = 0;
+    for (const Layers::Layer& l : layers.layers)
+        pixels += (double)l.w * l.h;
+    state.counters["pixels"] = pixels;
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_MapPage_LiveOnlyFloorMarkedPlaces)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
