@@ -64,8 +64,9 @@ void TUserControlMapScaleOrStatus::Paint(IDC* dc, int x, int y)
 
 bool TUserControlMapScaleOrStatus::ShownValue(std::string& value)
 {
-    // The status and its card as a paint brings them; the cards tell the rest.
+    // The status and its card as a paint brings them; the cards tell the
+    // rest. Sliding from one card to the other it shows something new each time.
     Update();
     usercontrols::AppendShown(value, boxSliderBox ? boxSliderBox->layoutCardIndex : -1);
-    return true;
+    return !boxSliderBox || !boxSliderBox->InTransition();
 }

@@ -69,7 +69,9 @@ bool TUserControlMapStatus::UpdateStatus()
 
 bool TUserControlMapStatus::ShownValue(std::string& value)
 {
-    // Its text is marked when it changes; the bar is not.
+    // As the update that comes before it left them (a change of text is
+    // marked only for the next paint).
+    usercontrols::AppendShown(value, lblValue ? lblValue->label : DString());
     usercontrols::AppendShown(value, pgbProgressBar ? pgbProgressBar->value : -1);
     return true;
 }

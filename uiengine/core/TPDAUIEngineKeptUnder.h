@@ -65,6 +65,10 @@ public:
     // Off: every part is painted through everything there (for comparisons).
     static bool keepPictures;
 
+    // The value c shows with what it holds that shows live data, appended to
+    // value; false when any of them does not tell.
+    static bool ValueOf(TPDAUIEngineElement* c, std::string& value);
+
     // Drops every picture (a paint of the whole screen).
     void Clear();
     int Count() const { return (int)kept_.size(); }
@@ -103,9 +107,6 @@ private:
     void Take(TPDAUIEngineElement* first);
     // Whether source c, about to paint, was laid from its kept picture.
     bool LayShown(TPDAUIEngineElement* c);
-    // The value c shows with what it holds that shows live data; false when
-    // any of them does not tell.
-    static bool ValueOf(TPDAUIEngineElement* c, std::string& value);
     // Whether c or anything in it was marked for more than live data.
     bool MarkedInside(TPDAUIEngineElement* c) const;
     // Where c was marked in the part.
