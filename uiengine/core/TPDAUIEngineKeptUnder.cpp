@@ -129,6 +129,7 @@ bool TPDAUIEngineKeptUnder::Begin(IDCdir& dc, const TRectIG& r, const TPDAUIEngi
     painted_ = &painted;
     plan_.clear();
     keeping_ = nullptr;
+    unchanged_ = false;
     active_ = this;
 
     bool named = keepPictures && !painted.unnamed && (long long)r.Width() * r.Height() <= MaxPixels;
@@ -161,6 +162,17 @@ bool TPDAUIEngineKeptUnder::Begin(IDCdir& dc, const TRectIG& r, const TPDAUIEngi
                     fit = &k;
             replayed_ = fit;
             mode_ = Replay;
+            Plan();
+            // Every element there shows what it showed at the last paint of
+            // the part, which the screen still holds.
+            unchanged_ = true;
+            for (const Source& s : plan_)
+                unchanged_ = unchanged_ && s.laid;
+            if (unchanged_) {
+                ++replays;
+                shownReplays += (int)plan_.size();
+                return false;
+            }
             // Nothing drawn until the first source paints, over the pixels
             // under it (or laid with it).
             dc.SetBaseClip(kNowhere);
@@ -198,7 +210,6 @@ bool TPDAUIEngineKeptUnder::Enter(TPDAUIEngineElement* c)
         }
         dc_->SetBaseClip(part_);
         reached_ = true;
-        Plan();
         LayUnder();
         return !LayShown(c);
     }
@@ -470,4 +481,5 @@ void TPDAUIEngineKeptUnder::Finish()
     keeping_ = nullptr;
     painted_ = nullptr;
     plan_.clear();
+    unchanged_ = false;
 }

@@ -57,9 +57,11 @@ public:
     void PaintPart(IDCdir& dc, const TRectIG& r, const TPDAUIEngineDamage& painted, PaintStack paintStack)
     {
         const bool replay = Begin(dc, r, painted);
-        paintStack();
-        if (End(replay))
+        if (!unchanged_) {
             paintStack();
+            if (End(replay))
+                paintStack();
+        }
         Finish();
     }
     // Off: every part is painted through everything there (for comparisons).
@@ -149,6 +151,7 @@ private:
     // kept once it has painted.
     std::vector<Source> plan_;
     TPDAUIEngineElement* keeping_ = nullptr;
+    bool unchanged_ = false;  // the part is left as the screen holds it
     std::vector<TPDAUIEngineElement*> chain_;  // the first source and its ancestors
     Kept* replayed_ = nullptr;
     bool reached_ = false;
