@@ -54,8 +54,6 @@ void LogGraph(TOrbetaAppServices* app, const char* what)
     app->Engine().RegistraGPS2(line.c_str(), 1);
 }
 
-TPDAUIEngineElementBox* AsBox(TPDAUIEngineElement* e) { return dynamic_cast<TPDAUIEngineElementBox*>(e); }
-
 // The units label beside a data field: in its parent, else in the parent's parent.
 TPDAUIEngineElement* FindUnitsLabel(TPDAUIEngineElement* box)
 {

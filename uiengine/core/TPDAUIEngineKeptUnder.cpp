@@ -42,7 +42,7 @@ bool Contains(const std::vector<TPDAUIEngineElement*>& list, const TPDAUIEngineE
 // with no clip of its own: what the parts painted from a picture pass through.
 bool PlainContainer(TPDAUIEngineElement* e)
 {
-    auto* box = dynamic_cast<TPDAUIEngineElementBox*>(e);
+    auto* box = AsBox(e);
     if (!box || box->layout == TPDAUIEngineElementBox::LayoutVerticalScroll)
         return false;
     const std::type_info& kind = typeid(*e);
@@ -77,8 +77,10 @@ void TPDAUIEngineKeptUnder::Drop(const TRectIG& r, const Kept* except)
 bool TPDAUIEngineKeptUnder::Reachable(TPDAUIEngineElement* first)
 {
     for (TPDAUIEngineElement* a = first->parent; a; a = a->parent) {
+        if (PlainContainer(a))
+            continue;
         auto* slider = dynamic_cast<TPDAUIEngineElementSliderBox*>(a);
-        if (slider ? slider->InTransition() : !PlainContainer(a))
+        if (!slider || slider->InTransition())
             return false;
     }
     return true;
@@ -220,7 +222,7 @@ bool TPDAUIEngineKeptUnder::ValueOf(TPDAUIEngineElement* c, std::string& value)
 {
     if (c->showsLiveData && !c->ShownValue(value))
         return false;
-    auto* box = dynamic_cast<TPDAUIEngineElementBox*>(c);
+    auto* box = AsBox(c);
     if (!box)
         return true;
     for (int i = 0; i < box->children.Count(); ++i) {

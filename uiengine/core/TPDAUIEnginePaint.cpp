@@ -266,10 +266,16 @@ bool TPDAUIEngine::DamageElement(TPDAUIEngineElement* element, TRectIG& rect, bo
     // rectangle is given moved by the scroll too), a slider box moves its cards
     // while it slides.
     rect = Joined(element->GetScreenRect(), element->TPDAUIEngineElement::GetScreenRect());
-    for (TPDAUIEngineElement* a = element->parent; a; a = a->parent)
+    for (TPDAUIEngineElement* a = element->parent; a; a = a->parent) {
+        // Slider boxes lay out their children as cards.
+        const TPDAUIEngineElementBox* box = AsBox(a);
+        if (box && box->layout != TPDAUIEngineElementBox::LayoutCardVertical &&
+            box->layout != TPDAUIEngineElementBox::LayoutCardHorizontal)
+            continue;
         if (auto* slider = dynamic_cast<TPDAUIEngineElementSliderBox*>(a))
             if (slider->InTransition())
                 rect = Joined(rect, slider->TPDAUIEngineElement::GetScreenRect());
+    }
     if (!rect.IntersectWith(TRectIG(0, 0, skinSettings.screenWidth, skinSettings.screenHeight)))
         return false;
     damage.Add(rect, element, live);
@@ -283,7 +289,7 @@ void TPDAUIEngine::DamageLive(TPDAUIEngineElement* element)
     TRectIG r;
     if (element->showsLiveData && DamageElement(element, r, true))
         return;
-    if (auto* box = dynamic_cast<TPDAUIEngineElementBox*>(element))
+    if (auto* box = AsBox(element))
         for (int i = 0; i < box->children.Count(); ++i)
             if (TPDAUIEngineElement* c = box->children[i])
                 DamageLive(c);

@@ -1084,7 +1084,7 @@ bool TPDAUIEngineElement::IsShown()
             return false;
         if (!e->parent || e->IsPopup())
             return true;
-        auto* box = dynamic_cast<TPDAUIEngineElementBox*>(e->parent);
+        auto* box = AsBox(e->parent);
         if (box && (box->layout == TPDAUIEngineElementBox::LayoutCardVertical ||
                     box->layout == TPDAUIEngineElementBox::LayoutCardHorizontal)) {
             const int index = box->IndexOfChild(e);

@@ -271,6 +271,9 @@ public:
     unsigned char catchMouseEventsAlways = 0;
     // Reads the library's live data as it paints (set by such kinds).
     unsigned char showsLiveData = 0;
+    // A box (set by the box's constructors): tree walks tell boxes apart
+    // without a cast at every level.
+    unsigned char isBox = 0;
     DString className;
 
     // Set by each GetMinimumHeight or GetMinimumWidth as it returns: whether

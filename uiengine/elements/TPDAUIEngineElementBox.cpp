@@ -78,6 +78,7 @@ TPDAUIEngineElementBox::TBoxScaleScope::~TBoxScaleScope()
 
 TPDAUIEngineElementBox::TPDAUIEngineElementBox()
 {
+    isBox = 1;
     tag = "box";
     pack = AlignStretch;
     align = AlignStretch;
@@ -85,6 +86,7 @@ TPDAUIEngineElementBox::TPDAUIEngineElementBox()
 
 TPDAUIEngineElementBox::TPDAUIEngineElementBox(TForRecord) : TPDAUIEngineElement(ForRecord)
 {
+    isBox = 1;
     tag = "box";
     pack = AlignStretch;
     align = AlignStretch;
