@@ -26,11 +26,13 @@ class TPDAUIEngineElement;
 // shows (ShownValue) also has its place kept as it was once it had painted:
 // with the same value, nothing of its own marked since and nothing painted
 // anew before it touching its place, it is laid from that picture instead of
-// painting.
+// painting. When every element that marked a part is laid so, the part is
+// left as the screen holds it.
 class TPDAUIEngineKeptUnder {
 public:
-    // The largest part kept, in pixels, how many parts at most, and the
-    // pixels of all pictures at most.
+    // The largest part kept, in pixels, and how many parts at most; a picture
+    // of an element is kept only while all pictures together stay within
+    // MostPixelsKept.
     enum { MaxPixels = 64 * 1024, MostParts = 16, MostPixelsKept = 1024 * 1024 };
 
     // The pass in force on dc while it draws on the screen's bitmap, or null
