@@ -134,9 +134,10 @@ public:
     // to it for every state it paints in.
     virtual bool PaintsOpaque(IDC* dc);
     // What a paint would show now of the library's live data, appended to
-    // value: everything the paint reads that its own state does not hold. A
-    // picture kept of the element stands while the value does. False, the
-    // default, when not told: every mark paints it anew.
+    // value: everything the paint reads that its own state does not hold. It
+    // may first bring the element up to date as its paint would. A picture
+    // kept of the element stands while the value does. False, the default,
+    // when not told: every mark paints it anew.
     virtual bool ShownValue(std::string& value);
 
     // ---- non-virtual operations ----
