@@ -88,31 +88,9 @@ bool TPDAUIEngineKeptUnder::Reachable(TPDAUIEngineElement* first)
 
 bool TPDAUIEngineKeptUnder::AllAfter(TPDAUIEngineElement* first) const
 {
-    for (TPDAUIEngineElement* s : sources_) {
-        if (s == first)
-            continue;
-        // Up from s to the first element it shares with first's line.
-        TPDAUIEngineElement* below = nullptr;
-        TPDAUIEngineElement* a = s;
-        while (a && !Contains(chain_, a)) {
-            below = a;
-            a = a->parent;
-        }
-        if (!a || a == s)
-            return false;  // apart, or an ancestor of first: painted before it
-        if (a == first)
-            continue;      // inside first
-        const size_t at = std::find(chain_.begin(), chain_.end(), a) - chain_.begin();
-        TPDAUIEngineElement* mine = chain_[at - 1];
-        if (!PlainContainer(a))
+    for (TPDAUIEngineElement* s : sources_)
+        if (s != first && MayPaintBefore(s, first))
             return false;
-        auto* box = static_cast<TPDAUIEngineElementBox*>(a);
-        const int i = box->children.IndexOf(below), j = box->children.IndexOf(mine);
-        const bool reverse =
-            box->layout == TPDAUIEngineElementBox::LayoutStackInverted || box->drawInInvertOrder;
-        if (i < 0 || j < 0 || (reverse ? i >= j : i <= j))
-            return false;
-    }
     return true;
 }
 
