@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <string>
 
@@ -16,24 +17,17 @@ namespace {
 const double kPi = 3.14159265358979323846;
 const double kCameraWarning = 1000, kCameraListing = 2000, kSignpostRange = 1000;
 
-std::string Format(const char* format, double value)
-{
-    char buf[64];
-    std::snprintf(buf, sizeof buf, format, value);
-    return buf;
-}
-
 // A distance in display form, or in metres when base units are asked for.
 void Distance(TValCampo& v, double metres, bool base)
 {
     if (base || metres < 1000) {
         v.valor = metres;
         v.unidades = UnidadMetros;
-        v.texto = Format("%.0f", metres).c_str();
+        v.texto = TNavFields::Number("%.0f", metres).c_str();
     } else {
         v.valor = std::round(metres / 100) / 10;
         v.unidades = UnidadKm;
-        v.texto = Format("%.1f", v.valor).c_str();
+        v.texto = TNavFields::Number("%.1f", v.valor).c_str();
     }
 }
 
@@ -71,6 +65,25 @@ const TDemoRoute::Camera* NextCamera(const TDemoRoute& route, const TDemoRoute::
     return nullptr;
 }
 } // namespace
+
+std::string TNavFields::Number(const char* format, double value)
+{
+    // Whole numbers are most of what a paint reads; printf's rounding (half to
+    // even, as the rounding mode says) and its "-0" are kept.
+    if (std::strcmp(format, "%.0f") == 0 && std::fabs(value) < 1e15) {
+        const long long whole = (long long)std::nearbyint(value);
+        return whole == 0 && std::signbit(value) ? "-0" : std::to_string(whole);
+    }
+    char buf[64];
+    const int n = std::snprintf(buf, sizeof buf, format, value);
+    if (n < (int)sizeof buf)
+        return n < 0 ? std::string() : std::string(buf, n);
+    // An absurd value is written whole, not cut.
+    std::string text(n + 1, '\0');
+    std::snprintf(&text[0], text.size(), format, value);
+    text.resize(n);
+    return text;
+}
 
 bool TNavFields::Read(const TNavSimulation& sim, const TConfig* config, int field, TValCampo& v, bool a, bool b,
                       const Objects& objects) const
@@ -112,13 +125,13 @@ bool TNavFields::Read(const TNavSimulation& sim, const TConfig* config, int fiel
     case 21:
         v.valor = car.speed;
         v.unidades = UnidadKmh;
-        v.texto = Format("%.0f", car.speed).c_str();
+        v.texto = TNavFields::Number("%.0f", car.speed).c_str();
         v.alarma = !car.stopped && car.speed > stretch.limit + 5;
         return true;
     case 41:
         v.valor = car.altitude;
         v.unidades = UnidadMetros;
-        v.texto = Format("%.0f", car.altitude).c_str();
+        v.texto = TNavFields::Number("%.0f", car.altitude).c_str();
         return true;
     case 46:
         v.texto = stretch.street;
@@ -126,7 +139,7 @@ bool TNavFields::Read(const TNavSimulation& sim, const TConfig* config, int fiel
     case 47:
         v.valor = car.heading;
         v.unidades = UnidadGrados;
-        v.texto = (Format("%.0f", std::fmod(std::round(car.heading), 360.0)) + "\xB0").c_str();
+        v.texto = (TNavFields::Number("%.0f", std::fmod(std::round(car.heading), 360.0)) + "\xB0").c_str();
         return true;
     case 66:
     case 339:
@@ -137,7 +150,7 @@ bool TNavFields::Read(const TNavSimulation& sim, const TConfig* config, int fiel
     case 74:
         v.valor = 100 - std::abs(sim.Battery());
         v.unidades = UnidadPorcentaje;
-        v.texto = Format("%.0f", v.valor).c_str();
+        v.texto = TNavFields::Number("%.0f", v.valor).c_str();
         return true;
     case 86:
         Clock(v, sim.LocalTime(), "%H:%M", UnidadHora);
@@ -151,12 +164,12 @@ bool TNavFields::Read(const TNavSimulation& sim, const TConfig* config, int fiel
     case 98:
         v.valor = sim.Battery();
         v.unidades = UnidadPorcentaje;
-        v.texto = Format("%.0f", std::fabs(v.valor)).c_str();
+        v.texto = TNavFields::Number("%.0f", std::fabs(v.valor)).c_str();
         return true;
     case 99:
         v.valor = stretch.limit;
         v.unidades = UnidadKmh;
-        v.texto = Format("%.0f", stretch.limit).c_str();
+        v.texto = TNavFields::Number("%.0f", stretch.limit).c_str();
         return true;
     case 300:
     case 314:
@@ -187,7 +200,7 @@ bool TNavFields::Read(const TNavSimulation& sim, const TConfig* config, int fiel
     case 309:
         v.valor = car.s;
         v.unidades = UnidadMetros;
-        v.texto = Format("%.0f", car.s).c_str();
+        v.texto = TNavFields::Number("%.0f", car.s).c_str();
         return guiding;
     case 313: {
         v.unidades = UnidadGrados;
@@ -198,7 +211,7 @@ bool TNavFields::Read(const TNavSimulation& sim, const TConfig* config, int fiel
         const TDemoRoute::Point end = leg.points.back();
         const double bearing = std::atan2(end.x - car.position.x, end.y - car.position.y) * 180 / kPi;
         v.valor = Normalise(bearing - car.heading);
-        v.texto = Format("%.0f", v.valor).c_str();
+        v.texto = TNavFields::Number("%.0f", v.valor).c_str();
         return true;
     }
     case 317:
@@ -226,11 +239,11 @@ bool TNavFields::Read(const TNavSimulation& sim, const TConfig* config, int fiel
     case 352:
         v.valor = camera && toCamera <= kCameraWarning ? camera->limit : 0;
         v.unidades = UnidadKmh;
-        v.texto = Format("%.0f", v.valor).c_str();
+        v.texto = TNavFields::Number("%.0f", v.valor).c_str();
         return true;
     case 330:
         v.valor = sim.GpsStatus();
-        v.texto = Format("%.0f", v.valor).c_str();
+        v.texto = TNavFields::Number("%.0f", v.valor).c_str();
         return true;
     case 346: {
         if (!guiding)
@@ -259,7 +272,7 @@ bool TNavFields::Read(const TNavSimulation& sim, const TConfig* config, int fiel
                 sum += s.snr, ++n;
         v.valor = sim.GpsStatus() >= 4 && n ? std::min(100.0, std::max(0.0, std::floor(2 * sum / n))) : 0;
         v.unidades = UnidadPorcentaje;
-        v.texto = Format("%.0f", v.valor).c_str();
+        v.texto = TNavFields::Number("%.0f", v.valor).c_str();
         return true;
     }
     case 364:

@@ -1,5 +1,6 @@
 #pragma once
 #include <map>
+#include <string>
 #include <vector>
 
 #include "enginelib/nav/TValCampo.h"
@@ -28,6 +29,9 @@ public:
     using Objects = TNavFieldObjects;
     bool Read(const TNavSimulation& sim, const TConfig* config, int field, TValCampo& v, bool a, bool b,
               const Objects& objects = Objects()) const;
+
+    // A value's text as printf gives it with a format of one conversion.
+    static std::string Number(const char* format, double value);
 
     // Fixed values for tests and demos, in place of what the simulation gives.
     std::map<int, TValCampo> forced;

@@ -2,13 +2,16 @@
 #include "enginelib/nav/Debug.h"
 #include "enginelib/nav/TLumorGPSEngineInterface.h"
 #include "enginelib/nav/TMapaSatelites.h"
+#include "enginelib/nav/TNavFields.h"
 #include "enginelib/nav/TUnidades.h"
 #include "enginelib/nav/TNavSimulation.h"
 #include "enginelib/nav/TVisor_LumorGPSPocket.h"
 
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <cmath>
+#include <cstdio>
 
 #include "nav_fixture.h"
 
@@ -204,6 +207,27 @@ TEST_F(FieldTest, SkyMapCoordinatesAndUnits)
         TUnidades::Convierte_a_Longitud_Oportuna(l.first, 0, out, true, 1, true);
         EXPECT_STREQ(l.second, out.c_str());
     }
+}
+
+// Field texts are what printf writes, also on the halfway values, "-0", the
+// rounding modes and values too large for the shortcut.
+TEST(FieldText, NumbersAreWhatPrintfWrites)
+{
+    const double values[] = {0.0,  -0.0,  0.4,   0.5,    1.5,   2.5,           -0.4,     -0.5,
+                             -1.5, 999.5, 1000.5, 7.0e14 + 0.5, 1e15 - 1, 1e15,  -1e15, 4.2e300,
+                             NAN,  INFINITY, -INFINITY, 123.456};
+    const int modes[] = {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO};
+    const int saved = std::fegetround();
+    for (const int mode : modes) {
+        std::fesetround(mode);
+        for (const char* format : {"%.0f", "%.1f"})
+            for (const double v : values) {
+                char expected[512];
+                std::snprintf(expected, sizeof expected, format, v);
+                EXPECT_EQ(expected, TNavFields::Number(format, v)) << format << " " << v << " mode " << mode;
+            }
+    }
+    std::fesetround(saved);
 }
 
 } // namespace

@@ -134,4 +134,31 @@ TEST(Routing, AChosenDestinationChangesTheDrive)
     EXPECT_EQ(routes, f.guidedRoutes.size());
 }
 
+// The car is where the drive in force puts it, however often its place was
+// asked at the same time before the drive changed.
+TEST(Routing, TheCarIsOnTheDriveInForceAtTheSameTime)
+{
+    TNavSimulation sim;
+    sim.SetTime(40);
+    const TDemoRoute::State demo = TDemoRoute::Get().At(40);
+    auto same = [](const TDemoRoute::State& a, const TDemoRoute::State& b) {
+        return a.leg == b.leg && a.stretch == b.stretch && a.s == b.s && a.position.x == b.position.x &&
+               a.position.y == b.position.y && a.heading == b.heading && a.speed == b.speed;
+    };
+    EXPECT_TRUE(same(demo, sim.Car()));
+    for (const Point to : {Point{200, 600}, Point{0, 650}}) {
+        TDemoRouting::Path path;
+        ASSERT_TRUE(TDemoRouting::Get().Route({0, 0}, to, path));
+        std::shared_ptr<const TDemoRoute> drive = TDemoRouting::Drive(path, "There");
+        const TDemoRoute::State start = drive->At(TDemoRoute::kStart);
+        sim.Guide(std::move(drive));
+        EXPECT_TRUE(same(start, sim.Car())) << to.x << "," << to.y;
+        sim.Advance(5);
+        EXPECT_FALSE(same(start, sim.Car())) << to.x << "," << to.y;
+        sim.SetTime(40);
+    }
+    sim.EndGuidance();
+    EXPECT_TRUE(same(demo, sim.Car()));
+}
+
 } // namespace
