@@ -8,7 +8,7 @@ namespace {
 
 TPDAUIEngineElement* FindIn(TPDAUIEngineElement* element, const char* id)
 {
-    auto* box = dynamic_cast<TPDAUIEngineElementBox*>(element);
+    auto* box = AsBox(element);
     return box ? box->FindElement(id, false) : nullptr;
 }
 

@@ -329,7 +329,7 @@ TPDAUIEngineElement* TPDAUIEngineElementBox::FindElement(const char* wanted, boo
         return this;
     for (int i = 0; i < children.Count(); ++i) {
         TPDAUIEngineElement* c = children[i];
-        if (TPDAUIEngineElementBox* box = dynamic_cast<TPDAUIEngineElementBox*>(c)) {
+        if (TPDAUIEngineElementBox* box = AsBox(c)) {
             if (TPDAUIEngineElement* found = box->FindElement(wanted, false))
                 return found;
         } else if (c->id == name) {
