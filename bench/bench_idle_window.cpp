@@ -1,7 +1,8 @@
 // The program left alone in a window: processor time per second of `orbeta`
 // showing its main page with nothing moving (the demo drive paused:
 // ORBETA_DEMO_PAUSED=1) and no input, over 30 s after its start-up, beside a
-// plain SDL2 window doing nothing in the same run.
+// plain SDL2 window doing nothing in the same run, and beside the cost of
+// waking every 50 ms at all.
 //
 // Needs an X display; run it under Xvfb:
 //     xvfb-run -a -s "-screen 0 1024x768x24" build/release/bench/bench_idle_window
@@ -11,6 +12,7 @@
 #if __has_include(<SDL.h>)
 #include <SDL.h>
 #include <dirent.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -112,6 +114,22 @@ void BM_PlainSdlWindowIdle(benchmark::State& state)
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 BENCHMARK(BM_PlainSdlWindowIdle)->Arg(1000)->Arg(50)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+
+// A thread that only sleeps in poll() for state.range(0) ms at a time: what
+// waking at that pace costs by itself, before any window or program work.
+void BM_BareWake(benchmark::State& state)
+{
+    const int wakeMs = (int)state.range(0);
+    for (auto _ : state) {
+        const double cpu0 = ProcessCpuSeconds();
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(kSeconds);
+        while (std::chrono::steady_clock::now() < end)
+            poll(nullptr, 0, wakeMs);
+        const double cpu = ProcessCpuSeconds() - cpu0;
+        state.counters["cpu_ms_per_s"] = 1000.0 * cpu / kSeconds;
+    }
+}
+BENCHMARK(BM_BareWake)->Arg(50)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 
 // The program in a window of its own, with a settings folder of its own: its
 // start-up is left out, then its processor time over the measured seconds.

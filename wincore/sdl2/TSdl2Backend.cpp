@@ -75,8 +75,18 @@ void TSdl2Backend::Pump()
         Handle(pending_);
     }
     SDL_Event event;
-    while (SDL_PollEvent(&event))
-        Handle(event);
+    if (x11_.Attached()) {
+        const uint32_t now = Now();
+        if (x11_.NeedsPump(now)) {
+            SDL_PumpEvents();
+            x11_.Pumped(now);
+        }
+        while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1)
+            Handle(event);
+    } else {
+        while (SDL_PollEvent(&event))
+            Handle(event);
+    }
     FlushMove();
 }
 
@@ -84,6 +94,13 @@ void TSdl2Backend::Wait(int timeoutMs)
 {
     if (havePending_)
         return;
+    if (x11_.Attached()) {
+        if (!SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT))
+            x11_.Wait(timeoutMs < 0 || timeoutMs > (int)sdl2::X11Wait::PumpAtLeastEveryMs
+                          ? (int)sdl2::X11Wait::PumpAtLeastEveryMs
+                          : timeoutMs);
+        return;
+    }
     SDL_Event event;
     const int got = timeoutMs < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, timeoutMs);
     if (got) {
@@ -95,6 +112,7 @@ void TSdl2Backend::Wait(int timeoutMs)
 
 void TSdl2Backend::Wake()
 {
+    x11_.Wake();
     // One wake event in the queue is enough however often other threads post.
     if (wakeEvent_ == (Uint32)-1 || wakeQueued_.exchange(true))
         return;
@@ -217,11 +235,13 @@ bool TSdl2Backend::CreateWindow(const std::string& title, const RECT& rect)
     translator_.SetOutputSize(width, height);
     translator_.SetFrameSize(0, 0);
     SDL_StartTextInput();
+    x11_.Attach(window_);
     return true;
 }
 
 void TSdl2Backend::DestroyWindow()
 {
+    x11_.Detach();
     presenter_.Detach();
     if (window_)
         SDL_DestroyWindow(window_);

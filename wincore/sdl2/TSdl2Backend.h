@@ -10,6 +10,7 @@
 #include "wincore/sdl2/SdlAudio.h"
 #include "wincore/sdl2/SdlEventTranslator.h"
 #include "wincore/sdl2/SdlPresenter.h"
+#include "wincore/sdl2/SdlX11Wait.h"
 
 // The backend a user runs: one borderless SDL window standing for the
 // device's display, SDL's events as the device's window messages, frames
@@ -87,6 +88,7 @@ private:
     sdl2::Presenter presenter_;
     sdl2::EventTranslator translator_;
     sdl2::Audio audio_;
+    sdl2::X11Wait x11_;
     bool audioTried_ = false;
     bool audioInitialised_ = false;
     int angle_ = 0;
