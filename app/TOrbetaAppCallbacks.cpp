@@ -8,6 +8,11 @@
 
 #include "app/TOrbetaAppCommands.h"
 #include "app/TUserControlFactory.h"
+#include "pages/datafields/TPageSatellites.h"
+#include "pages/datafields/TPageShowInMap.h"
+#include "pages/destinations/TPageMenuChooseWithMap.h"
+#include "pages/dialogs/TPageBlocker.h"
+#include "pages/menus/TPageArbolDeDatos.h"
 #include "pages/properties/TPageProperties.h"
 #include "pages/start/TPageMain.h"
 #include "enginelib/nav/TConfig.h"
@@ -71,7 +76,10 @@ void FuncInvalidateCallBack(void* app, bool all)
     TPDAUIEngine* ui = Ui(app);
     if (!ui)
         return;
-    if (dynamic_cast<TPageMain*>(ui->GetTopPage()))
+    TPDAUIEngineElementPage* top = ui->GetTopPage();
+    if (dynamic_cast<TPageMain*>(top) || dynamic_cast<TPageSatellites*>(top) || dynamic_cast<TPageBlocker*>(top) ||
+        dynamic_cast<TPageMenuChooseWithMap*>(top) || dynamic_cast<TPageShowInMap*>(top) ||
+        dynamic_cast<TPageArbolDeDatos*>(top))
         ui->Invalidate(all ? 1 : 0);
 }
 

@@ -3,6 +3,11 @@
 #include <algorithm>
 
 #include "app/TOrbetaAppCallbacks.h"
+#include "pages/datafields/TPageSatellites.h"
+#include "pages/datafields/TPageShowInMap.h"
+#include "pages/destinations/TPageMenuChooseWithMap.h"
+#include "pages/dialogs/TPageBlocker.h"
+#include "pages/menus/TPageArbolDeDatos.h"
 #include "pages/start/TPageMain.h"
 #include "pages/start/TPageSplash.h"
 #include "app_fixture.h"
@@ -247,6 +252,33 @@ TEST_F(StartedTest, DataAndGraphRequestsArePostedAndRepaintsOnlyForLivePages)
     const int withMain = app.ui->invalidations;
     app.engine.InvokeInvalidate(true);
     EXPECT_GT(app.ui->invalidations, withMain);
+
+    // The other pages that show the library's live data repaint on top, and a
+    // page that does not, does not.
+    struct Case {
+        const char* name;
+        TPDAUIEngineElementPage* page;
+        bool repaints;
+    };
+    const Case cases[] = {
+        {"satellites", new TPageSatellites(&app), true},
+        {"blocker", new TPageBlocker(&app, TPageBlocker::ModeLockScreen, "", "", "", ""), true},
+        {"choose with map", new TPageMenuChooseWithMap(&app, DString("Choose"), 0), true},
+        {"show in map", new TPageShowInMap(&app, nullptr), true},
+        {"data tree", new TPageArbolDeDatos(&app, nullptr, TPageArbolDeDatos::ViewBrowse, nullptr, false, DString(), true),
+         true},
+        {"plain page", new TPDAUIEngineElementPage(app.ui), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        app.ui->OpenPage(c.page);
+        ASSERT_EQ(c.page, app.ui->GetTopPage());
+        const int opened = app.ui->invalidations;
+        app.engine.InvokeInvalidate(false);
+        EXPECT_EQ(c.repaints, app.ui->invalidations > opened);
+        app.ui->ClosePage(c.page, true);
+        app.ui->CloseFinishedPages();
+    }
 
     app.engine.InvokeQuit();
     EXPECT_EQ(1, app.ui->quit);
