@@ -112,7 +112,7 @@ void FuncClosePageCallBack(void* app, int index)
         return;
     if (index == -1)
         PostNamed(App(app), "lumorEngine_closePagesUntilFirst");
-    else if (index >= 0 && index < ui->GetPageCount())  // the page of that index is open
+    else if (index >= 0 && index + 1 < ui->GetPageCount())  // the library counts from the page above the first
         PostNamed(App(app), "lumorEngine_closeLastPage");
 }
 

@@ -223,12 +223,17 @@ protected:
 TEST_F(StartedTest, ClosePageRequestPostsOnlyWhenThatPageIsOpen)
 {
     ASSERT_TRUE(started);
+    // The library's index 0 is the page above the first of the stack.
     OpenPages(2);
     Posted();
-    app.engine.InvokeClosePage(2);
+    app.engine.InvokeClosePage(1);
     EXPECT_TRUE(Posted().empty());
+    app.engine.InvokeClosePage(0);
+    EXPECT_EQ(std::vector<std::string>{"lumorEngine_closeLastPage"}, Posted());
     OpenPages(3);
     app.engine.InvokeClosePage(2);
+    EXPECT_TRUE(Posted().empty());
+    app.engine.InvokeClosePage(1);
     EXPECT_EQ(std::vector<std::string>{"lumorEngine_closeLastPage"}, Posted());
     app.engine.InvokeClosePage(-1);
     EXPECT_EQ(std::vector<std::string>{"lumorEngine_closePagesUntilFirst"}, Posted());
