@@ -172,6 +172,10 @@ TPDAUIEngineElement* TOrbetaApp::FillCommandButtons(TPDAUIEngineElement* contain
                 }
             }
             item->image = image;
+        } else {
+            // Not even the one a template carries.
+            item->imageName.Empty();
+            item->image = nullptr;
         }
 
         if (number == kRecentFilesCommand)

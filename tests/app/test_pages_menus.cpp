@@ -212,16 +212,24 @@ TEST_F(MenuItemsTest, ATemplateIsClonedForEachItem)
     templ->id = "mniTemplate";
     templ->visible = 0;
     templ->font.size = 30;
+    templ->imageName = "commonHome";
+    templ->image = engine.resources.GetImage("commonHome");
+    ASSERT_NE(nullptr, templ->image);
     page->AddChild(templ, nullptr, nullptr);
     tree.Anyade_Comanda(101, false, "A");
     tree.Anyade_Comanda(102, false, "B");
+    tree.Anyade_Comanda(101, false, "AAA");
     app.FillCommandButtons(menu, templ, &tree, 0, "menuItemClicked", 0, 0, 0, false);
-    ASSERT_EQ(2, menu->children.Count());
-    for (int i = 0; i < 2; ++i) {
+    ASSERT_EQ(3, menu->children.Count());
+    for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(30, Item(i)->font.size);
         EXPECT_TRUE(Item(i)->visible);
         EXPECT_NE(templ, Item(i));
     }
+    // An "AAA" item shows no image, not even the template's.
+    EXPECT_STREQ("commonCommand101", Item(0)->imageName.c_str());
+    EXPECT_STREQ("", Item(2)->imageName.c_str());
+    EXPECT_EQ(nullptr, Item(2)->image);
 }
 
 TEST_F(MenuItemsTest, RecentFilesBecomeNumberedItems)
