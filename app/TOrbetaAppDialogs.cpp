@@ -15,7 +15,6 @@
 #include "pages/destinations/TPageMenuMyDestinations.h"
 #include "pages/destinations/TPageMenuPOIS.h"
 #include "pages/destinations/TPageMenuPOISByName.h"
-#include "pages/dialogs/TDialogPages.h"
 #include "pages/dialogs/TPageInputBox.h"
 #include "pages/dialogs/TPageInputComboBox.h"
 #include "pages/dialogs/TPageInputOptionsBox.h"
@@ -359,8 +358,7 @@ int TOrbetaApp::InputComboBox(int value, TPDAUIEngineElement* comboBox)
             DeliverRefused(*this, TPDAUIEngineCommand(comboBox, comboBox->onCommand.c_str()));
         return 0;
     }
-    const DString title = TDialogPages::LabelFor(combo);
-    TPageInputComboBox* page = new TPageInputComboBox(this, title.c_str(), combo);
+    TPageInputComboBox* page = new TPageInputComboBox(this, "", combo);
     page->replyCommand = TPDAUIEngineCommand(combo, combo->onCommand.c_str());
     uiEngine->OpenPage(page);
     return 0;

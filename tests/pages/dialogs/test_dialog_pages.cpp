@@ -104,6 +104,11 @@ public:
             combo->listBox->items.Add(TPDAUIEngineElementListBox::ListBoxItem(item, nullptr, nullptr));
         combo->onCommand = "vehicleChanged";
         combo->SetSelectedIndex(1);
+        // A label naming the combo: the choice page's title stays the skin's own.
+        auto* named = new TPDAUIEngineElementLabel();
+        named->label = "Vehicle:";
+        named->forTarget = "cbbDirection";
+        AddChild(named, nullptr, nullptr);
     }
     void OnCommand(TPDAUIEngineCommand& c) override
     {
@@ -129,6 +134,7 @@ TEST_F(DialogPagesTest, ListChoiceWritesTheRowIntoTheComboAndRaisesItsCommand)
     EXPECT_EQ(5, page->lstItems->items.Count());
     EXPECT_EQ(1, page->lstItems->selectedIndex);
     EXPECT_TRUE(page->btnOk->enabled);
+    EXPECT_STREQ(app.ui->TranslateText("{E1}").c_str(), page->lblTitle->label.c_str());
     page->lstItems->selectedIndex = 3;
     Send(page, "itemSelected");
     EXPECT_EQ(form, app.ui->GetTopPage());
