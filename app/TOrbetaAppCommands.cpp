@@ -373,7 +373,11 @@ struct TOrbetaAppExecutor {
         const int count = ui.GetPageCount();
         TPDAUIEngineElementPage* top = ui.GetTopPage();
         if (count == 1 && dynamic_cast<TPageMain*>(top)) {
-            ui.OpenPage(new TPageMenu(&app, id == 12 ? -1 : id));
+            OpenPage(new TPageMenu(&app, id == 12 ? -1 : id));
+        } else if (count > 1 && dynamic_cast<TPageShowInMap*>(top)) {
+            // The menu key confirms the place shown.
+            TPDAUIEngineCommand ok(top, "ok");
+            top->OnCommand(ok);
         } else if (top) {
             unsigned char handled = 1;
             top->OnContextMenu(0, 0, &handled);
@@ -833,7 +837,7 @@ bool TOrbetaAppExecutor::Execute(int id, TPDAUIEngineCommand* reply, int number,
                 place.Reset();
                 place.coordinates = here.coordinates;
             }
-            ui.OpenPage(new TPageMenuMyDestinationsManagerNew(&app, &place, 1));
+            OpenPage(new TPageMenuMyDestinationsManagerNew(&app, &place, 1));
         }
         return MenuRoute(id);
     }
@@ -846,7 +850,7 @@ bool TOrbetaAppExecutor::Execute(int id, TPDAUIEngineCommand* reply, int number,
         TPageVolume* volume = dynamic_cast<TPageVolume*>(ui.GetTopPage());
         if (!volume || volume->closing) {
             volume = new TPageVolume(&app, true);
-            ui.OpenPage(volume);
+            OpenPage(volume);
         }
         if (id == 2434)
             volume->VolumeUp();
@@ -874,7 +878,7 @@ bool TOrbetaAppExecutor::Execute(int id, TPDAUIEngineCommand* reply, int number,
             visor->Operacion2486(4, 0);
         return false;
     case 2508:
-        if (!lib.Carga_Mapa_Vectorial_Routing(2, text))
+        if (!lib.HoldsRoutingMap() && !lib.Carga_Mapa_Vectorial_Routing(2, text))
             return NoMap(TPageMessageBox::TypeInformation);
         OpenPage(new TPageMenuPOIS(&app, Tr("{E223}") << " / " << Tr("{Y9}"), TPageMenuPOIS::PurposeGoTo,
                                    DString(arg.c_str()), DString()));

@@ -400,6 +400,8 @@ public:
     // Loads the routing map a command needs (mode 0 to 4, a map file for 2 and 4);
     // false when no such map can be loaded.
     bool Carga_Mapa_Vectorial_Routing(int mode, const char* file);
+    // A routing map is loaded already (the demo's, unless noRoutableMap).
+    bool HoldsRoutingMap() const { return !noRoutableMap; }
     bool noRoutableMap = false;  // every mode fails (tests, demos)
     void ClearRasterCache();
     void SetStaticNavigation(bool on);

@@ -16,9 +16,11 @@
 #include "pages/map/TPageVolume.h"
 #include "pages/datafields/TPagePolivalentData.h"
 #include "pages/datafields/TPageRouteSimulator.h"
+#include "pages/datafields/TPageShowInMap.h"
 #include "pages/destinations/TPageMenuAddress.h"
 #include "pages/destinations/TPageMenuItinerary.h"
 #include "pages/destinations/TPageMenuMyDestinations.h"
+#include "pages/destinations/TPageMenuPOIS.h"
 #include "pages/destinations/TPageMenuPOISByName.h"
 #include "pages/menus/TPageArbolDeDatos.h"
 #include "pages/menus/TPageMenu.h"
@@ -395,8 +397,16 @@ TEST(ExecTable, EachRowOpensAsksOrRunsWhatItShould)
          }},
         {"place names", 2528, "Noms de lieux NMX.vmap", nullptr, false, -1, nullptr, nullptr, nullptr, nullptr,
          [](ExecApp& a) { DropTop<TPageMenuPOISPlaceNames>(a); }},
-        {"POIs of an unknown map file", 2508, "x.vmap", nullptr, false, TPageMessageBox::TypeInformation,
-         "movingmap.105", nullptr, nullptr},
+        {"POIs of a map file without a routing map", 2508, "x.vmap", nullptr, false,
+         TPageMessageBox::TypeInformation, "movingmap.105", nullptr, nullptr,
+         [](ExecApp& a) { a.engine.noRoutableMap = true; }},
+        {"POIs of a map file with a routing map held", 2508, "x.vmap", nullptr, false, -1, nullptr, nullptr, nullptr,
+         nullptr,
+         [](ExecApp& a) {
+             // The reference place is asked first, over the page.
+             DropTop<TPageChooseLocation>(a);
+             DropTop<TPageMenuPOIS>(a);
+         }},
         {"storage removed", 2611, nullptr, "32772", false, -1, nullptr, nullptr, "SD_Changed 1"},
         {"storage inserted", 2611, nullptr, "32768", false, -1, nullptr, nullptr, "SD_Changed 0"},
         {"volume", 2434, nullptr, nullptr, true, -1, nullptr, nullptr, nullptr, nullptr,
@@ -476,6 +486,47 @@ TEST(ExecTable, MenuRouteAboveTheMainPageAsksTheTopPageForItsContextMenu)
     EXPECT_EQ(1, top.contextMenus);
     DropTop<TPageMenuMyDestinationsManagerNew>(app);
     app.Forget();
+}
+
+TEST(ExecTable, MenuRouteConfirmsAShowInMapPageOnTop)
+{
+    ExecApp app;
+    RecMain main(&app);
+    app.ui->OpenPage(&main);
+    auto* shown = new TPageShowInMap(&app, nullptr);
+    app.ui->OpenPage(shown);
+    ASSERT_EQ(shown, app.ui->GetTopPage());
+    EXPECT_TRUE(app.ExecuteCommand(12, nullptr, -1, nullptr, nullptr, 0, nullptr, nullptr));
+    EXPECT_TRUE(shown->closing);
+    EXPECT_EQ(1, shown->result);
+    EXPECT_EQ(0, main.contextMenus);
+    app.ui->CloseFinishedPages();
+    EXPECT_EQ(&main, app.ui->GetTopPage());
+    app.ui->pages.RemoveAllEqual(&main);
+}
+
+// The pages the menu key and the volume keys open carry the caller's reply.
+TEST(ExecTable, PagesOpenedForAnIdCarryTheReply)
+{
+    struct Case {
+        int id;
+        int pages;  // open before: 1 the main page alone
+    };
+    for (const Case c : {Case{12, 1}, Case{2434, 1}}) {
+        SCOPED_TRACE(c.id);
+        ExecApp app;
+        RecMain main(&app);
+        app.ui->OpenPage(&main);
+        TPDAUIEngineCommand reply(&main, "askedEnd");
+        app.ExecuteCommand(c.id, &reply, -1, nullptr, nullptr, 0, nullptr, nullptr);
+        TPDAUIEngineElementPage* opened = app.ui->GetTopPage();
+        ASSERT_NE(&main, opened);
+        EXPECT_STREQ("askedEnd", opened->replyCommand.name.c_str());
+        EXPECT_EQ(&main, opened->replyCommand.target);
+        app.ui->pages.RemoveAllEqual(opened);
+        delete opened;
+        app.ui->pages.RemoveAllEqual(&main);
+    }
 }
 
 TEST(ExecTable, SecondQuitQuestionOpensNothing)
