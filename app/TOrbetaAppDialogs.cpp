@@ -487,10 +487,10 @@ bool TOrbetaApp::ChoosePlace(int source, const DString& title, const TPDAUIEngin
         take(new TPageMenuChooseWithMap(this, title, TPageMenuChooseWithMap::PurposeReturnPlace));
         break;
     case 3:
-        take(new TPageMenuPOIS(this, title, TPageMenuPOIS::PurposeReturnPlace, DString(), DString()));
+        take(new TPageMenuPOIS(this, title, TPageMenuPOIS::PurposeReturnPlace, DString("/routingmap"), DString()));
         break;
     case 9:
-        take(new TPageMenuPOISByName(this, title, TPageMenuPOISByName::PurposeReturnPlace, DString()));
+        take(new TPageMenuPOISByName(this, title, TPageMenuPOISByName::PurposeReturnPlace, DString("/routingmap")));
         break;
     case 4:
         take(new TPageMenuHistoric(this, 1));

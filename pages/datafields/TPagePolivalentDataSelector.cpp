@@ -396,7 +396,7 @@ void TPagePolivalentDataSelector::OnCommand(TPDAUIEngineCommand& command)
     } else if (n == "removePage") {
         if (app && engine) {
             TPageMessageBox* box = new TPageMessageBox(app, 0);
-            box->type = TPageMessageBox::TypeYesNoCancel;
+            box->type = TPageMessageBox::TypeYesNo;
             box->message = engine->TranslateText("{H247}");
             box->replyCommand.name = "removePageEnd";
             engine->OpenPage(box);

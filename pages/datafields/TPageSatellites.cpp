@@ -82,6 +82,14 @@ void TPageSatellites::Detach()
     TPDAUIEngineElementPage::Detach();
 }
 
+int TPageSatellites::AltSignalValue(double signal)
+{
+    // Above 99, not only from 100 on, the bar is full.
+    if (std::isfinite(signal) && signal > 99)
+        return 50;
+    return std::isfinite(signal) && std::fabs(signal) < 1e9 ? (int)signal / 2 : 0;
+}
+
 const char* TPageSatellites::StatusText(int status)
 {
     switch (status) {
@@ -203,7 +211,7 @@ void TPageSatellites::Refresh()
             const TMapaSatelites::Satelite& s = sky.satelites[i];
             const int signal = std::isfinite(s.senal) && std::fabs(s.senal) < 1e9 ? (int)s.senal : 0;
             if (c && c->altSignalMode) {
-                value = signal <= 99 ? signal / 2 : 50;
+                value = AltSignalValue(s.senal);
                 text << value;
             } else {
                 value = signal;

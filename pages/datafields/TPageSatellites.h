@@ -31,6 +31,8 @@ public:
     void Refresh();
     // The status text's translation id for a receiver status (0 to 6).
     static const char* StatusText(int status);
+    // A bar's value in the alternative signal mode: half the signal, full above 99.
+    static int AltSignalValue(double signal);
     // The precision text for status 5: "\xB1 " + trunc(3 x precision) + "m"; else empty.
     static DString PrecisionText(int status, double precision);
 

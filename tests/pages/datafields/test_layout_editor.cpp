@@ -278,6 +278,7 @@ TEST_F(EditorTest, PagesOneAndZeroCannotBeRemovedOthersCan)
     EXPECT_TRUE(e->btnRemovePage->enabled);
     Send(e, "removePage");
     ASSERT_NE(nullptr, app.TopBox());
+    EXPECT_EQ(TPageMessageBox::TypeYesNo, app.TopBox()->type);
     Send(app.TopBox(), "yes");
     app.ui->Advance(50);
     EXPECT_EQ(2, e->cbbPanels->GetSelectedIndex());

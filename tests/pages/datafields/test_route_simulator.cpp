@@ -8,6 +8,8 @@
 #include "enginelib/nav/TGeoCode.h"
 #include "pages/datafields/TPageRouteSimulator.h"
 #include "pages/destinations/TPageMenuAddress.h"
+#include "pages/destinations/TPageMenuPOIS.h"
+#include "pages/destinations/TPageMenuPOISByName.h"
 #include "support/GoldenImage.h"
 #include "uiengine/controls/TPDAUIEngineElementButton.h"
 #include "uiengine/controls/TPDAUIEngineElementComboBox.h"
@@ -133,6 +135,27 @@ TEST_F(SimulatorTest, PickersAnswersSetTheSide)
     app.ui->ClosePage(address, true);
     EXPECT_EQ(page, Top<Simulator>());
     EXPECT_EQ(0, page->from.kind);
+    // The two POI pickers search the routing map's points of interest.
+    // (It asks its reference place first, over itself.)
+    auto opened = [&](auto* none) {
+        decltype(none) found = nullptr;
+        for (int i = 0; i < app.ui->GetPageCount(); ++i)
+            if (auto* p = dynamic_cast<decltype(none)>(app.ui->GetPage(i)))
+                found = p;
+        return found;
+    };
+    Pick(page, true, 3);
+    auto* near = opened((TPageMenuPOIS*)nullptr);
+    ASSERT_NE(nullptr, near);
+    EXPECT_STREQ("/routingmap", near->sourceName.c_str());
+    while (app.ui->GetTopPage() != page)
+        app.ui->ClosePage(app.ui->GetTopPage(), true);
+    Pick(page, true, 9);
+    auto* byName = opened((TPageMenuPOISByName*)nullptr);
+    ASSERT_NE(nullptr, byName);
+    EXPECT_STREQ("/routingmap", byName->sourceName.c_str());
+    while (app.ui->GetTopPage() != page)
+        app.ui->ClosePage(app.ui->GetTopPage(), true);
     TGeoCode picked = Place("Picked", 0.5, 0.5);
     picked.kind = TGeoCode::KindPicked;
     TPDAUIEngineCommand reply(nullptr, "pageMenuChooseWithMapFromEnd", (intptr_t)&picked);

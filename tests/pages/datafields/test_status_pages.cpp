@@ -45,6 +45,13 @@ TEST(SatellitesPage, StatusTextsAndPrecision)
     EXPECT_STREQ("\xB1 0m", TPageSatellites::PrecisionText(5, 0).c_str());
     EXPECT_STREQ("", TPageSatellites::PrecisionText(4, 1.9).c_str());
     EXPECT_STREQ("\xB1 0m", TPageSatellites::PrecisionText(5, 1e300).c_str());
+    // The alternative signal mode: half the signal truncated, 50 above 99.
+    const struct {
+        double signal;
+        int value;
+    } alt[] = {{0, 0}, {47.9, 23}, {99, 49}, {99.5, 50}, {100, 50}, {1e12, 50}, {-3, -1}, {NAN, 0}};
+    for (const auto& a : alt)
+        EXPECT_EQ(a.value, TPageSatellites::AltSignalValue(a.signal)) << a.signal;
 }
 
 TEST_F(StatusPagesTest, TheReceiverAtNamedMomentsOfTheDrive)
