@@ -330,7 +330,11 @@ void TUserControlCompass::TKeptTurn::Draw(IDC* dc, const TDibIG* image, const TR
 
 void TUserControlCompass::PaintRose(IDC* dc, const TRectIG& content)
 {
-    const TRectIG ring = Fitted(imgBackground3, content.right - content.left, content.bottom - content.top, content);
+    // As large as the content allows, in the ring's own proportions.
+    const double iw = imgBackground3->Width(), ih = ImageHeight(imgBackground3);
+    const double grow = iw > 0 && ih > 0 ? std::min((content.right - content.left) / iw, (content.bottom - content.top) / ih)
+                                         : 0.0;
+    const TRectIG ring = Fitted(imgBackground3, iw * grow, ih * grow, content);
     if (ring.right <= ring.left || ring.bottom <= ring.top)
         return;
     const TColorIG key = engine ? engine->skinSettings.transparentColor : TColoresIG::F_Magenta;
