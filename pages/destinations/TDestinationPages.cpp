@@ -169,16 +169,18 @@ int TDestinationPages::ReadNumber(const DString& text)
 {
     if (text.IsEmpty())
         return -1;
+    // A decimal integer, its sign included: "-5" is minus five, not five.
+    const bool negative = text[0] == '-';
     long long value = 0;
-    for (int i = 0; i < text.Length(); ++i) {
+    for (int i = negative ? 1 : 0; i < text.Length(); ++i) {
         const char c = text[i];
         if (c < '0' || c > '9')
             break;
         value = value * 10 + (c - '0');
         if (value > INT_MAX)
-            return INT_MAX;
+            return negative ? -INT_MAX : INT_MAX;
     }
-    return (int)value;
+    return (int)(negative ? -value : value);
 }
 
 void TDestinationPages::SystemBox(TOrbetaAppServices* app, const DString& text)

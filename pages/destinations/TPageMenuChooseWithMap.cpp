@@ -176,7 +176,7 @@ void TPageMenuChooseWithMap::OnCommand(TPDAUIEngineCommand& command)
     if (n == "load") {
     } else if (n == "zoomIn" || n == "zoomOut") {
         if (app)
-            app->ExecuteCommand(n == "zoomIn" ? kZoomIn : kZoomOut, nullptr, command.value1, nullptr, nullptr, -1,
+            app->ExecuteCommand(n == "zoomIn" ? kZoomIn : kZoomOut, nullptr, command.elapsed, nullptr, nullptr, -1,
                                 nullptr, nullptr);
         Invalidate();
     } else if (n == "coordSelected") {

@@ -390,7 +390,6 @@ void TPageMenuPOISPlaceNames::OnCommand(TPDAUIEngineCommand& command)
         DisableMovingKeys();
         if (txtName)
             SetFocus(txtName, true);
-        Search();
         return;
     }
     TPageMenuPOISNameSearch::OnCommand(command);

@@ -11,7 +11,8 @@
 TPageInputComboBox::TPageInputComboBox(TOrbetaAppServices* a, const char* t, TPDAUIEngineElementComboBox* c)
     : TPDAUIEngineElementPage(a ? a->UIEngine() : nullptr), app(a), title(t), combo(c), comboRef_(c)
 {
-    multiChoice = c && c->listBox && c->listBox->showCheckBox;
+    // The properties editor marks its multi-choice combos by class.
+    multiChoice = c && ((c->listBox && c->listBox->showCheckBox) || c->className == "kind107");
 }
 
 Vector<int> TPageInputComboBox::CheckedNumbers(const CDString& value, int count)

@@ -146,7 +146,7 @@ TEST_F(PlacesTest, CourseAndDistanceChecksWhatIsTyped)
         const char* bearing, *distance;
         bool ok;
     } typed[] = {{"", "100", false}, {"360", "100", false}, {"0", "1", true}, {"90", "0", false},
-                 {"99999999999999", "5", false}};
+                 {"99999999999999", "5", false}, {"-5", "100", false}, {"90", "-100", false}};
     for (const auto& t : typed) {
         SetText(page->txtBearing, t.bearing);
         SetText(page->txtDistance, t.distance);
@@ -217,6 +217,21 @@ TEST_F(PlacesTest, ChooseOnTheMapCursorAndTap)
     Cmd(page, "cancel");
     EXPECT_FALSE(IsOpen(page));
     EXPECT_EQ(0, app.engine.visor->pointerMode);
+}
+
+// The zoom buttons pass how long they were held, as on the map page.
+TEST_F(PlacesTest, ChooseOnTheMapZoomsByTheHeldTime)
+{
+    auto* page = Open(new TPageMenuChooseWithMap(&app, DString("Pick"), 0));
+    for (const char* name : {"zoomIn", "zoomOut"}) {
+        app.executed.clear();
+        TPDAUIEngineCommand zoom(page, name, 17, 4);  // a press at 17, 4
+        zoom.elapsed = 350;
+        page->OnCommand(zoom);
+        ASSERT_EQ(1u, app.executed.size()) << name;
+        EXPECT_EQ(std::string(name) == "zoomIn" ? 101 : 102, app.executed[0].id);
+        EXPECT_EQ(350, app.executed[0].number) << name;
+    }
 }
 
 TEST_F(PlacesTest, ChooseOnTheMapForABearing)

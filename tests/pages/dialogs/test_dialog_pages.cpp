@@ -217,7 +217,8 @@ TEST_F(DialogPagesTest, ListChoiceOfASelfDrawingComboDrawsEachRowThroughItsObjec
 TEST_F(DialogPagesTest, MultiChoiceReadsAndWritesTheCheckedNumbers)
 {
     ComboForm* form = Open(new ComboForm(app.ui));
-    form->combo->listBox->showCheckBox = true;
+    // Marked as the properties editor marks its multi-choice fields.
+    form->combo->className = "kind107";
     form->combo->value2 = "2, 5,9,x,0,-1";
     app.InputComboBox(0, form->combo);
     app.ui->Advance(100);
@@ -240,6 +241,14 @@ TEST_F(DialogPagesTest, MultiChoiceReadsAndWritesTheCheckedNumbers)
     EXPECT_STREQ("1,3", form->combo->value2.c_str());
     ASSERT_EQ(1u, form->got.size());
     EXPECT_EQ(1, form->got[0].result);
+
+    // A combo whose own list shows check boxes is one too; a plain one is not.
+    for (const bool boxes : {true, false}) {
+        form->combo->className = "";
+        form->combo->listBox->showCheckBox = boxes;
+        TPageInputComboBox other(&app, "", form->combo);
+        EXPECT_EQ(boxes, other.multiChoice);
+    }
 }
 
 // ---- progress ----
