@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <string>
 #include <thread>
 
 #include <SDL.h>
@@ -22,6 +23,25 @@ namespace {
 
 class X11WaitTest : public ::testing::Test {
 protected:
+    // SDL's video starts once for all the cases: starting it again and again
+    // on a loaded machine is not what is tested here.
+    static void SetUpTestSuite()
+    {
+        const char* name = std::getenv("DISPLAY");
+        if (!name || !*name)
+            return;
+        setenv("SDL_VIDEODRIVER", "x11", 1);
+        videoStarted = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+        if (!videoStarted)
+            videoError = SDL_GetError();
+    }
+    static void TearDownTestSuite()
+    {
+        if (videoStarted)
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        videoStarted = false;
+    }
+
     void SetUp() override
     {
         const char* name = std::getenv("DISPLAY");
@@ -30,8 +50,7 @@ protected:
                 FAIL() << "no X display";
             GTEST_SKIP() << "no X display";
         }
-        setenv("SDL_VIDEODRIVER", "x11", 1);
-        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        ASSERT_TRUE(videoStarted) << videoError;
         window = SDL_CreateWindow("x11 wait", 0, 0, 64, 48, SDL_WINDOW_HIDDEN);
         ASSERT_NE(window, nullptr) << SDL_GetError();
         SDL_SysWMinfo info;
@@ -51,7 +70,6 @@ protected:
             XCloseDisplay(other);
         if (window)
             SDL_DestroyWindow(window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 
     // SDL reads everything until a short wait finds nothing more.
@@ -96,6 +114,8 @@ protected:
         XFlush(other);
     }
 
+    static inline bool videoStarted = false;
+    static inline std::string videoError;
     SDL_Window* window = nullptr;
     Display* ours = nullptr;
     Display* other = nullptr;
