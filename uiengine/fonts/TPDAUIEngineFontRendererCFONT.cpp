@@ -407,15 +407,18 @@ void TPDAUIEngineFontRendererCFONT::Layout(Height* height, const TPDAUIEngineSty
             const int most = std::min({6, historyCount, i - lineStart});
             int cut = i, fitted = s;
             int removed = 0;
+            bool qualified = false;
             for (int k = 0; k <= most; ++k) {
                 if (k > 0)
                     removed += history[k - 1];
                 if (s - removed < maxWidth) {
                     cut = i - k;
                     fitted = s - removed;
+                    qualified = true;
                     break;
                 }
             }
+
             const int length = text.Length();
             for (int j = length - 1; j >= cut + 2 && j >= 0; --j)
                 text[j] = rtl ? u'\n' : u' ';
@@ -427,6 +430,10 @@ void TPDAUIEngineFontRendererCFONT::Layout(Height* height, const TPDAUIEngineSty
             if (length - cut < 3)
                 GetTextExtent(dots, eh, font, CDString("...", length - cut, CodePage::Default()), 999, 0);
             x = fitted - font.paddingEllipsis - e + dots;
+            // Dots wider than what six glyphs give back: the line is as wide as
+            // it was allowed to be, no wider.
+            if (!qualified)
+                x = std::min(x, maxWidth);
             if (rtl)
                 multiLine = true;
             width = std::max(widthAbove, x);

@@ -435,6 +435,7 @@ TEST_F(CfontTest, AnEllipsisMeasuresWhatItShows)
         {"abcdefghij", kEllipsis, 42, 10, 25 + 6},
         {"abcdefghij", kEllipsis, 27, 0, 20 + 6},  // 26 is just below the limit
         {"ab", kEllipsis, 8, 0, 4},                // only two dots fit in the text
+        {"abcdefghij", kEllipsis, 5, 0, 5},        // not even the dots fit: the limit
         // A wider line above stays the width.
         {"abcdefgh\nabcdefghij", kWordBreak | kEllipsis, 42, 10, 40},
         {"abc\nabcdefghij", kWordBreak | kEllipsis, 42, 10, 25 + 6},
