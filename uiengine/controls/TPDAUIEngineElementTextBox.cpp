@@ -741,11 +741,15 @@ void TPDAUIEngineElementTextBox::TypeCharacter(int c)
     typed.SetCodepage(value.GetCodepage());
     typed.Lee_Unicode((unsigned int)c);
     Normalize();
-    if (HasSelection()) {
+    const bool selected = HasSelection();
+    if (selected)
         DeleteSelection();
+    // An anchor on the caret (an empty selection) goes too, or the typed
+    // character would end up selected.
+    selectionAnchor = -1;
+    if (selected) {
         value.Insert(caretPosition, typed.c_str(), typed.Length());
     } else if (caretPosition >= value.Length()) {
-        selectionAnchor = -1;
         value.Append(typed.c_str(), typed.Length());
         caretPosition = value.Length() - typed.Length();
     } else if (overwrite) {

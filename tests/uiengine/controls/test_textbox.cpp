@@ -84,6 +84,8 @@ TEST_F(TextBoxTest, EditingTable)
         {"arrows stop at the ends", "", "ab", 0, {K(Left), K(Right), K(Right), K(Right)}, "", "ab", 2, nullptr},
         {"shift selection replaced by typing", "", "hello", 0, {S(Right), S(Right), P('J')}, "", "Jllo", 1, nullptr},
         {"shift-end selection deleted by backspace", "", "hello", 1, {S(End), K(Back)}, "", "h", 1, nullptr},
+        {"an empty selection keeps what is typed after it", "", "abcd", 2, {S(Right), S(Left), P('x'), P('y')},
+         "", "abxycd", 4, nullptr},
         {"left drops the selection", "", "hello", 5, {S(Left), S(Left), K(Left), K(Del)}, "", "helo", 2, nullptr},
         {"word left", "", "one two three", 13, {C(Left), P('X')}, "", "one two Xthree", 9, nullptr},
         {"word left over a blank", "", "one two", 4, {C(Left), P('X')}, "", "Xone two", 1, nullptr},
