@@ -46,6 +46,7 @@ int FirstPassing(int lo, int hi, Test test)
 TPDAUIEngineElementTextBox::TPDAUIEngineElementTextBox()
 {
     tag = "textbox";
+    isTextBox = 1;
     pack = AlignCenter;
     align = AlignStart;
     isFocusable = 1;

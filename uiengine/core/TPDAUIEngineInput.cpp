@@ -59,8 +59,7 @@ bool TPDAUIEngine::ScrollArrowHeld(TPDAUIEngineElement* element)
     return scroll && scroll->visible && (scroll->upHeld || scroll->downHeld);
 }
 
-// The text box joins with its class; until then no element is one.
-bool TPDAUIEngine::IsTextBox(TPDAUIEngineElement*) { return false; }
+bool TPDAUIEngine::IsTextBox(TPDAUIEngineElement* element) { return element && element->isTextBox; }
 
 TPDAUIEngine::ScrollBox TPDAUIEngine::FindScrollBox(TPDAUIEngineElement* start, bool needIScroll)
 {

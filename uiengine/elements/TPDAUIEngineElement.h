@@ -275,6 +275,9 @@ public:
     // A box (set by the box's constructors): tree walks tell boxes apart
     // without a cast at every level.
     unsigned char isBox = 0;
+    // A text box (set by its constructor): a release over one keeps the input
+    // panel up.
+    unsigned char isTextBox = 0;
     DString className;
 
     // Set by each GetMinimumHeight or GetMinimumWidth as it returns: whether

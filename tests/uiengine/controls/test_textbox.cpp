@@ -403,6 +403,8 @@ TEST_F(TextBoxTest, RegisteredAsTextbox)
         sink->push_back(tag);
         TPDAUIEngineElement* e = make();
         EXPECT_STREQ(tag, e->tag.c_str());
+        // Only the text box keeps the input panel up when released over.
+        EXPECT_EQ(std::string(tag) == "textbox", e->isTextBox != 0) << tag;
         delete e;
     });
     RegisterTextBoxAndKeyboardElements(nullptr);

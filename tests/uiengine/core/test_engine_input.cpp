@@ -341,6 +341,11 @@ TEST_F(InputTest, ReleaseHidesTheInputPanelExceptOverATextBox)
     engine.sipShown = 1;
     engine.Tap(110, 120);
     EXPECT_EQ(0, engine.sipShown);
+    // Over a text box (marked as the text box marks itself) the panel stays.
+    edtA->isTextBox = 1;
+    engine.sipShown = 1;
+    engine.Tap(110, 310);
+    EXPECT_EQ(1, engine.sipShown);
 }
 
 // ---- Kinetic scroll hand-off ------------------------------------------------------------
