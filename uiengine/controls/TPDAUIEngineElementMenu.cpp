@@ -11,9 +11,8 @@ TPDAUIEngineElementMenu::TPDAUIEngineElementMenu()
 {
     tag = "menu";
     layout = LayoutVertical;
-    const int scale = (int)GetUIScale();
     padding.left = padding.top = padding.right = 0;
-    padding.bottom = 2 * scale;
+    padding.bottom = (int)(2 * GetUIScale());
     padding.inner = 0;
     margins = TPDAUIEngineMargins();
     borders.Edit(StateNormal).style = TPDAUIEngineStyleBorder::StyleSolid;

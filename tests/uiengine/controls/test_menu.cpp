@@ -4,6 +4,7 @@
 #include <string>
 
 #include "uiengine/controls/TPDAUIEngineElementMenu.h"
+#include "uiengine/core/TPDAUIEngineSkinSettings.h"
 
 namespace {
 
@@ -31,6 +32,23 @@ TEST(MenuPopup, ClampsToTheScreen)
         TPDAUIEngineElementMenu::ClampToScreen(c.x, c.y, c.w, c.h, c.screenW, c.screenH, &l, &t);
         EXPECT_EQ(l, c.left) << c.name;
         EXPECT_EQ(t, c.top) << c.name;
+    }
+}
+
+// The bottom padding is twice the UI scale, truncated after the product.
+TEST(MenuDefaults, TheBottomPaddingFollowsTheScale)
+{
+    const struct {
+        float scale;
+        int bottom;
+    } cases[] = {{1.0f, 2}, {1.5f, 3}, {1.75f, 3}, {2.0f, 4}};
+    for (const auto& c : cases) {
+        TPDAUIEngineSkinSettings settings;
+        settings.uiScale = c.scale;
+        TPDAUIEngineSkinSettings::SetCurrent(&settings);
+        TPDAUIEngineElementMenu menu;
+        EXPECT_EQ(c.bottom, menu.padding.bottom) << c.scale;
+        TPDAUIEngineSkinSettings::SetCurrent(nullptr);
     }
 }
 
