@@ -332,8 +332,8 @@ void TUserControlCompass::PaintRose(IDC* dc, const TRectIG& content)
 {
     // As large as the content allows, in the ring's own proportions.
     const double iw = imgBackground3->Width(), ih = ImageHeight(imgBackground3);
-    const double grow = iw > 0 && ih > 0 ? std::min((content.right - content.left) / iw, (content.bottom - content.top) / ih)
-                                         : 0.0;
+    const double grow =
+        iw > 0 && ih > 0 ? std::min((content.right - content.left) / iw, (content.bottom - content.top) / ih) : 0.0;
     const TRectIG ring = Fitted(imgBackground3, iw * grow, ih * grow, content);
     if (ring.right <= ring.left || ring.bottom <= ring.top)
         return;

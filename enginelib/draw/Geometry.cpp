@@ -76,6 +76,12 @@ bool TRectIG::Intersect(const TRectIG& a, const TRectIG& b)
     return true;
 }
 
+TRectIG TRectIG::Joined(const TRectIG& a, const TRectIG& b)
+{
+    return TRectIG(std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+                   std::max(a.bottom, b.bottom));
+}
+
 bool TRectIG::Overlaps(const TRectIG& o) const
 {
     TRectIG r;

@@ -66,6 +66,8 @@ struct TRectIG {
     bool IntersectWith(const TRectIG& o) { return Intersect(*this, o); }
     // Whether the two rectangles share at least one pixel.
     bool Overlaps(const TRectIG& o) const;
+    // The smallest rectangle holding both (their sides as they are).
+    static TRectIG Joined(const TRectIG& a, const TRectIG& b);
 
     // Inside: left <= x < right and top <= y < bottom.
     bool PtInRect(int x, int y) const;

@@ -4,12 +4,6 @@
 
 namespace {
 
-TRectIG Join(const TRectIG& a, const TRectIG& b)
-{
-    return TRectIG(std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-                   std::max(a.bottom, b.bottom));
-}
-
 long long AreaOf(const TRectIG& r)
 {
     return r.IsEmpty() ? 0 : (long long)r.Width() * r.Height();
@@ -35,7 +29,7 @@ void TRectListIG::Add(const TRectIG& added)
         if (e.left <= r.left && e.top <= r.top && e.right >= r.right && e.bottom >= r.bottom)
             return;
         if (e.Overlaps(r)) {
-            r = Join(r, e);
+            r = TRectIG::Joined(r, e);
             Remove(i);
             i = 0;
         } else {
@@ -49,14 +43,15 @@ void TRectListIG::Add(const TRectIG& added)
     long long bestGrowth = -1;
     for (int i = 0; i < count_; ++i)
         for (int j = i + 1; j < count_; ++j) {
-            const long long growth = AreaOf(Join(rects_[i], rects_[j])) - AreaOf(rects_[i]) - AreaOf(rects_[j]);
+            const long long growth =
+                AreaOf(TRectIG::Joined(rects_[i], rects_[j])) - AreaOf(rects_[i]) - AreaOf(rects_[j]);
             if (bestGrowth < 0 || growth < bestGrowth) {
                 bestGrowth = growth;
                 bestI = i;
                 bestJ = j;
             }
         }
-    const TRectIG joined = Join(rects_[bestI], rects_[bestJ]);
+    const TRectIG joined = TRectIG::Joined(rects_[bestI], rects_[bestJ]);
     Remove(bestJ);
     Remove(bestI);
     Add(joined);
@@ -68,7 +63,7 @@ TRectIG TRectListIG::Bounds() const
         return TRectIG();
     TRectIG b = rects_[0];
     for (int i = 1; i < count_; ++i)
-        b = Join(b, rects_[i]);
+        b = TRectIG::Joined(b, rects_[i]);
     return b;
 }
 

@@ -27,12 +27,6 @@ void CopyRows(const uint8_t* from, ptrdiff_t fromStep, uint8_t* to, ptrdiff_t to
         std::memcpy(to, from, (size_t)width * 4);
 }
 
-TRectIG Joined(const TRectIG& a, const TRectIG& b)
-{
-    return TRectIG(std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-                   std::max(a.bottom, b.bottom));
-}
-
 bool Contains(const std::vector<TPDAUIEngineElement*>& list, const TPDAUIEngineElement* e)
 {
     return std::find(list.begin(), list.end(), e) != list.end();
@@ -240,7 +234,7 @@ TRectIG TPDAUIEngineKeptUnder::MarkedArea(const TPDAUIEngineElement* c) const
     for (const TPDAUIEngineDamage::Source& s : painted_->sources) {
         TRectIG common;
         if (s.element == c && common.Intersect(s.rect, part_))
-            area = area.IsEmpty() ? common : Joined(area, common);
+            area = area.IsEmpty() ? common : TRectIG::Joined(area, common);
     }
     return area;
 }

@@ -242,16 +242,6 @@ void TPDAUIEngine::PaintStack(int now)
     }
 }
 
-namespace {
-
-TRectIG Joined(const TRectIG& a, const TRectIG& b)
-{
-    return TRectIG(std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-                   std::max(a.bottom, b.bottom));
-}
-
-} // namespace
-
 bool TPDAUIEngine::DamageElement(TPDAUIEngineElement* element, TRectIG& rect, bool live)
 {
     if (!element || !element->IsShown())
@@ -265,7 +255,7 @@ bool TPDAUIEngine::DamageElement(TPDAUIEngineElement* element, TRectIG& rect, bo
     // Where it paints: a box that scrolls moves its children (its own screen
     // rectangle is given moved by the scroll too), a slider box moves its cards
     // while it slides.
-    rect = Joined(element->GetScreenRect(), element->TPDAUIEngineElement::GetScreenRect());
+    rect = TRectIG::Joined(element->GetScreenRect(), element->TPDAUIEngineElement::GetScreenRect());
     for (TPDAUIEngineElement* a = element->parent; a; a = a->parent) {
         // Slider boxes lay out their children as cards.
         const TPDAUIEngineElementBox* box = AsBox(a);
@@ -274,7 +264,7 @@ bool TPDAUIEngine::DamageElement(TPDAUIEngineElement* element, TRectIG& rect, bo
             continue;
         if (auto* slider = dynamic_cast<TPDAUIEngineElementSliderBox*>(a))
             if (slider->InTransition())
-                rect = Joined(rect, slider->TPDAUIEngineElement::GetScreenRect());
+                rect = TRectIG::Joined(rect, slider->TPDAUIEngineElement::GetScreenRect());
     }
     if (!rect.IntersectWith(TRectIG(0, 0, skinSettings.screenWidth, skinSettings.screenHeight)))
         return false;

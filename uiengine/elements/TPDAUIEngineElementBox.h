@@ -290,13 +290,13 @@ private:
     bool IsHorizontalFamily() const;
 };
 
-// A box that hides itself one second after code shows it and starts its timer.
 // e as a box, or null.
 inline TPDAUIEngineElementBox* AsBox(TPDAUIEngineElement* e)
 {
     return e && e->isBox ? static_cast<TPDAUIEngineElementBox*>(e) : nullptr;
 }
 
+// A box that hides itself one second after code shows it and starts its timer.
 class TPDAUIEngineElementAutoHideBox : public TPDAUIEngineElementBox {
 public:
     TPDAUIEngineElementAutoHideBox();
