@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <ctime>
 #include <string>
 
@@ -68,12 +67,6 @@ const TDemoRoute::Camera* NextCamera(const TDemoRoute& route, const TDemoRoute::
 
 std::string TNavFields::Number(const char* format, double value)
 {
-    // Whole numbers are most of what a paint reads; printf's rounding (half to
-    // even, as the rounding mode says) and its "-0" are kept.
-    if (std::strcmp(format, "%.0f") == 0 && std::fabs(value) < 1e15) {
-        const long long whole = (long long)std::nearbyint(value);
-        return whole == 0 && std::signbit(value) ? "-0" : std::to_string(whole);
-    }
     char buf[64];
     const int n = std::snprintf(buf, sizeof buf, format, value);
     if (n < (int)sizeof buf)

@@ -138,21 +138,7 @@ int TNavSimulation::DayNight() const
 
 TDemoRoute::State TNavSimulation::CarAt(double t) const
 {
-    // Every field read asks where the car is, and a paint reads many fields at
-    // one time; the memo holds its route, so its pointer names that route.
-    struct Memo {
-        std::shared_ptr<const TDemoRoute> route;
-        double time = std::nan("");
-        TDemoRoute::State state;
-    };
-    thread_local Memo memo;
-    const double u = guided_ ? GuidedTime(t) : t;
-    if (memo.time == u && memo.route == guided_)
-        return memo.state;
-    memo.state = guided_ ? guided_->At(u) : TDemoRoute::Get().At(u);
-    memo.route = guided_;
-    memo.time = u;
-    return memo.state;
+    return guided_ ? guided_->At(GuidedTime(t)) : TDemoRoute::Get().At(t);
 }
 
 double TNavSimulation::OdometerAt(double t) const

@@ -210,7 +210,7 @@ TEST_F(FieldTest, SkyMapCoordinatesAndUnits)
 }
 
 // Field texts are what printf writes, also on the halfway values, "-0", the
-// rounding modes and values too large for the shortcut.
+// rounding modes and values whose text is longer than a small buffer.
 TEST(FieldText, NumbersAreWhatPrintfWrites)
 {
     const double values[] = {0.0,  -0.0,  0.4,   0.5,    1.5,   2.5,           -0.4,     -0.5,
