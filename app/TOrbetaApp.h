@@ -103,6 +103,9 @@ public:
     TPDAUIEngineElementPage* NewDataTreePage(TElementoGPS* root, int view, const DString& title) override;
     TElementoGPS* DataTreeChoice(TPDAUIEngineElementPage* closed) override;
     TPDAUIEngineElementPage* NewPropertiesPage(TElementoGPS* object, int mode) override;
+    // Whether a page opened with replaceSame takes older's place: both a
+    // properties page or both a show-in-map page, opened for the same object.
+    static bool PagesShowSameSubject(TPDAUIEngineElementPage* older, TPDAUIEngineElementPage* newer);
     void LoadGraphData();
     // Display settings stored in the library, applied after InitEngine.
     void ApplyDisplaySettings() override;

@@ -4,11 +4,13 @@
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <typeinfo>
 
 #include "app/TOrbetaApp.h"
 #include "enginelib/draw/TDibIGformat.h"
 #include "enginelib/nav/TMonitorProc.h"
 #include "enginelib/nav/TOpenFileNameLumor.h"
+#include "pages/datafields/TPageShowInMap.h"
 #include "pages/destinations/TPageMenuAddress.h"
 #include "pages/destinations/TPageMenuChooseWithMap.h"
 #include "pages/destinations/TPageMenuHistoric.h"
@@ -533,4 +535,16 @@ TElementoGPS* TOrbetaApp::DataTreeChoice(TPDAUIEngineElementPage* closed)
 TPDAUIEngineElementPage* TOrbetaApp::NewPropertiesPage(TElementoGPS* object, int mode)
 {
     return object ? new TPageProperties(this, object, mode) : nullptr;
+}
+
+bool TOrbetaApp::PagesShowSameSubject(TPDAUIEngineElementPage* older, TPDAUIEngineElementPage* newer)
+{
+    if (!older || !newer || typeid(*older) != typeid(*newer))
+        return false;
+    if (auto* map = dynamic_cast<TPageShowInMap*>(older))
+        return map->object == static_cast<TPageShowInMap*>(newer)->object;
+    // The object a properties page was opened for, wherever it has walked since.
+    if (auto* properties = dynamic_cast<TPageProperties*>(older))
+        return properties->start == static_cast<TPageProperties*>(newer)->start;
+    return false;
 }

@@ -50,6 +50,12 @@ public:
     }
     std::string lastMessage;
     bool terminated = false;
+
+protected:
+    bool PageShowsSameSubject(TPDAUIEngineElementPage* older, TPDAUIEngineElementPage* newer) override
+    {
+        return TOrbetaApp::PagesShowSameSubject(older, newer);
+    }
 };
 
 // A fixed window side above this is no screen the program draws for: its drawing

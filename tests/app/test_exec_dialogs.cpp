@@ -12,6 +12,8 @@
 #include "enginelib/nav/TMonitorProc.h"
 #include "enginelib/nav/TOpenFileNameLumor.h"
 #include "exec_test_app.h"
+#include "pages/datafields/TPageShowInMap.h"
+#include "pages/properties/TPageProperties.h"
 #include "pages/viewers/TPageImageViewer.h"
 #include "support/TestEngine.h"
 
@@ -180,6 +182,38 @@ TEST(ExecDialogs, RequestsWithoutTheirPageAnswerTheLibraryOnceAsCancelled)
     app.ShowFileOpen(waiting);
     EXPECT_EQ(0, waiting.result);
     EXPECT_EQ(expected.size(), lib.recorder.endAnswers.size());
+}
+
+// A page opened with replaceSame takes the place of one of its own class that
+// was opened for the same object: properties and show-in-map pages only.
+TEST(ExecDialogs, ReplaceSameMatchesPropertiesAndMapPagesOfOneObject)
+{
+    TElementoGPS one("one"), other("other");
+    TPageShowInMap mapOne(nullptr, &one), mapOneAgain(nullptr, &one), mapOther(nullptr, &other);
+    TPageProperties propsOne(nullptr, &one, 0), propsOneAgain(nullptr, &one, 2), propsOther(nullptr, &other, 0);
+    TPDAUIEngineElementPage plain(nullptr), plainAgain(nullptr);
+    struct Case {
+        const char* name;
+        TPDAUIEngineElementPage* older;
+        TPDAUIEngineElementPage* newer;
+        bool same;
+    };
+    const Case cases[] = {
+        {"map, same object", &mapOne, &mapOneAgain, true},
+        {"map, other object", &mapOne, &mapOther, false},
+        {"properties, same object", &propsOne, &propsOneAgain, true},
+        {"properties, other object", &propsOne, &propsOther, false},
+        {"map and properties of one object", &mapOne, &propsOne, false},
+        {"plain pages", &plain, &plainAgain, false},
+        {"no page", nullptr, &mapOne, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.same, TOrbetaApp::PagesShowSameSubject(c.older, c.newer));
+    }
+    // The properties page's object is the one it was opened for, not where it walked.
+    propsOne.current = &other;
+    EXPECT_TRUE(TOrbetaApp::PagesShowSameSubject(&propsOne, &propsOneAgain));
 }
 
 TEST(ExecDialogs, OptionQuestionLongForm)

@@ -153,7 +153,7 @@ int TPDAUIEngine::OpenPage(TPDAUIEngineElementPage* page, TPDAUIEngineElement* p
         if (TPDAUIEngineElementPage* host = parent->GetPage())
             host->ReapplyBounds();
         Invalidate(1);
-        return 0;
+        return page->result;
     }
 
     if (replaceSame && page) {
@@ -205,14 +205,17 @@ int TPDAUIEngine::ShowPageModal(TPDAUIEngineElementPage* page, bool replaceSame)
     OpenPage(page, nullptr, replaceSame);
     RunModalLoop(count);
 
-    if (quit && IsOnStack(page)) {
+    if (quit) {
         // Quitting: take the pages above this one away (deleting only those the
-        // engine owns), then this one, so the caller can delete it safely.
-        ClosePagesAboveForQuit(page);
+        // engine owns), then this one, so the caller can delete it safely. The
+        // application cleans up even when the page had already gone.
+        const bool held = IsOnStack(page);
+        if (held)
+            ClosePagesAboveForQuit(page);
         const TPDAUIEngineCallbacks& cb = callbacks;
         if (cb.quitCleanup)
             cb.quitCleanup(cb.userData);
-        if (!ClosePage(page, false) && IsOnStack(page)) {
+        if (held && !ClosePage(page, false) && IsOnStack(page)) {
             // Still held (busy with input): it must not stay on the stack once
             // its owner deletes it.
             page->Detach();

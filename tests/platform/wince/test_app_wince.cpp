@@ -13,6 +13,8 @@
 #include <string>
 
 #include "enginelib/nav/TConfig.h"
+#include "enginelib/nav/TElementoGPS.h"
+#include "pages/datafields/TPageShowInMap.h"
 #include "platform/wince/TOrbetaAppWinCE.h"
 #include "platform/wince/TPDAUIEngineWinCE.h"
 #include "support/OtherProcessWindow.h"
@@ -361,6 +363,31 @@ TEST_F(AppWinCETest, StartUpRunsSplashEngineAndMainPageAndEndsWithTheWindow)
     app.StopUsbWatcher();
     EXPECT_FALSE(app.usbThread.joinable());
     EXPECT_TRUE(backend->MessageBoxes().empty());
+}
+
+// The program's engine knows which pages show the same subject: a show-in-map
+// page opened again with replaceSame for its object closes the older one with 1.
+TEST_F(AppWinCETest, AMapPageOpenedAgainForItsObjectTakesThePlaceOfTheOlder)
+{
+    const fs::path program = DefaultSkinProgram("replace");
+    App app(program.string(), "");
+    ASSERT_TRUE(app.Init());
+    TPDAUIEngine* ui = app.uiEngine;
+    TElementoGPS one("one"), other("other");
+    auto* older = new TPageShowInMap(&app, &one);
+    auto* elsewhere = new TPageShowInMap(&app, &other);
+    auto* newer = new TPageShowInMap(&app, &one);
+    ui->OpenPage(older);
+    ui->OpenPage(elsewhere, nullptr, true);
+    EXPECT_FALSE(older->closing);
+    ui->OpenPage(newer, nullptr, true);
+    EXPECT_TRUE(older->closing);
+    EXPECT_EQ(1, older->result);
+    EXPECT_FALSE(elsewhere->closing);
+    for (TPDAUIEngineElementPage* p : {newer, elsewhere})
+        ui->ClosePage(p, true);
+    ui->CloseFinishedPages();
+    EXPECT_LT(ui->pages.IndexOf(older), 0);
 }
 
 // Quitting through the library's quit command ends the main page's loop well

@@ -339,7 +339,12 @@ TEST_F(PageStackTest, OpenPageWithAParentEmbedsWithoutTouchingTheStack)
     frame.OnLoad(&engine, &host, &host, nullptr, nullptr);
 
     RecPage* inner = new RecPage(&engine, "pageInner");  // the frame owns it from now on
-    engine.OpenPage(inner, &frame);
+    // The answer is the page's result byte, whatever its load left there.
+    inner->onCommand = [](RecPage* p, TPDAUIEngineCommand& c) {
+        if (c.name == CDString("load"))
+            p->result = 1;
+    };
+    EXPECT_EQ(1, engine.OpenPage(inner, &frame));
     EXPECT_EQ(1, engine.GetPageCount());
     ASSERT_EQ(1, frame.children.Count());
     EXPECT_EQ(inner, frame.children[0]);
@@ -400,6 +405,26 @@ TEST_F(PageStackTest, QuitInsideNestedModalPagesDeletesEveryPageOnce)
     EXPECT_EQ(1, engine.GetPageCount());
     EXPECT_EQ(&bottom, engine.GetTopPage());
     delete outer;
+    engine.pages.RemoveAll();
+}
+
+// A modal page that left the stack in the pass that quit still has the
+// application clean up, once.
+TEST_F(PageStackTest, QuitAfterTheModalPageLeftStillCleansUp)
+{
+    engine.callbacks.quitCleanup = &RecordQuitCleanup;
+    RecPage bottom(&engine, "pageMain");
+    engine.OpenPage(&bottom);
+    static RecPage* modal;
+    modal = new RecPage(&engine, "pageModal");
+    engine.ScriptCall(engine.Now() + 100, [](TestEngine& e, void*) {
+        e.ClosePage(modal, false);
+        e.RequestQuit();
+    });
+    engine.ShowPageModal(modal);
+    EXPECT_EQ(1, calls.quitCleanups);
+    EXPECT_EQ(&bottom, engine.GetTopPage());
+    delete modal;
     engine.pages.RemoveAll();
 }
 
