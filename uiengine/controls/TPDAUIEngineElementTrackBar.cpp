@@ -240,7 +240,8 @@ void TPDAUIEngineElementTrackBar::Paint(IDC* dc, int x, int y)
     if (horizontal) {
         thumb = TRectIG(Clamp(q.left + offset), q.top, Clamp((long long)(q.left + offset + iw)),
                         Clamp((long long)(q.top + ih)));
-        if (r.Height() > thumb.Height()) {
+        // A bar less tall than its thumb has the thumb centred on it.
+        if (r.Height() < thumb.Height()) {
             const int dy = (r.Height() - thumb.Height()) / 2;
             thumb.top += dy, thumb.bottom += dy;
         }

@@ -195,5 +195,41 @@ TEST_F(TrackBarTest, AnEmptyRangeNeitherDividesByZeroNorLeavesTheMinimum)
     EXPECT_EQ(7, t->value);
 }
 
+// A horizontal thumb sits at the top of the content, and is centred only on a
+// bar less tall than itself.
+TEST_F(TrackBarTest, TheThumbIsCentredOnlyOnABarLessTallThanItself)
+{
+    struct Case {
+        int height;
+        int top, bottom;  // the thumb's rows
+    };
+    const Case cases[] = {{30, 40, 60}, {20, 40, 60}, {16, 38, 58}};
+    thumb = SolidImage(20, 20, TColorIG(200, 0, 0));
+    int left = 0;
+    for (const Case& c : cases) {
+        auto* t = Add<Track>("<trackbar id=\"t\" left=\"" + std::to_string(left) +
+                             "\" top=\"40\" width=\"200\" height=\"" + std::to_string(c.height) +
+                             "\" value=\"0\"/>");
+        t->image = thumb.get();
+        left += 210;
+    }
+    Layout();
+    const TDibIG& back = engine.Frame();
+    left = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.height);
+        int top = -1, bottom = -1;
+        for (int y = 0; y < 100; ++y)
+            if (Near(TColorIG(200, 0, 0), back.GetPixel(left + 10, y))) {
+                if (top < 0)
+                    top = y;
+                bottom = y + 1;
+            }
+        EXPECT_EQ(c.top, top);
+        EXPECT_EQ(c.bottom, bottom);
+        left += 210;
+    }
+}
+
 } // namespace
 } // namespace controls
