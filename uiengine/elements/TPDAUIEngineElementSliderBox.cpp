@@ -102,14 +102,13 @@ void TPDAUIEngineElementSliderBox::SetCurrentIndex(int index)
     // An index that names no child shows none rather than reading past the list.
     if (index < -1 || index >= children.Count())
         index = -1;
+    // The card shown already: a slide under way goes on to its end.
+    if (index == old)
+        return;
     layoutCardIndex = index;
     previousIndex = old;
-    if (index != old) {
-        reverse = 0;
-        Begin();
-    } else {
-        previousIndex = -1;
-    }
+    reverse = 0;
+    Begin();
 }
 
 void TPDAUIEngineElementSliderBox::ShowNext()
@@ -118,7 +117,8 @@ void TPDAUIEngineElementSliderBox::ShowNext()
     if (n == 0)
         return;
     const int visibleCount = CountVisibleChildren();
-    const int start = std::max(0, std::min(layoutCardIndex, n - 1));
+    // With no card shown the search begins at the first child.
+    const int start = layoutCardIndex < 0 ? n - 1 : std::min(layoutCardIndex, n - 1);
     previousIndex = layoutCardIndex;
     int i = start;
     for (int step = 0; step < n; ++step) {
@@ -126,7 +126,7 @@ void TPDAUIEngineElementSliderBox::ShowNext()
         if (Usable(i) || i == (start + n - 1) % n)
             break;
     }
-    if (i == start) {
+    if (i == start && layoutCardIndex >= 0) {
         previousIndex = -1;
         return;
     }

@@ -539,12 +539,13 @@ int TPDAUIEngineElementVScrollBar::ItemPosition(int dir)
     return Clamped((long long)position + (long long)dir * step);
 }
 
-int TPDAUIEngineElementVScrollBar::SnapPosition(int p)
+int TPDAUIEngineElementVScrollBar::SnapPosition(long long p)
 {
-    p = Clamped(p);
+    // Snapped where the pointer took it, kept in range after: a drag past the
+    // end reaches the last row.
     if (TPDAUIEngineScrollList* list = OwnerList()) {
         const int pitch = list->GetRowPitch();
-        return pitch > 0 ? p / pitch * pitch : p;
+        return Clamped(pitch > 0 ? p / pitch * pitch : p);
     }
     if (TPDAUIEngineElementBox* box = dynamic_cast<TPDAUIEngineElementBox*>(parent)) {
         for (int i = 0; i < box->children.Count(); ++i) {
@@ -555,7 +556,7 @@ int TPDAUIEngineElementVScrollBar::SnapPosition(int p)
         }
         return position;
     }
-    return p;
+    return Clamped(p);
 }
 
 void TPDAUIEngineElementVScrollBar::DragTrack(long long& L, long long& T)
@@ -697,7 +698,7 @@ void TPDAUIEngineElementVScrollBar::OnMouseMove(int x, int y, int flags, unsigne
             return;
         if (HasRange()) {
             const long long p = DragPosition(y);
-            position = smooth ? Clamped(p) : SnapPosition(Clamped(p));
+            position = smooth ? Clamped(p) : SnapPosition(p);
             InvalidateOwner();
             PushToListBox();
         }

@@ -145,7 +145,7 @@ private:
     // The previous (dir -1) or next item's position for item-by-item moves.
     int ItemPosition(int dir);
     // The position for a thumb at p when smooth scrolling is off.
-    int SnapPosition(int p);
+    int SnapPosition(long long p);
     // Track length and thumb length of the drag formulas.
     void DragTrack(long long& L, long long& T);
     // Position for a thumb dragged to y (the classic and iscroll formula).

@@ -42,23 +42,30 @@ protected:
     TPDAUIEngineElementPage page;
 };
 
+// Choosing the card again while it slides in lets the slide end as it would.
 TEST_F(SliderBoxTest, ASlideOf240PixelsAt500PerSecondLastsAbout480ms)
 {
-    Slider* s = Make(3);
-    engine.Frame();
-    s->SetCurrentIndex(1);
-    ASSERT_TRUE(s->InTransition());
-    EXPECT_EQ(1, s->timerRunning);
-    int elapsed = 0;
-    while (s->InTransition() && elapsed < 2000) {
-        engine.Advance(50);
+    for (bool chosenAgain : {false, true}) {
+        SCOPED_TRACE(chosenAgain);
+        page.RemoveAllChildren();
+        Slider* s = Make(3);
         engine.Frame();
-        elapsed += 50;
+        s->SetCurrentIndex(1);
+        ASSERT_TRUE(s->InTransition());
+        EXPECT_EQ(1, s->timerRunning);
+        int elapsed = 0;
+        while (s->InTransition() && elapsed < 2000) {
+            engine.Advance(50);
+            engine.Frame();
+            elapsed += 50;
+            if (chosenAgain && elapsed == 200)
+                s->SetCurrentIndex(1);
+        }
+        EXPECT_GE(elapsed, 450);
+        EXPECT_LE(elapsed, 550);
+        EXPECT_EQ(0, s->timerRunning);
+        EXPECT_EQ(1, s->layoutCardIndex);
     }
-    EXPECT_GE(elapsed, 450);
-    EXPECT_LE(elapsed, 550);
-    EXPECT_EQ(0, s->timerRunning);
-    EXPECT_EQ(1, s->layoutCardIndex);
 }
 
 TEST_F(SliderBoxTest, DirectionAndTheSearchForTheNextChild)
@@ -85,6 +92,13 @@ TEST_F(SliderBoxTest, DirectionAndTheSearchForTheNextChild)
     three->EndTransition();
     three->ShowPrevious();
     EXPECT_EQ(1, three->reverse);
+    three->EndTransition();
+    // With no card shown the next is the first.
+    three->children[1]->visible = 1;
+    three->SetCurrentIndex(-1);
+    three->EndTransition();
+    three->ShowNext();
+    EXPECT_EQ(0, three->layoutCardIndex);
 }
 
 TEST_F(SliderBoxTest, KindsVelocityZeroAndIndexesOutside)

@@ -600,7 +600,9 @@ TEST_F(ScrollBarTest, DefaultThumbDragFollowsThePointer)
     r->OnMouseDown(5, 100, 0, 0, 0);
     Move(r, 5, 161);
     EXPECT_EQ(390, r->position);
-    Release(r, 5, 161);
+    Move(r, 5, 500);  // past the end: the last rows, not the row before them
+    EXPECT_EQ(800, r->position);
+    Release(r, 5, 500);
 }
 
 // A release lets go of whatever the press held (a held arrow left held would
