@@ -383,6 +383,13 @@ TPDAUIEngineElement* TPDAUIEngineElementListBox::FindByNumericId(int id)
     return scrollBar.FindByNumericId(id);
 }
 
+TPDAUIEngineElement* TPDAUIEngineElementListBox::FindByClassName(const char* name)
+{
+    if (TPDAUIEngineElement* found = TPDAUIEngineElement::FindByClassName(name))
+        return found;
+    return scrollBar.FindByClassName(name);
+}
+
 void TPDAUIEngineElementListBox::Detach()
 {
     scrollBar.Detach();

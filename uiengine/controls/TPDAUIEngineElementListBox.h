@@ -64,6 +64,7 @@ public:
     void SetBounds(int left, int top, int width, int height) override;
     void Paint(IDC* dc, int x, int y) override;
     TPDAUIEngineElement* FindByNumericId(int numericId) override;
+    TPDAUIEngineElement* FindByClassName(const char* name) override;
     void SetAttribute(const char* name, const char* value) override;
     DString GetAttribute(const char* name) override;
     void OnMouseDown(int x, int y, int kind, int a, int b) override;

@@ -248,6 +248,18 @@ TEST_F(ListBoxTest, LayoutComputesRowsAndShowsTheBarOnlyWhenNeeded)
     }
 }
 
+// A list box answers for its built-in scroll bar, which is no child of it.
+TEST_F(ListBoxTest, SearchesReachTheBuiltInScrollBar)
+{
+    List* list = MakeList(20);
+    list->className = "list";
+    list->scrollBar.className = "bar";
+    EXPECT_EQ(list, page.FindByClassName("list"));
+    EXPECT_EQ(&list->scrollBar, page.FindByClassName("bar"));
+    EXPECT_EQ(&list->scrollBar, page.FindByNumericId(list->scrollBar.numericId));
+    EXPECT_EQ(nullptr, page.FindByClassName("none"));
+}
+
 // ---- pointer ----
 
 TEST_F(ListBoxTest, PlainTapSelectsOnPressAndCommandsOnRelease)
