@@ -33,6 +33,9 @@ void OnMessage(j_common_ptr cinfo, int level)
 
 void OnOutput(j_common_ptr) {}
 
+// The bytes that open an Exif block ("Exif" and two zeros): a camera's picture.
+const unsigned kExifTag = 6;
+
 // Progressive files with endless scans would keep the decoder busy for long.
 void OnProgress(j_common_ptr cinfo)
 {
@@ -68,6 +71,8 @@ bool JpegDecode(const uint8_t* data, size_t size, TDibIG* out, int* width, int* 
     // Coefficient buffers of progressive images stay within this.
     cinfo.mem->max_memory_to_use = 512L << 20;
     jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(size));
+    // Only the start of each APP1 block is kept: enough to see an Exif one.
+    jpeg_save_markers(&cinfo, JPEG_APP0 + 1, kExifTag);
     if (jpeg_read_header(&cinfo, TRUE) != JPEG_HEADER_OK)
         longjmp(err.jump, 1);
     if (cinfo.image_width > unsigned(TDibIG::MaxSide) || cinfo.image_height > unsigned(TDibIG::MaxSide) ||
@@ -123,8 +128,13 @@ bool JpegDecode(const uint8_t* data, size_t size, TDibIG* out, int* width, int* 
             std::memcpy(dst + 2 * x, &v, 2);
         }
     }
+    bool exif = false;
+    for (jpeg_saved_marker_ptr m = cinfo.marker_list; m && !exif; m = m->next)
+        exif = m->marker == JPEG_APP0 + 1 && m->data_length >= kExifTag &&
+               std::memcmp(m->data, "Exif\0\0", kExifTag) == 0;
     jpeg_finish_decompress(&cinfo);
     jpeg_destroy_decompress(&cinfo);
     std::free(row);
+    out->SetPhoto(exif);
     return true;
 }

@@ -168,7 +168,7 @@ void TDibIG::Libera()
     std::free(alpha_);
     bits_ = alpha_ = nullptr;
     width_ = height_ = bpp_ = lineSize_ = 0;
-    bottomUp_ = alpha32_ = premultiplied_ = false;
+    bottomUp_ = alpha32_ = premultiplied_ = photo_ = false;
     Touch();
 }
 
@@ -278,6 +278,7 @@ void TDibIG::TakeFrom(TDibIG& other)
     bottomUp_ = other.bottomUp_;
     alpha32_ = other.alpha32_;
     premultiplied_ = other.premultiplied_;
+    photo_ = other.photo_;
     other.Libera();
     Touch();
 }
@@ -295,6 +296,7 @@ void TDibIG::Swap(TDibIG& other)
     std::swap(bottomUp_, other.bottomUp_);
     std::swap(alpha32_, other.alpha32_);
     std::swap(premultiplied_, other.premultiplied_);
+    std::swap(photo_, other.photo_);
     Touch();
     other.Touch();
 }
@@ -314,6 +316,7 @@ bool TDibIG::Asigna(const TDibIG& src)
     if (src.alpha_)
         std::memcpy(t.alpha_, src.alpha_, src.AlphaSize());
     t.premultiplied_ = src.premultiplied_;
+    t.photo_ = src.photo_;
     TakeFrom(t);
     return true;
 }
@@ -336,6 +339,7 @@ TDibIG* TDibIG::CopyRect(const TRectIG& r) const
             std::memcpy(out->AlphaRow(y - clip.top), AlphaRow(y) + clip.left, size_t(clip.Width()));
     }
     out->premultiplied_ = premultiplied_;
+    out->photo_ = photo_;
     out->Touch();
     return out;
 }
@@ -349,6 +353,7 @@ bool TDibIG::ConvertInPlace(int bpp, bool withAlpha)
         return false;
     ConvertPixels(*this, t);
     t.premultiplied_ = withAlpha && premultiplied_ && Tiene_Alphas();
+    t.photo_ = photo_;
     TakeFrom(t);
     return true;
 }
@@ -500,6 +505,7 @@ bool TDibIG::ReduceImageSizeMax(int maxSide, bool smooth)
         }
     }
     t.premultiplied_ = premultiplied_;
+    t.photo_ = photo_;
     TakeFrom(t);
     return true;
 }

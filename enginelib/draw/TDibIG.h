@@ -147,6 +147,10 @@ public:
     // The picture's rectangle in its display orientation. Bitmaps carry no
     // rotation here, so this is (0, 0, width, abs height).
     TRectIG RectRot() const;
+    // Whether the picture was taken by a camera: read from a JPEG that carries
+    // Exif data. Conversions and copies keep it; a new bitmap has it clear.
+    bool IsPhoto() const { return photo_; }
+    void SetPhoto(bool on) { photo_ = on; }
 
     // Bytes held by the bitmap, pixel and alpha planes and derived data included.
     size_t GetMemoryUsed() const;
@@ -180,6 +184,7 @@ private:
     bool bottomUp_ = false;
     bool alpha32_ = false;
     bool premultiplied_ = false;
+    bool photo_ = false;
     uint64_t version_ = 0;
     mutable std::unique_ptr<TDibIGDerived> derived_;
 };

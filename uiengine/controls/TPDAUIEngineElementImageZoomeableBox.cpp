@@ -5,6 +5,7 @@
 #include "enginelib/draw/IDC.h"
 #include "enginelib/draw/StretchData.h"
 #include "enginelib/draw/TDibIG.h"
+#include "enginelib/draw/TFotoMark.h"
 #include "uiengine/controls/TPDAUIEngineElementImageBox.h"
 #include "uiengine/core/TPDAUIEngineSaturate.h"
 
@@ -51,6 +52,9 @@ void TPDAUIEngineElementImageZoomeableBox::Paint(IDC* dc, int x, int y)
     dc->SelectClipRect(clip);
     const TAdvStetchDIBitsData smooth(TAdvStetchDIBitsData::ModeSmooth, 0, 0, 255, nullptr, 0, 0);
     dc->StretchDIBits_Adv(dst, TRectIG(0, 0, image->Width(), image->AbsHeight()), image, smooth);
+    TFotoMark mark;
+    mark.SetImage(image);
+    mark.Pinta_Marca_Foto(dc, dst);
     dc->Fin_SelectClipRgn();
     if (outer.Width() > 0 || outer.Height() > 0)
         dc->SelectClipRect(outer);

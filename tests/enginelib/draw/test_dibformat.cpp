@@ -69,7 +69,8 @@ Bytes MakePng(int w, int h, uint32_t format, const Bytes& pixels)
 
 enum class JpegKind { Rgb, RgbProgressive, Grey, CmykAdobe };
 
-Bytes MakeJpeg(int w, int h, JpegKind kind, const std::function<TColorIG(int, int)>& colour)
+Bytes MakeJpeg(int w, int h, JpegKind kind, const std::function<TColorIG(int, int)>& colour,
+               const std::string& app1 = std::string())
 {
     jpeg_compress_struct c;
     jpeg_error_mgr err;
@@ -88,6 +89,8 @@ Bytes MakeJpeg(int w, int h, JpegKind kind, const std::function<TColorIG(int, in
     if (kind == JpegKind::RgbProgressive)
         jpeg_simple_progression(&c);
     jpeg_start_compress(&c, TRUE);
+    if (!app1.empty())
+        jpeg_write_marker(&c, JPEG_APP0 + 1, reinterpret_cast<const JOCTET*>(app1.data()), unsigned(app1.size()));
     Bytes row(size_t(w) * comps);
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
@@ -329,6 +332,45 @@ TEST(DibFormat, Jpeg)
         EXPECT_EQ(w, 16);
         EXPECT_EQ(h, 8);
     }
+}
+
+// A camera's picture is a JPEG with an Exif block; the mark goes with the pixels.
+TEST(DibFormat, AJpegWithExifIsAPhoto)
+{
+    auto grey = [](int, int) { return TColorIG(128, 128, 128); };
+    const std::string exif("Exif\0\0II*\0\x08\0\0\0\0\0\0\0\0\0", 20);
+    struct Case {
+        const char* name;
+        std::string app1;
+        bool photo;
+    };
+    const Case cases[] = {
+        {"Exif block", exif, true},
+        {"Exif without its two zeros", std::string("Exif"), false},
+        {"another APP1 block", std::string("http://ns.adobe.com/xap/1.0/\0", 29), false},
+        {"no APP1 block", std::string(), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes jpg = MakeJpeg(64, 32, JpegKind::Rgb, grey, c.app1);
+        TDibIGformat img;
+        ASSERT_TRUE(img.LeeMem(jpg.data(), jpg.size()));
+        EXPECT_EQ(c.photo, img.IsPhoto());
+    }
+    Bytes jpg = MakeJpeg(64, 32, JpegKind::Rgb, grey, exif);
+    TDibIGformat photo;
+    ASSERT_TRUE(photo.LeeMem(jpg.data(), jpg.size()));
+    ASSERT_TRUE(photo.ReduceImageSizeMax(16, true));
+    EXPECT_TRUE(photo.IsPhoto());
+    TDibIG copy;
+    ASSERT_TRUE(copy.Asigna(photo));
+    EXPECT_TRUE(copy.IsPhoto());
+    ASSERT_TRUE(copy.Crea(4, 4, 16));
+    EXPECT_FALSE(copy.IsPhoto());
+    // A picture without one read over it is no photo.
+    Bytes plain = MakeJpeg(8, 8, JpegKind::Rgb, grey);
+    ASSERT_TRUE(photo.LeeMem(plain.data(), plain.size()));
+    EXPECT_FALSE(photo.IsPhoto());
 }
 
 TColorIG PatternColour(int x, int y)

@@ -412,6 +412,36 @@ TEST_F(ZoomableTest, ViewFullAndViewOriginal)
     EXPECT_EQ(0, z->panY);
 }
 
+// A camera's picture carries the library's photo mark in its bottom-right
+// corner; other pictures, and pictures shown too small for it, carry none.
+TEST_F(ZoomableTest, APhotoCarriesTheMarkInItsCorner)
+{
+    struct Case {
+        const char* name;
+        int w, h;
+        bool photo;
+        int x, y;  // inside the mark's body where there is one
+        bool marked;
+    };
+    const Case cases[] = {
+        {"photo", 100, 100, true, 74, 93, true},
+        {"plain picture", 100, 100, false, 74, 93, false},
+        {"photo shown small", 40, 30, true, 44, 58, false},
+        {"photo just large enough", 48, 36, true, 48, 61, true},
+        {"photo a pixel too narrow", 47, 36, true, 47, 61, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Zoomable* z = Make(c.w, c.h);
+        picture->SetPhoto(c.photo);
+        z->zoom = 1.0, z->panX = z->panY = 0;
+        const TColorIG at = engine.Frame().GetPixel(c.x, c.y);
+        EXPECT_EQ(c.marked, Near(TColorIG(48, 48, 48), at));
+        EXPECT_EQ(!c.marked, Near(kRed, at));
+        page.RemoveAllChildren();
+    }
+}
+
 TEST_F(ImageBoxesTest, CompiledRecordsAndCopiesKeepEveryField)
 {
     ImageBox box;
