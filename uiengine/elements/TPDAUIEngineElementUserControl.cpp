@@ -78,10 +78,10 @@ void TPDAUIEngineElementUserControl::OnLoad(TPDAUIEngine* e, TPDAUIEngineElement
 
     const DString name = DefinitionName();
     TDefinitionDepth depth;
-    const char* reason = "file not found";
+    DString reason("file not found");
     if (depth.TooDeep()) {
         reason = "user controls nested too deeply";
-    } else if (LoadCompiledDefinition(name) || LoadXmlDefinition(name)) {
+    } else if (LoadCompiledDefinition(name) || LoadXmlDefinition(name, reason)) {
         expanded = 1;
         return;
     }
@@ -130,7 +130,7 @@ bool TPDAUIEngineElementUserControl::LoadCompiledDefinition(const DString& name)
     return true;
 }
 
-bool TPDAUIEngineElementUserControl::LoadXmlDefinition(const DString& name)
+bool TPDAUIEngineElementUserControl::LoadXmlDefinition(const DString& name, DString& reason)
 {
     TPDAUIEngineResources* store = StoreOf(engine, page);
     if (!store)
@@ -138,7 +138,10 @@ bool TPDAUIEngineElementUserControl::LoadXmlDefinition(const DString& name)
     DString file(name);
     file << ".xml";
     DString text;
-    store->ReadSkinTextFile(text, file, "rb");
+    if (store->ReadSkinTextFile(text, file, "rb") && text.IsEmpty()) {
+        reason = "the file ";
+        reason << file << " is empty";
+    }
     if (text.IsEmpty())
         return false;
     TPDAUIEngineXml root;

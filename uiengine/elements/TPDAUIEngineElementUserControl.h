@@ -45,5 +45,5 @@ private:
     // The compiled definition into this control; false when there is none or it
     // is damaged (what it added is then taken out again).
     bool LoadCompiledDefinition(const DString& name);
-    bool LoadXmlDefinition(const DString& name);
+    bool LoadXmlDefinition(const DString& name, DString& reason);
 };

@@ -518,6 +518,22 @@ TEST(UserControl, MissingDefinitionEndsTheProgram)
     EXPECT_EQ(0, (int)control->expanded);
 }
 
+// A definition file that is there but empty is told as such, not as missing.
+TEST(UserControl, AnEmptyDefinitionFileIsToldAsEmpty)
+{
+    TempSkin skin;
+    WriteText(skin / "usercontrolBlank.xml", "");
+    FixtureEngine engine(skin.skins());
+    TPDAUIEngineElementPage page(&engine);
+    std::unique_ptr<Control> control(NewControl("usercontrol/usercontrolBlank"));
+    control->OnLoad(&engine, &page, nullptr, nullptr, nullptr);
+    ASSERT_EQ(1u, engine.messageBoxes.size());
+    const std::string text = engine.messageBoxes[0].text;
+    EXPECT_EQ(0u, text.find("Error loading usercontrolBlank.xml: the file ")) << text;
+    EXPECT_NE(std::string::npos, text.find("usercontrolBlank.xml is empty")) << text;
+    EXPECT_EQ(1, engine.terminateCalls);
+}
+
 // A definition that holds a control of its own kind stops at a fixed depth
 // with the loading error instead of running the stack out.
 TEST(UserControl, SelfNestingDefinitionIsStopped)
