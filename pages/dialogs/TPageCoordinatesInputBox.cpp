@@ -183,6 +183,12 @@ void TPageCoordinatesInputBox::OnKeyDown(int key, unsigned char* handled, unsign
             *handled = 1;
         return;
     }
+    // Left in the first box leaves the focus where it is.
+    if (key == kVkLeft && focused == 0 && box && focusedElement == box) {
+        if (handled)
+            *handled = 1;
+        return;
+    }
     TPDAUIEngineElementPage::OnKeyDown(key, handled, consumed);
 }
 

@@ -93,8 +93,7 @@ void TPageInputSaveFiles::OnCommand(TPDAUIEngineCommand& command)
         }
     } else if (n == "optionChecked") {
     } else if (n == "yes") {
-        if (mode < ModeSave || mode > ModeSaveThenQuit)
-            return;
+        // Saved in every mode; only the closing depends on it (Finish).
         // A box stands at the position of its element among boxOptions' children.
         const int boxes = boxOptions ? boxOptions->children.Count() : 0;
         for (int i = elements.Count() - 1; i >= 0; --i) {

@@ -78,7 +78,7 @@ void TPageLoading::Refresh()
             lblMessageVariable->label = monitor->Texto_Proceso(true);
         const int state = monitor->estadoProgreso.load();
         if (state == TMonitorProc::EstadoSinBarra) {
-            cancel = !cancelled;
+            cancel = true;
         } else if (state != TMonitorProc::EstadoNada) {
             bar = true;
             cancel = !cancelled;

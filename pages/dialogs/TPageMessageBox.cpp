@@ -170,7 +170,6 @@ void TPageMessageBox::OnCommand(TPDAUIEngineCommand& command)
         return;
     if (n == "load") {
         Layout();
-        ShowSeconds();
         if (secondsLeft != 0) {
             timerInterval = 1000;
             StartTimer();

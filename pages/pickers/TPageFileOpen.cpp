@@ -307,7 +307,7 @@ void TPageFileOpen::FillList(bool addParent)
                            found[(size_t)i].name.Strcmp(entry) == 0;
         const bool isFolder = known ? found[(size_t)i].folder == 1 : full.Verifica_Existencia_Carpeta();
         DString label;
-        if (isFolder && name != "..") {
+        if (isFolder) {
             const DString kind = full.Obten_Unidad_Typo();
             if (!kind.IsEmpty())
                 label << "[" << kind << "] ";

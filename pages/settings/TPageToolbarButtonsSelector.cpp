@@ -148,10 +148,10 @@ void TPageToolbarButtonsSelector::OnKeyDown(int key, unsigned char* handled, uns
 
 void TPageToolbarButtonsSelector::Move(int command, int by)
 {
+    changed = true;
     const int at = toolbar.IndexOf(command);
     if (at < 0)
         return;  // an unchecked row has no place to move
-    changed = true;
     const int to = at + by;
     if (to >= 0 && to < toolbar.Count()) {
         toolbar[at] = toolbar[to];

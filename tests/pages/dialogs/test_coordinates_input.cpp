@@ -156,6 +156,11 @@ TEST_F(CoordinatesPageTest, TypingTheLastDigitOfABoxMovesOnAndMinutesAreChecked)
 {
     TPageCoordinatesInputBox* page = OpenText("40" + kDeg + " 25.500' N");
     EXPECT_EQ(page->txtValue[0], page->focusedElement);
+    // The Left key at the start of the first box keeps the focus there.
+    unsigned char handled = 0, consumed = 0;
+    page->OnKeyDown(37, &handled, &consumed);
+    EXPECT_EQ(1, handled);
+    EXPECT_EQ(page->txtValue[0], page->focusedElement);
     Send(page, "key52");  // over "4"
     Send(page, "key49");  // the last digit of the degrees: on to the minutes
     EXPECT_STREQ("41", page->txtValue[0]->value.c_str());

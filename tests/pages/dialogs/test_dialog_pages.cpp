@@ -283,6 +283,7 @@ TEST_F(DialogPagesTest, ProgressShowsTheStepAndAClampedBarAndCancelStaysHidden)
     monitor.estadoProgreso = TMonitorProc::EstadoSinBarra;
     app.ui->Advance(1000);
     EXPECT_FALSE(page->pgbProgressBar->visible);
+    EXPECT_TRUE(page->btnCancel->visible);  // without a bar Cancel shows, cancelled or not
     app.ShowProgress(monitor, "Loading", "Maps", cancel, ModoProcesoClose, 0);
     app.ui->Advance(100);
     EXPECT_EQ(1, Pages());

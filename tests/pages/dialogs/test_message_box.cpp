@@ -214,6 +214,7 @@ TEST_F(MessageBoxTest, LongCountdownShowsTheTimeLeft)
 {
     TPageMessageBox* box = Open(0, 90);
     EXPECT_TRUE(Shown(box->btnYes));
+    EXPECT_TRUE(box->lblSeconds->label.IsEmpty());  // the skin's text until the first second
     const auto until = [&](int left) {
         for (int i = 0; i < 2000 && box->secondsLeft > left; ++i)
             app.ui->Advance(50);

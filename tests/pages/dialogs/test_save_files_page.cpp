@@ -62,8 +62,8 @@ TEST_F(SaveFilesTest, EachModeSavesTheCheckedElementsThenDoesItsPart)
         {Save::ModeSaveThenQuit, No, false, false, nullptr, true, 1},
         {Save::ModeSave, No, false, false, nullptr, false, 1},
         {Save::ModeSaveThenQuit, Cancel, false, false, nullptr, false, 0},
-        // A mode it does not know never closes on Yes or No.
-        {7, YesAll, false, false, nullptr, false, -1},
+        // A mode it does not know saves on Yes but never closes.
+        {7, YesAll, true, true, nullptr, false, -1},
         {-1, No, false, false, nullptr, false, -1},
     };
     for (const Case& c : cases) {

@@ -3,6 +3,7 @@
 // the save and open questions, modal and modeless answers, hostile names.
 #include "pickers_fixture.h"
 
+#include <algorithm>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -125,6 +126,26 @@ TEST_F(FileChooserTest, ParentRowSortsAmongTheEntries)
     Choose(page, "..");
     Send(page, "ok");
     EXPECT_STREQ("\\", page->currentFolder.c_str());
+}
+
+// On a card every folder row, the way up included, names the card's kind.
+TEST_F(FileChooserTest, FolderRowsOnACardNameItsKind)
+{
+    setenv("ORBETA_FLASH_CARDS", "\\Alpha", 1);
+    const auto labels = [&](const char* folder) {
+        TPageFileOpen* page = OpenFiles(folder, "All|*.*");
+        std::vector<std::string> out;
+        for (int i = 0; i < page->lstElements->items.Count(); ++i)
+            out.push_back(page->lstElements->items[i].label.c_str());
+        Send(page, "cancel");
+        app.ui->Advance(100);
+        return out;
+    };
+    // The way up from the card's top leaves the card.
+    EXPECT_EQ(std::vector<std::string>({"!first.gpx", "..", "[Card] Inner", "zed.gpx"}), labels("\\Alpha\\"));
+    const std::vector<std::string> inner = labels("\\Alpha\\Inner\\");
+    unsetenv("ORBETA_FLASH_CARDS");
+    EXPECT_NE(inner.end(), std::find(inner.begin(), inner.end(), "[Card] .."));
 }
 
 TEST_F(FileChooserTest, RestrictedFoldersShowThemselvesAboveAndNothingEscapesThem)

@@ -336,14 +336,14 @@ TEST_F(ToolbarSelectorTest, ArrowsOnAFocusedCheckBoxMoveItsCommand)
     page->OnKeyDown(0x27, nullptr, nullptr);  // right
     app.ui->Advance(60);
     EXPECT_EQ((std::vector<int>{101, 102, 129}), Toolbar(page));
-    // On an unchecked row the arrows change nothing.
+    // On an unchecked row the arrows move nothing, but count as a change.
     page->changed = false;
     page->SetFocus(RowOf(page, 550, false)->check, true);
     unsigned char handled = 0;
     page->OnKeyDown(0x25, &handled, nullptr);
     EXPECT_TRUE(handled);
     EXPECT_EQ((std::vector<int>{101, 102, 129}), Toolbar(page));
-    EXPECT_FALSE(page->changed);
+    EXPECT_TRUE(page->changed);
 }
 
 TEST_F(ToolbarSelectorTest, OkRewritesAndSavesTheTreeInForceKeepingHiddenCommands)
