@@ -451,14 +451,19 @@ void TPageMenuAddress::ShowRecents()
         const DString entry = recents.Get(i);
         if (entry.IsEmpty())
             continue;
-        Vector<DString> parts;
-        entry.Separa_En_Palabras("\\", parts);
+        // Every part keeps its place, empty ones too (a city without a region).
+        std::vector<DString> parts;
+        for (int start = 0, k = 0; k <= entry.Length(); ++k)
+            if (k == entry.Length() || entry[k] == '\\') {
+                parts.push_back(entry.SubString(start, k - start));
+                start = k + 1;
+            }
         auto* r = new TGeoCode();
-        if (parts.Count() <= 1) {
+        if (parts.size() <= 1) {
             r->city = entry;
         } else {
             DString* fields[] = {&r->country, &r->city, nullptr, &r->region, &r->district, &r->extraText};
-            for (int k = 0; k < parts.Count() && k < 6; ++k) {
+            for (int k = 0; k < (int)parts.size() && k < 6; ++k) {
                 if (fields[k])
                     *fields[k] = parts[k];
                 else

@@ -96,6 +96,32 @@ TEST_F(AddressTest, BackToEmptyListsTheRecentCitiesInBothForms)
     EXPECT_EQ((std::vector<std::string>{"Old Town (Springfield, North)", "SPRINGVALE"}), Labels(page->ltbResult));
     EXPECT_EQ(101, page->results[0]->cityCode);
     EXPECT_STREQ("Demoland", page->results[0]->country.c_str());
+    // Empty parts keep the others in their places.
+    struct Row {
+        const char* entry;
+        const char* label;
+        const char* region;
+        const char* extra;
+    };
+    const Row rows[] = {
+        {"Demoland\\Springfield\\101\\\\Old Town\\DL-1001", "Old Town (Springfield)", "", "DL-1001"},
+        {"Demoland\\Springfield\\101\\North\\\\DL-1001", "Springfield (North)", "North", "DL-1001"},
+        {"\\Springfield", "Springfield", "", ""},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.entry);
+        recents.Clear();
+        recents.Nuevo_Archivo(r.entry);
+        Cmd(page, "back");
+        ASSERT_EQ(1u, page->results.Count());
+        EXPECT_EQ((std::vector<std::string>{r.label}), Labels(page->ltbResult));
+        EXPECT_STREQ(r.region, page->results[0]->region.c_str());
+        EXPECT_STREQ(r.extra, page->results[0]->extraText.c_str());
+    }
+    recents.Clear();
+    recents.Nuevo_Archivo("SPRINGVALE");
+    recents.Nuevo_Archivo("Demoland\\Springfield\\101\\North\\Old Town\\");
+    Cmd(page, "back");
     Key(page, 'S');
     EXPECT_EQ(10, page->ltbResult->items.Count());
     Cmd(page, "back");
