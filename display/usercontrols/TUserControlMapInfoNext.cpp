@@ -234,12 +234,9 @@ void TUserControlMapInfoNext::UpdateAttachments()
 
 void TUserControlMapInfoNext::OnMouseUp(int x, int y, int kind, unsigned char* handled)
 {
-    // A command of the control's own is its handling of the tap; the lines
-    // change only for a tap nothing else took.
-    if (!onCommand.IsEmpty()) {
-        TPDAUIEngineElementUserControl::OnMouseUp(x, y, kind, handled);
-        return;
-    }
+    // The element's own way first (its command, or up to its parent); the
+    // lines change for a tap nothing there took.
+    TPDAUIEngineElementUserControl::OnMouseUp(x, y, kind, handled);
     if ((handled && *handled) || !enabled || kind != 0 || singleLine)
         return;
     if (shownLines == lineLimit) {

@@ -59,6 +59,10 @@ protected:
         xml += std::string("<usercontrol type=\"") + type + "\" id=\"ctl\" left=\"" + std::to_string(left) +
                "\" top=\"" + std::to_string(top) + "\" width=\"" + std::to_string(width) + "\" height=\"" +
                std::to_string(height) + "\" " + extra + "/></page>";
+        if (page) {  // one page at a time
+            app.ui->pages.RemoveAllEqual(page);
+            delete page;
+        }
         page = new XmlPage(app.ui, xml);
         app.ui->OpenPage(page);
         return dynamic_cast<T*>(page->FindElement("ctl", false));

@@ -196,6 +196,55 @@ TEST_F(MapInfoNextTest, ALongInstructionShowsTheLineLimitThenCollapsesAndComesBa
     EXPECT_TRUE(next->expanded);
 }
 
+// A tap goes the element's own way first (up to its parent, or to its
+// command); the lines change only when nothing there took it.
+TEST_F(MapInfoNextTest, ATapReachesTheParentFirstAndAnOwnCommandStillTogglesTheLines)
+{
+    class TapParent : public TPDAUIEngineElementBox {
+    public:
+        void OnMouseUp(int, int, int, unsigned char* handled) override
+        {
+            ++taps;
+            if (handled && takes)
+                *handled = 1;
+        }
+        int taps = 0;
+        bool takes = false;
+    };
+    for (bool takes : {false, true}) {
+        SCOPED_TRACE(takes);
+        Next* next = OpenNext(200);
+        ASSERT_NE(next, nullptr);
+        Force(318, "");
+        Force(308, "");
+        NextSecond();
+        Force(308, "Towards the harbour, the ferry terminal and the old town centre");
+        NextSecond();
+        ASSERT_EQ(next->shownLines, 1);
+        TapParent parent;
+        parent.takes = takes;
+        TPDAUIEngineElement* own = next->parent;
+        next->parent = &parent;
+        Tap(next);
+        next->parent = own;
+        EXPECT_EQ(1, parent.taps);
+        EXPECT_EQ(takes ? 1 : 2, next->shownLines);
+        app.engine.fields.forced.clear();
+    }
+    // With a command of its own the tap raises it and the lines still change.
+    Next* next = OpenNext(200, "onCommand=\"nextTapped\"");
+    ASSERT_NE(next, nullptr);
+    Force(318, "");
+    Force(308, "");
+    NextSecond();
+    Force(308, "Towards the harbour, the ferry terminal and the old town centre");
+    NextSecond();
+    ASSERT_EQ(next->shownLines, 1);
+    Tap(next);
+    EXPECT_EQ(next->shownLines, 2);
+    app.engine.fields.forced.clear();
+}
+
 TEST_F(MapInfoNextTest, ALongFieldTextExpandsToTwoLinesAndBack)
 {
     Next* next = OpenNext(200);
