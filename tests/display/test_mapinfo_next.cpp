@@ -27,6 +27,19 @@ protected:
         }
         return next;
     }
+    // A control 200 wide showing a field text that needs two lines, one shown.
+    Next* OpenTwoLineText(const char* extra = "")
+    {
+        Next* next = OpenNext(200, extra);
+        if (!next)
+            return nullptr;
+        Force(318, "");
+        Force(308, "");
+        NextSecond();
+        Force(308, "Towards the harbour, the ferry terminal and the old town centre");
+        NextSecond();
+        return next;
+    }
     void Tap(Next* next)
     {
         unsigned char handled = 0;
@@ -213,13 +226,8 @@ TEST_F(MapInfoNextTest, ATapReachesTheParentFirstAndAnOwnCommandStillTogglesTheL
     };
     for (bool takes : {false, true}) {
         SCOPED_TRACE(takes);
-        Next* next = OpenNext(200);
+        Next* next = OpenTwoLineText();
         ASSERT_NE(next, nullptr);
-        Force(318, "");
-        Force(308, "");
-        NextSecond();
-        Force(308, "Towards the harbour, the ferry terminal and the old town centre");
-        NextSecond();
         ASSERT_EQ(next->shownLines, 1);
         TapParent parent;
         parent.takes = takes;
@@ -232,13 +240,8 @@ TEST_F(MapInfoNextTest, ATapReachesTheParentFirstAndAnOwnCommandStillTogglesTheL
         app.engine.fields.forced.clear();
     }
     // With a command of its own the tap raises it and the lines still change.
-    Next* next = OpenNext(200, "onCommand=\"nextTapped\"");
+    Next* next = OpenTwoLineText("onCommand=\"nextTapped\"");
     ASSERT_NE(next, nullptr);
-    Force(318, "");
-    Force(308, "");
-    NextSecond();
-    Force(308, "Towards the harbour, the ferry terminal and the old town centre");
-    NextSecond();
     ASSERT_EQ(next->shownLines, 1);
     Tap(next);
     EXPECT_EQ(next->shownLines, 2);
@@ -247,13 +250,8 @@ TEST_F(MapInfoNextTest, ATapReachesTheParentFirstAndAnOwnCommandStillTogglesTheL
 
 TEST_F(MapInfoNextTest, ALongFieldTextExpandsToTwoLinesAndBack)
 {
-    Next* next = OpenNext(200);
+    Next* next = OpenTwoLineText();
     ASSERT_NE(next, nullptr);
-    Force(318, "");
-    Force(308, "");
-    NextSecond();
-    Force(308, "Towards the harbour, the ferry terminal and the old town centre");
-    NextSecond();
     EXPECT_EQ(next->neededLines, 2);
     EXPECT_EQ(next->shownLines, 1);
     EXPECT_TRUE(next->imbMore->visible);
