@@ -221,7 +221,6 @@ void TPageContextMenu::OnCommand(TPDAUIEngineCommand& command)
         TPDAUIEngineElementMenuItem* item = RowItem(lstSubItems);
         if (item && !HasSubMenu(CommandOf(item)))
             Choose(item);
-    } else if (n == "menuItemClicked") {
     } else if (n == "cancel") {
         if (slbSliderBox && slbSliderBox->layoutCardIndex == 1) {
             slbSliderBox->SetCurrentIndex(0);

@@ -300,6 +300,7 @@ void TPageMenuZeduva::MenuItemClicked(TPDAUIEngineCommand& command)
         Reload();
         return;
     }
+    SetFocus(command.target, true);
     if (menus::OpenOrRun(*app, *this, *item, levels, titles, pressedItems)) {
         currentScreen = 0;
         BuildMenu(levels.Last(), nullptr);

@@ -108,6 +108,11 @@ TEST_F(ContextMenuTest, ASubMenuSlidesInAndCancelGoesBackFirst)
     page->lstSubItems->selectedIndex = -1;
     page->OnCommand(none);
     EXPECT_TRUE(ui.IsOnStack(page));
+    // The same from any other source is not the page's: its handled byte is cleared.
+    TPDAUIEngineCommand elsewhere(page->lblSubItemsTitle, "menuItemClicked");
+    page->OnCommand(elsewhere);
+    EXPECT_EQ(0, elsewhere.handled);
+    EXPECT_TRUE(ui.IsOnStack(page));
     TPDAUIEngineCommand cancel(nullptr, "cancel");
     page->OnCommand(cancel);
     EXPECT_EQ(0, page->slbSliderBox->layoutCardIndex);

@@ -81,6 +81,23 @@ TEST_F(ZeduvaTest, PagingCountsEveryItemAndTheLastScreenHoldsK)
     }
 }
 
+// A tapped cell takes the focus, as in the command menu.
+TEST_F(ZeduvaTest, ATappedCellTakesTheFocus)
+{
+    TVectorComandas& tree = Tree({1504, 3001});
+    TVectorComandas& branch = tree.Get(1)->CreaSubMenu();
+    for (int i = 0; i < 3; ++i)
+        branch.Anyade_Comanda(1504);
+    OpenMenu();
+    app.answerCommands = false;
+    TPDAUIEngineElement* cell = Cell(1);
+    ASSERT_NE(nullptr, menu->ItemOf(cell));
+    menu->SetFocus(Cell(0), true);
+    TPDAUIEngineCommand clicked(cell, "menuItemClicked");  // as a key press on it would send
+    menu->OnCommand(clicked);
+    EXPECT_EQ(cell, menu->focusedElement);
+}
+
 TEST_F(ZeduvaTest, AReplyAfterTheButtonsEmptiedTheStacksTakesNothing)
 {
     OpenMenu();
