@@ -34,7 +34,6 @@ TDataFieldBox TDataFieldBox::Make(TOrbetaAppServices* app, TPDAUIEngineElementBo
         gadget->padding = value->padding;
         gadget->minimumHeight = value->minimumHeight;
         gadget->minimumWidth = value->minimumWidth;
-        gadget->font = value->font;
         if (copyMargins)
             gadget->margins = value->margins;
     }
