@@ -99,6 +99,9 @@ public:
     // Commands as text, run later on the UI thread ("LumorEngCommand:<id>[,<text>]").
     void PostEngineCommand(int id, const char* text);
     void BroadcastDataModified(TElementoGPS* element) override;
+    // The library's keyboard views (UTF-16) as the engine keeps them; a
+    // character the code page lacks becomes '?'.
+    static DString KeyboardViews(const wchar_t* views);
     bool ChoosePlace(int source, const DString& title, const TPDAUIEngineCommand& reply) override;
     TPDAUIEngineElementPage* NewDataTreePage(TElementoGPS* root, int view, const DString& title) override;
     TElementoGPS* DataTreeChoice(TPDAUIEngineElementPage* closed) override;

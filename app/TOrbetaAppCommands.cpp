@@ -189,20 +189,24 @@ void TOrbetaApp::PostEngineCommand(int id, const char* text)
     uiEngine->PostCommand(TPDAUIEngineCommand(nullptr, name.c_str()));
 }
 
+DString TOrbetaApp::KeyboardViews(const wchar_t* views)
+{
+    DString layouts, one;
+    for (const wchar_t* c = views; c && *c; ++c) {
+        one.Lee_Unicode((unsigned int)*c);
+        layouts << one;
+    }
+    return layouts;
+}
+
 void TOrbetaApp::BroadcastDataModified(TElementoGPS* element)
 {
     if (!uiEngine)
         return;
     uint8_t& busy = TOrbetaAppServices::BroadcastInProgress(*uiEngine);
     busy = 1;
-    if (const wchar_t* views = engine.GetCountryKeyboard()) {
-        DString layouts, one;
-        for (const wchar_t* c = views; *c; ++c) {
-            one.Lee_Unicode((unsigned int)*c);
-            layouts << one;
-        }
-        uiEngine->keyboardLayouts = layouts;
-    }
+    if (const wchar_t* views = engine.GetCountryKeyboard())
+        uiEngine->keyboardLayouts = KeyboardViews(views);
     // By index, bounds read again each turn: a page may close or open pages.
     for (int i = 0; i < uiEngine->GetPageCount(); ++i) {
         TPDAUIEngineCommand c(nullptr, "lumorEngine_datosModificados", reinterpret_cast<intptr_t>(element));

@@ -3,7 +3,6 @@
 #include "app/TOrbetaApp.h"
 #include "app/TOrbetaAppCallbacks.h"
 #include "pages/start/TPageMain.h"
-#include "enginelib/base/CodePage.h"
 #include "enginelib/nav/TConfig.h"
 #include "enginelib/nav/TVectorComandas.h"
 #include "uiengine/core/TPDAUIEngine.h"
@@ -84,15 +83,11 @@ bool TOrbetaApp::InitEngine()
     usbSignalled = 0;
     StartUsbWatcher();
 
+    // The library's views replace the default ones, as every data-modified
+    // broadcast does again.
     const wchar_t* keyboards = engine.GetCountryKeyboard();
-    if (keyboards && *keyboards) {
-        std::u16string wide;
-        for (const wchar_t* p = keyboards; *p; ++p)
-            wide.push_back((char16_t)*p);
-        std::string text;
-        if (CodePage::FromUtf16(wide.c_str(), (int)wide.size(), -1, text))
-            ui.keyboardLayouts = text.c_str();
-    }
+    if (keyboards && *keyboards)
+        ui.keyboardLayouts = KeyboardViews(keyboards);
     ui.flagMemberB = engine.CanShowContextMenu() ? 1 : 0;  // can show context menus
     ui.integerMemberB = 1;  // connected to the library
     ui.keysEnabled = 1;

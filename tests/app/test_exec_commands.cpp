@@ -885,6 +885,19 @@ TEST(ExecCommandString, NamedUICommands)
     EXPECT_EQ(reinterpret_cast<intptr_t>(&element), other.got[0].data);
     EXPECT_EQ(0, TOrbetaAppServices::BroadcastInProgress(*app.ui));
     EXPECT_FALSE(app.ui->keyboardLayouts.IsEmpty());
+    // The views as the engine keeps them, the same at start-up and here.
+    struct View {
+        const wchar_t* views;
+        const char* kept;
+    };
+    const View views[] = {
+        {L"QWERTY|123", "QWERTY|123"},
+        {L"\u00BFA", "\xBF" "A"},
+        {L"\u4E2DX", "?X"},  // no such character in the code page
+        {nullptr, ""},
+    };
+    for (const View& v : views)
+        EXPECT_STREQ(v.kept, TOrbetaApp::KeyboardViews(v.views).c_str()) << v.kept;
 
     TOrbetaAppCommands::FuncUICommandCallBack(&app, "lumorEngine_loadGraphData", "", 0, &handled, 0);
     EXPECT_EQ("lumorEngine_loadGraphData", graph.got.back().name);
