@@ -418,7 +418,6 @@ void TPDAUIEngineFontRendererCFONT::Layout(Height* height, const TPDAUIEngineSty
                     break;
                 }
             }
-
             const int length = text.Length();
             for (int j = length - 1; j >= cut + 2 && j >= 0; --j)
                 text[j] = rtl ? u'\n' : u' ';

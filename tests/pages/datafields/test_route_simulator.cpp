@@ -144,18 +144,17 @@ TEST_F(SimulatorTest, PickersAnswersSetTheSide)
                 found = p;
         return found;
     };
-    Pick(page, true, 3);
-    auto* near = opened((TPageMenuPOIS*)nullptr);
-    ASSERT_NE(nullptr, near);
-    EXPECT_STREQ("/routingmap", near->sourceName.c_str());
-    while (app.ui->GetTopPage() != page)
-        app.ui->ClosePage(app.ui->GetTopPage(), true);
-    Pick(page, true, 9);
-    auto* byName = opened((TPageMenuPOISByName*)nullptr);
-    ASSERT_NE(nullptr, byName);
-    EXPECT_STREQ("/routingmap", byName->sourceName.c_str());
-    while (app.ui->GetTopPage() != page)
-        app.ui->ClosePage(app.ui->GetTopPage(), true);
+    auto searchesTheRoutingMap = [&](int picker, auto* none) {
+        SCOPED_TRACE(picker);
+        Pick(page, true, picker);
+        auto* picked = opened(none);
+        ASSERT_NE(nullptr, picked);
+        EXPECT_STREQ("/routingmap", picked->sourceName.c_str());
+        while (app.ui->GetTopPage() != page)
+            app.ui->ClosePage(app.ui->GetTopPage(), true);
+    };
+    searchesTheRoutingMap(3, (TPageMenuPOIS*)nullptr);
+    searchesTheRoutingMap(9, (TPageMenuPOISByName*)nullptr);
     TGeoCode picked = Place("Picked", 0.5, 0.5);
     picked.kind = TGeoCode::KindPicked;
     TPDAUIEngineCommand reply(nullptr, "pageMenuChooseWithMapFromEnd", (intptr_t)&picked);
