@@ -107,6 +107,9 @@ public:
     TboolConfig statusPageDisabled{this, "statusPageDisabled", false};
     // The speed-camera warner page opens at start-up.
     TboolConfig speedCameraPage{this, "speedCameraPage", false};
+    // How far ahead a speed camera is told (metres), and whether with a sound.
+    TintConfig cameraWarnDistance{this, "cameraWarnDistance", 1000};
+    TboolConfig cameraWarnSound{this, "cameraWarnSound", true};
     TboolConfig doubleClick{this, "doubleClick", true};
     TintConfig coordFormat{this, "coordFormat", 32};
     TboolConfig nextManoeuvreFlag{this, "nextManoeuvreFlag", false};

@@ -23,7 +23,8 @@ void Find(TVectorComandas& tree)
     find.Anyade_Comanda(2463, false, nullptr, "4619,4620");
     find.Anyade_Comanda(2508, false, nullptr, "demo.poi");
     find.Anyade_Comanda(2528, false, nullptr, "demo.poi");
-    find.Anyade_Comanda(2528, false, nullptr, "Noms de lieux NMX.vmap");
+    // The same command on the place-name database: named apart from the POIs by name.
+    find.Anyade_Comanda(2528, false, "{Y11}", "Noms de lieux NMX.vmap");
     Add(find, {1101, 185});
 }
 

@@ -98,6 +98,9 @@ bool TNavFields::Read(const TNavSimulation& sim, const TConfig* config, int fiel
     const double toNext = next ? next->s - car.s : -1;
     double toCamera;
     const TDemoRoute::Camera* camera = NextCamera(route, car, toCamera);
+    // The distance set in the speed-camera menu; an unusable one is the default.
+    const double cameraWarning =
+        config && config->cameraWarnDistance > 0 ? (double)config->cameraWarnDistance : kCameraWarning;
 
     switch (field) {
     case 19: {
@@ -216,7 +219,7 @@ bool TNavFields::Read(const TNavSimulation& sim, const TConfig* config, int fiel
             v.texto = next->text[0] != ':' && toNext <= kSignpostRange ? next->text : next->instruction;
         return true;
     case 319:
-        if (camera && toCamera <= kCameraWarning) {
+        if (camera && toCamera <= cameraWarning) {
             Distance(v, toCamera, true);
             v.objeto = const_cast<TDibIG*>(TNavPictures::Get().Camera());
         }
@@ -230,7 +233,7 @@ bool TNavFields::Read(const TNavSimulation& sim, const TConfig* config, int fiel
         v.unidades = v.unidades ? v.unidades : UnidadMetros;
         return true;
     case 352:
-        v.valor = camera && toCamera <= kCameraWarning ? camera->limit : 0;
+        v.valor = camera && toCamera <= cameraWarning ? camera->limit : 0;
         v.unidades = UnidadKmh;
         v.texto = TNavFields::Number("%.0f", v.valor).c_str();
         return true;

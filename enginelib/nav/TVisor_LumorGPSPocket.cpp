@@ -401,6 +401,15 @@ int TVisor_LumorGPS_Comun::EjecutaComanda(TElementoGPS* object, int, const char*
     case 2512:
         autoCentre = !autoCentre;
         return 1;
+    case 9050:
+    case 9051:
+        if (c)
+            c->cameraWarnDistance = number == 9050 ? 500 : 1000;
+        return 1;
+    case 9052:
+        if (c)
+            c->cameraWarnSound = !c->cameraWarnSound;
+        return 1;
     case kComandoElimina:
         return engine_->EliminaElemento(object) ? 1 : 0;
     case 3221:
@@ -487,6 +496,13 @@ void TVisor_LumorGPS_Comun::EstadoComanda(TComandasLumorGPS number, int& kind, b
         break;
     case 2512:
         kind = 1, checked = autoCentre;
+        break;
+    case 9050:
+    case 9051:
+        kind = 1, checked = c && c->cameraWarnDistance == (number == 9050 ? 500 : 1000);
+        break;
+    case 9052:
+        kind = 1, checked = c && c->cameraWarnSound;
         break;
     default:
         break;

@@ -81,6 +81,30 @@ TEST_F(CommandTest, StatesFollowTheCommandsThatChangeThem)
     EXPECT_EQ(1, v->EjecutaComanda(nullptr, 0, "", 4242));
 }
 
+TEST_F(CommandTest, TheSpeedCameraItemsAreChecksThatShowTheirSetting)
+{
+    Start();
+    // The warning distance is one of two (500 m or 1000 m); the sound toggles.
+    const struct {
+        int ran;  // 0: as it starts
+        bool at500, at1000, sound;
+    } steps[] = {
+        {0, false, true, true},     {9050, true, false, true},  {9050, true, false, true},
+        {9052, true, false, false}, {9051, false, true, false}, {9052, false, true, true},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.ran);
+        if (s.ran)
+            EXPECT_EQ(1, v->EjecutaComanda(nullptr, 0, "", s.ran));
+        for (int n : {9050, 9051, 9052})
+            EXPECT_EQ(1, StateOf(n).kind) << n;
+        EXPECT_EQ(s.at500, StateOf(9050).checked);
+        EXPECT_EQ(s.at1000, StateOf(9051).checked);
+        EXPECT_EQ(s.sound, StateOf(9052).checked);
+    }
+    EXPECT_EQ(1000, (int)f.config->cameraWarnDistance);
+}
+
 TEST_F(CommandTest, CommandsThatChangeSettingsTellTheProgram)
 {
     Start();

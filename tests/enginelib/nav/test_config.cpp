@@ -60,7 +60,7 @@ TEST(Config, EverySettingHasItsTypeAndDefault)
         {"PolivalentDataLayoutAlternate", "string", "Map:21,86;Trip_1:21,47"},
         {"PolivalentDataCurrentPage", "int", "0"}, {"sliderState", "string", "0|0"}, {"mute", "bool", "0"},
         {"nextManoeuvreAction", "int", "0"}, {"mapContextMenu", "bool", "1"}, {"statusPageDisabled", "bool", "0"},
-        {"speedCameraPage", "bool", "0"},
+        {"speedCameraPage", "bool", "0"}, {"cameraWarnDistance", "int", "1000"}, {"cameraWarnSound", "bool", "1"},
         {"doubleClick", "bool", "1"}, {"coordFormat", "int", "32"}, {"nextManoeuvreFlag", "bool", "0"},
         {"manoeuvreStyle", "int", "1"}, {"batteryDisplayHidden", "bool", "0"}, {"mapInfoNextLines", "int", "2"},
         {"hideAttachments", "bool", "0"}, {"showFileName", "bool", "0"}, {"showLanes", "bool", "1"},

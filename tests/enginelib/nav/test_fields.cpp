@@ -84,6 +84,31 @@ TEST_F(FieldTest, AtTheStartBeforeTheFix)
     EXPECT_STREQ("31NAA5000050000\nN 0.50000\xB0 E 0.50000\xB0", v.texto.c_str());
 }
 
+TEST_F(FieldTest, ACameraIsToldFromTheDistanceTheMenuSet)
+{
+    Debug::At(30);
+    // 9050 warns from 500 m, 9051 from 1000 m (the default); the camera's
+    // distance and limit show from there on.
+    const struct {
+        int command;
+        int metres;  // before camera C1
+        bool told;
+    } cases[] = {
+        {9051, 1000, true}, {9051, 700, true}, {9050, 700, false},
+        {9050, 501, false}, {9050, 500, true}, {9050, 300, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.command) + " at " + std::to_string(c.metres));
+        EXPECT_EQ(1, f.visor->EjecutaComanda(nullptr, 0, "", c.command));
+        ASSERT_TRUE(Debug::JumpTo("C1", -c.metres));
+        TValCampo distance, limit;
+        f.Retorna_Val_Campo_Global(319, distance, false, false);
+        f.Retorna_Val_Campo_Global(352, limit, false, false);
+        EXPECT_EQ(c.told ? c.metres : 0, (int)std::lround(distance.valor));
+        EXPECT_EQ(c.told ? 50 : 0, (int)limit.valor);
+    }
+}
+
 TEST_F(FieldTest, OnTheWayThroughManoeuvresAndCameras)
 {
     Debug::At(30);  // base satellite strengths

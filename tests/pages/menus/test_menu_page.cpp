@@ -2,6 +2,8 @@
 // the title path, walking down and back, commands and their replies, list mode,
 // reloads.
 #include <algorithm>
+#include <functional>
+#include <map>
 
 #include "enginelib/nav/TConfig.h"
 #include "enginelib/nav/TVisor_LumorGPSPocket.h"
@@ -187,6 +189,61 @@ TEST_F(MenuPageTest, CheckItemsShowTheirMarksOrTheirCheckedIcon)
         // A plain item shows no marks.
         EXPECT_FALSE(Part(about, "imgImageCheck")->visible);
         EXPECT_FALSE(Part(about, "imgImageUncheck")->visible);
+        menu->Close(0);
+        ui.Advance(100);
+    }
+}
+
+TEST_F(MenuPageTest, EachItemOfALevelIsNamedApartFromTheOthers)
+{
+    // Two items of one level that run different things (another command, or
+    // the same command on another parameter) never read the same.
+    std::function<void(const TVectorComandas*, const std::string&)> walk = [&](const TVectorComandas* level,
+                                                                                 const std::string& path) {
+        std::map<std::string, std::string> seen;  // label -> command and parameter
+        for (int i = 0; i < level->Count(); ++i) {
+            const TItemComanda* item = level->Get(i);
+            if (item->Comanda() == 10 || item->Visibilidad() == "hidden")
+                continue;
+            const std::string label = menus::ItemLabel(app.engine, item->Nombre()).c_str();
+            const std::string what = std::to_string(item->Comanda()) + " " + item->Parametro().c_str();
+            EXPECT_FALSE(label.empty()) << path << ": " << what;
+            const auto it = seen.emplace(label, what).first;
+            EXPECT_EQ(it->second, what) << path << ": \"" << label << "\"";
+            if (item->SubMenu())
+                walk(item->SubMenu(), path + "/" + std::to_string(item->Comanda()));
+        }
+    };
+    for (int t = 0; t < 3; ++t)
+        walk(app.engine.trees[t], "tree " + std::to_string(t));
+}
+
+TEST_F(MenuPageTest, TheSpeedCameraItemsShowWhichSettingIsOn)
+{
+    // The warning distance (500 m or 1000 m) and the sound, as the library keeps them.
+    const struct {
+        int metres;
+        bool sound;
+    } cases[] = {{1000, true}, {500, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.metres);
+        app.engine.config->cameraWarnDistance = c.metres;
+        app.engine.config->cameraWarnSound = c.sound;
+        OpenMenu(3059);
+        const int at500 = CellOf(9050), at1000 = CellOf(9051), sound = CellOf(9052);
+        ASSERT_GE(at500, 0);
+        ASSERT_GE(at1000, 0);
+        ASSERT_GE(sound, 0);
+        const struct {
+            int cell;
+            bool on;
+        } marks[] = {{at500, c.metres == 500}, {at1000, c.metres == 1000}, {sound, c.sound}};
+        for (const auto& m : marks) {
+            EXPECT_EQ(m.on, Part(m.cell, "imgImageCheck")->visible != 0) << m.cell;
+            EXPECT_EQ(!m.on, Part(m.cell, "imgImageUncheck")->visible != 0) << m.cell;
+        }
+        if (c.metres == 500)
+            EXPECT_TRUE(golden::Matches(ui.Frame(), "pages/menu_speed_cameras", 8, 40));
         menu->Close(0);
         ui.Advance(100);
     }
