@@ -6,6 +6,7 @@
 #include "enginelib/base/Path.h"
 #include "enginelib/base/Tick.h"
 #include "enginelib/nav/TBaliza.h"
+#include "enginelib/nav/TCarpetaGPS.h"
 #include "enginelib/nav/TConfig.h"
 #include "enginelib/nav/TDatos_LumorGPS.h"
 #include "enginelib/nav/TLumorGPSEngineInterface.h"
@@ -91,6 +92,10 @@ bool TLumorGPSEngineInterface::EjecutaComandaPeticion(int number, const char* te
             summit = w;
     }
     requestOrigin_ = number;
+    // The demo's lists show the user's waypoints, as the data tree has them.
+    TElementoGPS* listed = &p.carpetaDemo;
+    if (datos && datos->CarpetaBalizas())
+        listed = datos->CarpetaBalizas();
     switch (number) {
     case 9001:
         InvokeMessageBox("A message for you.", "Demo", 0, 0, nullptr);
@@ -138,17 +143,17 @@ bool TLumorGPSEngineInterface::EjecutaComandaPeticion(int number, const char* te
         InvokeAskGeoCode("Choose a place name", 0x18, "Noms de lieux NMX.vmap");
         break;
     case 9015:
-        InvokeListas(&p.carpetaDemo, 0x80, nullptr, 0, "Waypoints");
+        InvokeListas(listed, 0x80, nullptr, 0, "Waypoints");
         break;
     case 9016: {
         // Waypoints only (type 2); the list ends with -1.
         static const int kWaypointTypes[] = {2, -1};
-        InvokeListas(&p.carpetaDemo, 0x90, reinterpret_cast<const TTipoObjetoGPS*>(kWaypointTypes), 0,
+        InvokeListas(listed, 0x90, reinterpret_cast<const TTipoObjetoGPS*>(kWaypointTypes), 0,
                      "Waypoints");
         break;
     }
     case 9017:
-        InvokeListas(&p.carpetaDemo, 0, nullptr, 0, "Waypoints");
+        InvokeListas(listed, 0, nullptr, 0, "Waypoints");
         break;
     case 9018:
         InvokeProperties(bridge, 0);

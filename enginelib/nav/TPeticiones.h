@@ -27,7 +27,7 @@ public:
     TCallbackLumor cajaDemo;
     // The demo's file request (9008, 9009).
     TOpenFileNameLumor archivoDemo;
-    // The folder the demo's lists show (the waypoints).
+    // The folder the demo's lists show when the library has no data (its waypoints otherwise).
     TElementoGPS carpetaDemo{"Waypoints"};
 
     // Files attached during the run (a picture taken for an element).

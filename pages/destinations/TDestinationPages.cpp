@@ -16,7 +16,17 @@
 
 namespace {
 const int kShowOnMapCommand = 157;
+
+// Country, then city, ", " between them when both are there.
+DString CountryCity(const TGeoCode& e)
+{
+    DString text(e.country);
+    if (!text.IsEmpty() && !e.city.IsEmpty())
+        text << ", ";
+    text << e.city;
+    return text;
 }
+} // namespace
 
 DString TDestinationPages::Tr(TOrbetaAppServices* app, const char* ids)
 {
@@ -63,6 +73,15 @@ DString TDestinationPages::CountText(TOrbetaAppServices* app, int count, bool pa
     return wrapped;
 }
 
+void TDestinationPages::ShowCount(TOrbetaAppServices* app, TPDAUIEngineElementPage* page, TPDAUIEngineElement* info,
+                                  int rows)
+{
+    if (info)
+        info->label = CountText(app, rows, true);
+    if (TPDAUIEngineElement* notice = FindAny(page, "lblEmpty"))
+        notice->visible = rows == 0 ? 1 : 0;
+}
+
 DString TDestinationPages::Length(double metres)
 {
     DString text;
@@ -93,6 +112,13 @@ TPDAUIEngineElementListBox::ListBoxItem TDestinationPages::FavouriteRow(TOrbetaA
                                                                          const TGeoCode& place, int index)
 {
     TPDAUIEngineElementListBox::ListBoxItem row;
+    row.image = place.CalculaSimbolo();
+    row.id = index;
+    if (place.kind != TGeoCode::KindHome && place.name.IsEmpty()) {
+        // A place kept without a name is named by what it has, as a recent place is.
+        PlaceTexts(app, place, row.label, row.description);
+        return row;
+    }
     row.label = place.kind == TGeoCode::KindHome ? Tr(app, "{R109}") : place.name;
     if (!place.city.IsEmpty()) {
         row.description = place.city;
@@ -102,9 +128,50 @@ TPDAUIEngineElementListBox::ListBoxItem TDestinationPages::FavouriteRow(TOrbetaA
     } else if (!place.label.IsEmpty()) {
         row.description = place.label;
     }
-    row.image = place.CalculaSimbolo();
-    row.id = index;
     return row;
+}
+
+void TDestinationPages::PlaceTexts(TOrbetaAppServices* app, const TGeoCode& e, DString& title, DString& description)
+{
+    title.Empty();
+    description.Empty();
+    DString name(e.name);
+    if ((name == "HOME" || name == Tr(app, "R109")) && e.kind != TGeoCode::KindHome)
+        name.Empty();
+    if (!name.IsEmpty()) {
+        title = name;
+        description = CountryCity(e);
+        if (!e.street.IsEmpty()) {
+            if (!description.IsEmpty())
+                description << ", ";
+            description << e.street;
+            if (e.houseNumber >= 0)
+                description << ", " << e.houseNumber;
+        }
+    } else if (!e.label.IsEmpty()) {
+        title = e.label;
+        if (e.coordinates.Rellenado())
+            e.coordinates.Coord_a_String(description, false, -1);
+    } else if (!e.street.IsEmpty()) {
+        title = e.street;
+        if (e.houseNumber >= 0)
+            title << ", " << e.houseNumber;
+        description = CountryCity(e);
+    } else if (!e.city.IsEmpty()) {
+        title = e.city;
+        if (e.houseNumber >= 0)
+            description << e.houseNumber;
+        if (description == "0")
+            description = Tr(app, "{H575}");
+    } else if (!e.country.IsEmpty()) {
+        title = e.country;
+        if (e.houseNumber >= 0)
+            description << e.houseNumber;
+    } else if (e.coordinates.Rellenado()) {
+        e.coordinates.Coord_a_String(title, false, -1);
+    }
+    if (e.kind == TGeoCode::KindHome)
+        title = Tr(app, "{R109}");
 }
 
 DString TDestinationPages::KeyCharacter(int code)

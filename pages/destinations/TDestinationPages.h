@@ -24,15 +24,24 @@ public:
     // (%d, %i, %u, with flags and width) takes the number, "%%" is one '%',
     // and any other '%' stands as it is.
     static DString FormatCount(const char* format, int count);
+    // A list page's count ("(3 items)") in its info label, and its notice that
+    // the list is empty ("lblEmpty", over the list) shown while it has no rows.
+    static void ShowCount(TOrbetaAppServices* app, TPDAUIEngineElementPage* page, TPDAUIEngineElement* info,
+                          int rows);
     // A length as the library writes it ("850 m", "1.2 km").
     static DString Length(double metres);
     // A point of interest's row: its label, its symbol, and as description its
     // distance (unless unknown) and its detail.
     static TPDAUIEngineElementListBox::ListBoxItem POIRow(const TGeoCode& place, void* data);
     // A favourite's row: its name (the Home text for Home), its address or
-    // label, its symbol; the id is the entry's index.
+    // label, its symbol; the id is the entry's index. One without a name shows
+    // the place texts below.
     static TPDAUIEngineElementListBox::ListBoxItem FavouriteRow(TOrbetaAppServices* app, const TGeoCode& place,
                                                                 int index);
+    // The title and description of a kept place (a recent one): its name with
+    // its address, else its label with its position, else its street, city,
+    // country or position; Home takes the Home text.
+    static void PlaceTexts(TOrbetaAppServices* app, const TGeoCode& place, DString& title, DString& description);
     // The one character of text a keyboard key's UTF-16 code stands for in the
     // text's code page; empty for a code that has none.
     static DString KeyCharacter(int code);

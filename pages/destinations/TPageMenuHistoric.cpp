@@ -9,64 +9,11 @@
 
 namespace {
 using D = TDestinationPages;
-
-// Country, then city, ", " between them when both are there.
-DString CountryCity(const TGeoCode& e)
-{
-    DString text(e.country);
-    if (!text.IsEmpty() && !e.city.IsEmpty())
-        text << ", ";
-    text << e.city;
-    return text;
-}
 } // namespace
 
 TPageMenuHistoric::TPageMenuHistoric(TOrbetaAppServices* a, int p)
     : TPDAUIEngineElementPage(a ? a->UIEngine() : nullptr), app(a), purpose(p)
 {
-}
-
-void TPageMenuHistoric::EntryTexts(TOrbetaAppServices* app, const TGeoCode& e, DString& title, DString& description)
-{
-    title.Empty();
-    description.Empty();
-    DString name(e.name);
-    if ((name == "HOME" || name == D::Tr(app, "R109")) && e.kind != TGeoCode::KindHome)
-        name.Empty();
-    if (!name.IsEmpty()) {
-        title = name;
-        description = CountryCity(e);
-        if (!e.street.IsEmpty()) {
-            if (!description.IsEmpty())
-                description << ", ";
-            description << e.street;
-            if (e.houseNumber >= 0)
-                description << ", " << e.houseNumber;
-        }
-    } else if (!e.label.IsEmpty()) {
-        title = e.label;
-        if (e.coordinates.Rellenado())
-            e.coordinates.Coord_a_String(description, false, -1);
-    } else if (!e.street.IsEmpty()) {
-        title = e.street;
-        if (e.houseNumber >= 0)
-            title << ", " << e.houseNumber;
-        description = CountryCity(e);
-    } else if (!e.city.IsEmpty()) {
-        title = e.city;
-        if (e.houseNumber >= 0)
-            description << e.houseNumber;
-        if (description == "0")
-            description = D::Tr(app, "{H575}");
-    } else if (!e.country.IsEmpty()) {
-        title = e.country;
-        if (e.houseNumber >= 0)
-            description << e.houseNumber;
-    } else if (e.coordinates.Rellenado()) {
-        e.coordinates.Coord_a_String(title, false, -1);
-    }
-    if (e.kind == TGeoCode::KindHome)
-        title = D::Tr(app, "{R109}");
 }
 
 void TPageMenuHistoric::FillList()
@@ -79,7 +26,7 @@ void TPageMenuHistoric::FillList()
     TDibIG* image = engine ? engine->resources.GetImage("commonHistoric", false, false) : nullptr;
     for (int i = 0; recentList && i < recentList->Count(); ++i) {
         TPDAUIEngineElementListBox::ListBoxItem row;
-        EntryTexts(app, *(*recentList)[i], row.label, row.description);
+        D::PlaceTexts(app, *(*recentList)[i], row.label, row.description);
         row.image = image;
         row.id = i;
         lstItems->items.Add(row);
@@ -88,8 +35,7 @@ void TPageMenuHistoric::FillList()
         lstItems->selectedIndex = 0;
         SetFocus(lstItems, true);
     }
-    if (lblInfo)
-        lblInfo->label = D::CountText(app, lstItems->items.Count(), true);
+    D::ShowCount(app, this, lblInfo, lstItems->items.Count());
 }
 
 void TPageMenuHistoric::OnLoad(TPDAUIEngine* e, TPDAUIEngineElementPage*, TPDAUIEngineElement* par,

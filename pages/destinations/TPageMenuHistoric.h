@@ -18,8 +18,6 @@ public:
     void OnCommand(TPDAUIEngineCommand& command) override;
     void Detach() override;
     void FillList();
-    // The title and description a recent entry shows.
-    static void EntryTexts(TOrbetaAppServices* app, const TGeoCode& entry, DString& title, DString& description);
 
     TOrbetaAppServices* app;
     int purpose;

@@ -35,6 +35,7 @@ void TPageMenuItinerary::OnLoad(TPDAUIEngine* e, TPDAUIEngineElementPage*, TPDAU
 {
     LoadPage(e, nullptr, par, "pageMenuItinerary");
     lblTitle = D::Find<TPDAUIEngineElementLabel>(this, "lblTitle");
+    lblInfo = D::Find<TPDAUIEngineElementLabel>(this, "lblInfo");
     btnAdd = D::FindAny(this, "btnAdd");
     btnRemove = D::FindAny(this, "btnRemove");
     btnZoom = D::FindAny(this, "btnZoom");
@@ -51,7 +52,7 @@ void TPageMenuItinerary::OnLoad(TPDAUIEngine* e, TPDAUIEngineElementPage*, TPDAU
 
 void TPageMenuItinerary::Detach()
 {
-    lblTitle = nullptr;
+    lblTitle = lblInfo = nullptr;
     btnAdd = btnRemove = btnZoom = btnGo = btnCancel = rpiRepeaterItem = nullptr;
     rptRepeater = nullptr;
     TPDAUIEngineElementPage::Detach();
@@ -76,7 +77,12 @@ void TPageMenuItinerary::FillRows(int selectIndex)
         row->visible = 1;
         DString title, description, distance, time;
         title << (i + 1) << " " << D::Trimmed(stop.name);
-        if (!stop.city.IsEmpty()) {
+        if (stop.name.IsEmpty() && stop.kind != TGeoCode::KindHome) {
+            // A stop without a name is named by what it has, as a favourite is.
+            DString what;
+            D::PlaceTexts(app, stop, what, description);
+            title << what;
+        } else if (!stop.city.IsEmpty()) {
             title << " " << stop.city;
             description << " " << stop.street;
             if (stop.houseNumber > 0)
@@ -107,6 +113,7 @@ void TPageMenuItinerary::FillRows(int selectIndex)
             d->label = D::Trimmed(leg);
     }
     rptRepeater->SetSelectedIndex(selectIndex);
+    D::ShowCount(app, this, lblInfo, stops->Count());
     RefreshButtons();
     ReapplyBounds();
     if (bar)

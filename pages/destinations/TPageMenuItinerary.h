@@ -28,6 +28,7 @@ public:
     TOrbetaAppServices* app;
     int favouritesType = 0;
     TPDAUIEngineElementLabel* lblTitle = nullptr;
+    TPDAUIEngineElementLabel* lblInfo = nullptr;  // the stops' count; optional
     TPDAUIEngineElement* btnAdd = nullptr;
     TPDAUIEngineElement* btnRemove = nullptr;
     TPDAUIEngineElement* btnZoom = nullptr;

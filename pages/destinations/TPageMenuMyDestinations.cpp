@@ -136,8 +136,7 @@ void TPageMenuMyDestinations::FillList(const DString& filter)
             lstItems->items.Add(D::FavouriteRow(app, *(*list)[i], i));
     if (!lstItems->items.IsEmpty())
         lstItems->selectedIndex = 0;
-    if (lblInfo)
-        lblInfo->label = D::CountText(app, lstItems->items.Count(), true);
+    D::ShowCount(app, this, lblInfo, lstItems->items.Count());
     ReapplyBounds();
     Invalidate();
 }
@@ -247,8 +246,7 @@ void TPageMenuMyDestinationsManager::FillList(const DString& filter, const TGeoC
         lstItems->EnsureItemVisible(lstItems->selectedIndex);
     }
     RefreshButtons();
-    if (lblInfo)
-        lblInfo->label = D::CountText(app, rows, true);
+    D::ShowCount(app, this, lblInfo, rows);
     ReapplyBounds();
     Invalidate();
 }

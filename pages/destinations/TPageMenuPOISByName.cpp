@@ -387,6 +387,9 @@ void TPageMenuPOISPlaceNames::OnLoad(TPDAUIEngine* e, TPDAUIEngineElementPage*, 
 void TPageMenuPOISPlaceNames::OnCommand(TPDAUIEngineCommand& command)
 {
     if (command.name == "load") {
+        // The first names and their count show before anything is typed, as the
+        // search by category shows its places once the category is chosen.
+        Search();
         DisableMovingKeys();
         if (txtName)
             SetFocus(txtName, true);

@@ -190,6 +190,18 @@ void PassBeneath(TPDAUIEngineElementPage& page, const TPDAUIEngineCommand& recor
     }
 }
 
+void ShowCount(TPDAUIEngineElementPage& page, TPDAUIEngineElement* info, int rows)
+{
+    if (info && page.engine) {
+        DString count;
+        count.Dsprintf(page.engine->TranslateText("{E224}").c_str(), rows);
+        info->label = DString("(") << count << ")";
+        info->Invalidate();
+    }
+    if (TPDAUIEngineElement* notice = page.FindElement("lblEmpty", true))
+        notice->visible = rows == 0 ? 1 : 0;
+}
+
 void CloseForRadarsEnd(TPDAUIEngineElementPage& page)
 {
     page.Close(1);

@@ -72,6 +72,10 @@ void CloseOnReply(TPDAUIEngineElementPage& page, TOrbetaAppServices* app, const 
                   const TPDAUIEngineCommand& reply);
 // A copy of a record to the page beneath the top, when that is not page.
 void PassBeneath(TPDAUIEngineElementPage& page, const TPDAUIEngineCommand& record);
+// A list page's count ("(3 items)") in its info label, when it has one, and
+// its notice that the list is empty ("lblEmpty", over the list) shown while it
+// has no rows.
+void ShowCount(TPDAUIEngineElementPage& page, TPDAUIEngineElement* info, int rows);
 // The menu closes with 1 and the main page (the bottom of the stack) hears
 // that the speed-camera page ended.
 void CloseForRadarsEnd(TPDAUIEngineElementPage& page);

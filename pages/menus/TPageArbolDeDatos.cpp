@@ -367,12 +367,8 @@ void TPageArbolDeDatos::SelectRow(int index)
 
 void TPageArbolDeDatos::UpdateInfo()
 {
-    if (!lblInfo || !lstItems || !engine)
-        return;
-    DString count;
-    count.Dsprintf(engine->TranslateText("{E224}").c_str(), lstItems->CountVisibleItems());
-    lblInfo->label = DString("(") << count << ")";
-    lblInfo->Invalidate();
+    if (lstItems)
+        menus::ShowCount(*this, lblInfo, lstItems->CountVisibleItems());
 }
 
 int TPageArbolDeDatos::CollapseElement(TElementoGPS* element)

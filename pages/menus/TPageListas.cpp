@@ -6,6 +6,7 @@
 #include "enginelib/nav/TLumorGPSEngineInterface.h"
 #include "enginelib/nav/TValCampo.h"
 #include "enginelib/nav/TVisor_LumorGPSPocket.h"
+#include "pages/menus/TMenuCommon.h"
 #include "uiengine/controls/TPDAUIEngineElementCanvas.h"
 #include "uiengine/controls/TPDAUIEngineElementLabel.h"
 #include "uiengine/controls/TPDAUIEngineElementListBox.h"
@@ -58,6 +59,7 @@ void TPageListas::OnLoad(TPDAUIEngine* e, TPDAUIEngineElementPage*, TPDAUIEngine
 {
     LoadPage(e, nullptr, par, "pageListas");
     lblTitle = dynamic_cast<TPDAUIEngineElementLabel*>(FindElement("lblTitle", true));
+    lblInfo = dynamic_cast<TPDAUIEngineElementLabel*>(FindElement("lblInfo", true));
     lstItems = dynamic_cast<TPDAUIEngineElementListBox*>(FindElement("lstItems", true));
     ctmContextMenu = dynamic_cast<TPDAUIEngineElementMenu*>(FindElement("ctmContextMenu", true));
     btnCancel = FindElement("btnCancel", true);
@@ -68,7 +70,7 @@ void TPageListas::OnLoad(TPDAUIEngine* e, TPDAUIEngineElementPage*, TPDAUIEngine
 
 void TPageListas::Detach()
 {
-    lblTitle = nullptr;
+    lblTitle = lblInfo = nullptr;
     lstItems = nullptr;
     ctmContextMenu = nullptr;
     btnCancel = nullptr;
@@ -89,8 +91,9 @@ void TPageListas::FillList()
         parentElement->Hijos(children);
         lblTitle->label = parentElement->GetNombre();
     }
-    if (btnCancel)
-        btnCancel->visible = listKind >= 0 && listKind <= 3 ? 1 : 0;
+    // A list only shown (kind 4, the loaded data) still needs its way back.
+    if (btnCancel && listKind >= 0 && listKind <= 3)
+        btnCancel->visible = 1;
     TCampos fields;
     for (int i = 0; i < children.Count(); ++i) {
         TElementoGPS* child = children[i];
@@ -120,6 +123,7 @@ void TPageListas::FillList()
         lstItems->selectedIndex = 0;
         SetFocus(lstItems, true);
     }
+    menus::ShowCount(*this, lblInfo, lstItems->items.Count());
     ReapplyBounds();
     Invalidate();
 }

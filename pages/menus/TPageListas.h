@@ -16,7 +16,8 @@ class TPDAUIEngineElementMenu;
 class TPageListas : public TPDAUIEngineElementPage {
 public:
     // listKind 0: choosing a row opens its context menu; 1 to 3: choosing a row
-    // answers the library; others: rows are only shown. Kinds 0 to 3 show Cancel.
+    // answers the library; others: rows are only shown. Kinds 0 to 3 show Cancel;
+    // others keep it as the skin has it.
     TPageListas(TOrbetaAppServices* app, TElementoGPS* parent, int contextMenuKind, int listKind);
     // A list closed from outside (every page above the first closed, say) still
     // gives the library its one answer: cancelled.
@@ -42,6 +43,7 @@ public:
     TVectorComandas contextMenuCommands;
     bool answered = false;  // the library had its answer
     TPDAUIEngineElementLabel* lblTitle = nullptr;
+    TPDAUIEngineElementLabel* lblInfo = nullptr;  // the rows' count; optional
     TPDAUIEngineElementListBox* lstItems = nullptr;
     TPDAUIEngineElementMenu* ctmContextMenu = nullptr;
     TPDAUIEngineElement* btnCancel = nullptr;

@@ -25,6 +25,7 @@
 #include "pages/dialogs/TPageInputBox.h"
 #include "pages/pickers/TPageChooseCountry.h"
 #include "pages/pickers/TPageChooseLocation.h"
+#include "support/GoldenImage.h"
 #include "uiengine/controls/TPDAUIEngineElementLabel.h"
 #include "uiengine/controls/TPDAUIEngineElementRadioButton.h"
 #include "uiengine/elements/TPDAUIEngineElementRepeater.h"
@@ -316,7 +317,7 @@ TEST_F(PlacesTest, FavouritesChooserFiltersAndTakesTheRowShown)
         const char* filter;
         int rows;
         const char* first;
-    } cases[] = {{"", 4, "Home"}, {"spr", 3, "Home"}, {"GYM", 1, "Gym"}, {"lake", 1, ""}, {"zz", 0, ""}};
+    } cases[] = {{"", 4, "Home"}, {"spr", 3, "Home"}, {"GYM", 1, "Gym"}, {"lake", 1, "Lake view"}, {"zz", 0, ""}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.filter);
         SetText(page->txtFilter, c.filter);
@@ -335,6 +336,79 @@ TEST_F(PlacesTest, FavouritesChooserFiltersAndTakesTheRowShown)
     EXPECT_STREQ("Gym", page->place.name.c_str());
     EXPECT_EQ(TGeoCode::KindFavourite, page->place.kind);
     EXPECT_TRUE(Called("Moving_Map_Goto_Geocode"));
+}
+
+TEST_F(PlacesTest, AFavouriteWithoutANameIsNamedByWhatItHas)
+{
+    // The demo's "Lake view" is a picked place kept with a label and no name;
+    // a second one has only its position.
+    TGeoCode spot;
+    spot.kind = TGeoCode::KindPicked;
+    spot.coordinates = TPuntoCoord(0.51, 0.49);
+    Favourites().Add(new TGeoCode(spot));
+    auto* chooser = Open(new TPageMenuMyDestinations(&app, 0));
+    auto* manager = Open(new TPageMenuMyDestinationsManager(&app, 0));
+    for (TPDAUIEngineElementListBox* list : {chooser->lstItems, manager->lstItems}) {
+        ASSERT_EQ(5, list->items.Count());
+        for (int i = 0; i < list->items.Count(); ++i) {
+            const auto& row = list->items[i];
+            const TGeoCode& entry = *Favourites()[row.id];
+            SCOPED_TRACE(row.id);
+            if (entry.label == "Lake view") {
+                EXPECT_STREQ("Lake view", row.label.c_str());
+                EXPECT_EQ(0u, std::string(row.description.c_str()).find("N ")) << row.description.c_str();
+            } else if (entry.name.IsEmpty() && entry.label.IsEmpty()) {
+                EXPECT_EQ(0u, std::string(row.label.c_str()).find("N ")) << row.label.c_str();
+            }
+            EXPECT_FALSE(row.label.IsEmpty());
+        }
+    }
+    // The itinerary names its stop the same way, after its number.
+    auto* itinerary = Open(new TPageMenuItinerary(&app));
+    ASSERT_EQ(5, itinerary->RowCount());
+    int lake = -1;
+    for (int i = 0; i < Favourites().Count(); ++i)
+        if (Favourites()[i]->label == "Lake view")
+            lake = i;
+    ASSERT_GE(lake, 0);
+    EXPECT_EQ(std::to_string(lake + 1) + " Lake view", Title(itinerary->rptRepeater->children[lake]));
+    EXPECT_EQ(0u, Title(itinerary->rptRepeater->children[4]).find("5 N ")) << Title(itinerary->rptRepeater->children[4]);
+}
+
+TEST_F(PlacesTest, EmptyListsSayTheyAreEmptyAndCountNought)
+{
+    const DString none = TDestinationPages::CountText(&app, 0, true);
+    TListaGeoCodes demo;
+    demo.CopyFrom(Favourites());
+    Favourites().RemoveAll();
+    app.engine.GetListaBalizasHistorics()->RemoveAll();
+    auto notice = [](TPDAUIEngineElementPage* page) { return page->FindElement("lblEmpty", true); };
+    auto* historic = Open(new TPageMenuHistoric(&app, 0));
+    auto* chooser = Open(new TPageMenuMyDestinations(&app, 0));
+    auto* manager = Open(new TPageMenuMyDestinationsManager(&app, 0));
+    auto* itinerary = Open(new TPageMenuItinerary(&app));
+    EXPECT_TRUE(golden::Matches(ui.Frame(), "pages/itinerary_empty", 8, 40));
+    const struct {
+        TPDAUIEngineElementPage* page;
+        TPDAUIEngineElementLabel* info;
+    } pages[] = {{historic, historic->lblInfo}, {chooser, chooser->lblInfo}, {manager, manager->lblInfo},
+                 {itinerary, itinerary->lblInfo}};
+    for (const auto& p : pages) {
+        SCOPED_TRACE(p.page->id.c_str());
+        ASSERT_NE(nullptr, notice(p.page));
+        EXPECT_TRUE(notice(p.page)->visible);
+        EXPECT_STREQ("The list is empty", notice(p.page)->label.c_str());
+        ASSERT_NE(nullptr, p.info);
+        EXPECT_EQ(none, p.info->label);
+    }
+    // With places again, the lists show them and no notice.
+    Favourites().CopyFrom(demo);
+    for (TPDAUIEngineElementPage* page : {(TPDAUIEngineElementPage*)chooser, (TPDAUIEngineElementPage*)manager,
+                                          (TPDAUIEngineElementPage*)itinerary}) {
+        Cmd(page, "refresh");
+        EXPECT_FALSE(notice(page)->visible) << page->id.c_str();
+    }
+    EXPECT_EQ(TDestinationPages::CountText(&app, 4, true), itinerary->lblInfo->label);
 }
 
 TEST_F(PlacesTest, FavouritesManagerAddFlowAndHome)
@@ -623,6 +697,22 @@ TEST_F(PlacesTest, POIsByNameSharedAndUniqueNames)
     Cmd(page, "ok");
     EXPECT_FALSE(IsOpen(page));
     EXPECT_TRUE(Called("Moving_Map_Goto_Geocode Grand Hotel"));
+}
+
+TEST_F(PlacesTest, ThePlaceNamesPageIsNamedSoAndListsNamesBeforeAnythingIsTyped)
+{
+    auto* page = Open(new TPageMenuPOISPlaceNames(&app, DString(), 0, DString("Noms de lieux NMX.vmap")));
+    EXPECT_STREQ("Place names", page->lblTitle->label.c_str());
+    const int rows = page->lstItems->items.Count();
+    EXPECT_GT(rows, 0);
+    EXPECT_EQ(TDestinationPages::CountText(&app, rows, false), page->lblFooter->label);
+    EXPECT_EQ(page->txtName, page->focusedElement);
+    EXPECT_TRUE(page->btnOk->enabled);  // the first name is selected
+    EXPECT_TRUE(golden::Matches(ui.Frame(), "pages/place_names", 8, 40));
+    // Typing narrows the names as before.
+    Type(page, "SPRING");
+    Cmd(page, "searchElements");
+    EXPECT_EQ((std::vector<std::string>{"Springfield", "Springvale"}), Labels(page->lstItems));
 }
 
 TEST_F(PlacesTest, POIsByNameToShowOnTheMapStaysOpen)

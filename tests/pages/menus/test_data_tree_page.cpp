@@ -139,6 +139,49 @@ TEST_F(DataTreeTest, AnEmptyRootShowsNoRowsAndTheFocusOnCancelWhenAsked)
     ui.Advance(100);
 }
 
+TEST_F(DataTreeTest, AnEmptyTreeSaysSoOverTheList)
+{
+    TElementoGPS empty("Nothing");
+    OpenTree(&empty);
+    TPDAUIEngineElement* notice = page->FindElement("lblEmpty", true);
+    ASSERT_NE(nullptr, notice);
+    EXPECT_TRUE(notice->visible);
+    EXPECT_STREQ("The list is empty", notice->label.c_str());
+    EXPECT_TRUE(golden::Matches(ui.Frame(), "pages/data_tree_empty", 8, 40));
+    page->Close(0);
+    ui.Advance(100);
+    OpenTree(MyData());
+    EXPECT_FALSE(page->FindElement("lblEmpty", true)->visible);
+}
+
+TEST_F(DataTreeTest, TheDemoRequestsOpenTheWaypointsTheTreeHolds)
+{
+    // The same folder the data tree shows under My data.
+    OpenTree(MyData());
+    Select("Waypoints");
+    Send("listBoxElementSelected");
+    const int folder = RowNamed("Waypoints");
+    ASSERT_GE(folder, 0);
+    std::vector<std::string> held;
+    for (int i = folder + 1; i < page->lstItems->items.Count() && page->lstItems->items[i].indent > 0; ++i)
+        held.push_back(std::string("0") + page->lstItems->items[i].label.c_str());
+    ASSERT_EQ(3u, held.size());
+    page->Close(0);
+    ui.Advance(100);
+    for (int number : {9015, 9016}) {
+        SCOPED_TRACE(number);
+        app.engine.EjecutaComandaPeticion(number, "");
+        ui.Advance(100);
+        page = dynamic_cast<TPageArbolDeDatos*>(ui.GetTopPage());
+        ASSERT_NE(nullptr, page);
+        EXPECT_EQ(held, Rows());
+        EXPECT_EQ("(3 items)", Info());
+        Send("cancel");
+        ui.Advance(100);
+        EXPECT_EQ(1, ui.GetPageCount());
+    }
+}
+
 TEST_F(DataTreeTest, SelectingARowOpensItAndSelectingItAgainClosesExactlyWhatLiesUnderIt)
 {
     OpenTree(MyData());

@@ -1,6 +1,7 @@
 // The engine list page: rows from an element's children and their display
 // fields, the context menu for a row or the list, and the one answer the
 // library gets from each kind of list, however the page goes.
+#include "enginelib/nav/TCarpetaGPS.h"
 #include "enginelib/nav/TDatos_LumorGPS.h"
 #include "enginelib/nav/TElementoGPS.h"
 #include "enginelib/nav/TTrackRutaBase.h"
@@ -87,7 +88,7 @@ TEST_F(ListPageTest, EachKindOfListAnswersTheLibraryOnceHoweverItCloses)
         SCOPED_TRACE(std::to_string(c.kind) + " way " + std::to_string(c.way));
         app.engine.recorder.endAnswers.clear();
         ASSERT_NE(nullptr, Ask(c.kind));
-        EXPECT_EQ(c.kind >= 0 && c.kind <= 3, page->btnCancel->visible != 0);
+        EXPECT_TRUE(page->btnCancel->visible);  // kinds 0 to 3 show it; the skin shows it for the others
         TItemComanda closes(12, "Menu");  // a command that closes menus
         switch (c.way) {
         case ChooseRow: {
@@ -134,6 +135,58 @@ TEST_F(ListPageTest, AnEmptyListOffersTheParentsContextMenu)
     page->OnCommand(selected);
     EXPECT_TRUE(page->ctmContextMenu->IsOpenPopup());
     EXPECT_EQ(&empty, app.engine.visor->current);
+    page->Close(0);
+    ui.Advance(100);
+}
+
+TEST_F(ListPageTest, AListCountsItsRowsAndSaysWhenItHasNone)
+{
+    // A list only shown (kind 4, as the loaded data's) keeps its way back.
+    TElementoGPS empty("Empty");
+    const struct {
+        TElementoGPS* parent;
+        int kind;
+        const char* count;
+    } cases[] = {{Route(), 4, nullptr}, {Route(), 0, nullptr}, {&empty, 4, "(0 items)"}, {&empty, 1, "(0 items)"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.parent->GetNombre().c_str()) + " " + std::to_string(c.kind));
+        app.engine.InvokeListas(c.parent, c.kind, nullptr, 0, "List");
+        ui.Advance(100);
+        page = dynamic_cast<TPageListas*>(ui.GetTopPage());
+        ASSERT_NE(nullptr, page);
+        VectorP<TElementoGPS> children(10, 10, false);
+        c.parent->Hijos(children);
+        const std::string count = c.count ? c.count : "(" + std::to_string(children.Count()) + " items)";
+        ASSERT_NE(nullptr, page->lblInfo);
+        EXPECT_EQ(count, page->lblInfo->label.c_str());
+        EXPECT_TRUE(page->btnCancel->visible);
+        TPDAUIEngineElement* notice = page->FindElement("lblEmpty", true);
+        ASSERT_NE(nullptr, notice);
+        EXPECT_EQ(children.Count() == 0, notice->visible != 0);
+        EXPECT_STREQ("The list is empty", notice->label.c_str());
+        if (c.parent == &empty && c.kind == 4)
+            EXPECT_TRUE(golden::Matches(ui.Frame(), "pages/list_empty", 8, 40));
+        TPDAUIEngineCommand cancel(nullptr, "cancel");
+        page->OnCommand(cancel);
+        ui.Advance(100);
+        EXPECT_EQ(1, ui.GetPageCount());
+    }
+}
+
+TEST_F(ListPageTest, TheDemoListShowsTheWaypointsTheDataTreeHolds)
+{
+    TElementoGPS* waypoints = app.engine.GetDatos()->CarpetaBalizas();
+    VectorP<TElementoGPS> held(10, 10, false);
+    waypoints->Hijos(held);
+    ASSERT_EQ(3, held.Count());
+    app.engine.EjecutaComandaPeticion(9017, "");
+    ui.Advance(100);
+    page = dynamic_cast<TPageListas*>(ui.GetTopPage());
+    ASSERT_NE(nullptr, page);
+    ASSERT_EQ(3, page->lstItems->items.Count());
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(held[i], page->lstItems->items[i].data) << i;
+    EXPECT_STREQ("(3 items)", page->lblInfo->label.c_str());
     page->Close(0);
     ui.Advance(100);
 }
