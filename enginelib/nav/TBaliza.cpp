@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "enginelib/nav/LibText.h"
 #include "enginelib/nav/TCampos.h"
 #include "enginelib/nav/TCoordTexto.h"
 #include "enginelib/nav/TGeoCode.h"
@@ -166,7 +167,7 @@ bool TBaliza::EscribeCampo(int field, const TValCampo& v, DString& error)
             if (v.texto == kSimbolos[i])
                 chosen = i;
         if (chosen < 0) {
-            error = "Not a symbol of waypoints";
+            error = LibText("error.symbol", "Not a symbol of waypoints");
             return false;
         }
         simbolo = kSimbolos[chosen];
@@ -175,7 +176,7 @@ bool TBaliza::EscribeCampo(int field, const TValCampo& v, DString& error)
     case CampoPosicion: {
         TPuntoCoord p;
         if (!LeeCoordenadas(v.texto.c_str(), p)) {
-            error = "Not a position";
+            error = LibText("error.position", "Not a position");
             return false;
         }
         SetPosicion(p);

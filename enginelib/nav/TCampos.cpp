@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "enginelib/nav/TLumorGPSEngineInterface.h"
+#include "enginelib/nav/LibText.h"
 
 namespace {
 struct FieldInfo {
@@ -127,20 +127,13 @@ const FieldInfo* Info(int field)
     return nullptr;
 }
 
-// The current language's text for key, else the English given.
-DString Text(const std::string& key, const char* english)
-{
-    const TLumorGPSEngineInterface* f = TLumorGPSEngineInterface::Instance();
-    const std::string* t = f ? f->languages.Table().Find(key) : nullptr;
-    return DString(t ? t->c_str() : english);
-}
 } // namespace
 
 bool TDatosCampo::GetDescripcionGrupo(int group, DString& text)
 {
     for (const auto& g : kGroups)
         if (g.group == group) {
-            text = Text("group." + std::to_string(group), g.title);
+            text = LibText("group." + std::to_string(group), g.title);
             return true;
         }
     text = "";
@@ -171,11 +164,11 @@ void Nombre_Campo(int field, DString& out, int form)
 {
     const FieldInfo* f = Info(field);
     if (!f) {
-        out = ("Field " + std::to_string(field)).c_str();
+        out = LibTextWith("data.fieldnumber", "Field %s", std::to_string(field));
         return;
     }
     const char* english = form == 1 ? f->full : form == 2 ? f->brief : f->name;
-    out = Text("field." + std::to_string(field) + "." + std::to_string(form == 1 || form == 2 ? form : 0), english);
+    out = LibText("field." + std::to_string(field) + "." + std::to_string(form == 1 || form == 2 ? form : 0), english);
 }
 
 DString Nombre_Campo(int field, int form)
@@ -188,7 +181,7 @@ DString Nombre_Campo(int field, int form)
 void Abreviacion_Campo(int field, DString& out)
 {
     const FieldInfo* f = Info(field);
-    out = f ? Text("field." + std::to_string(field) + ".abbr", f->abbreviation) : DString(std::to_string(field).c_str());
+    out = f ? LibText("field." + std::to_string(field) + ".abbr", f->abbreviation) : DString(std::to_string(field).c_str());
 }
 
 DString Str_Unidad_Campo(int field)

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "enginelib/nav/LibText.h"
+
 TCarpetaGPS::TCarpetaGPS(const char* name, TTipoObjetoGPS type, bool owning) : TElementoGPS(name), owning_(owning)
 {
     tipo = type;
@@ -28,7 +30,7 @@ void TCarpetaGPS::Descripcion(DString& out) const
         return;
     }
     const int n = hijos_.Count();
-    out = (std::to_string(n) + (n == 1 ? " element" : " elements")).c_str();
+    out = n == 1 ? LibText("data.element", "1 element") : LibTextWith("data.elements", "%s elements", std::to_string(n));
 }
 
 int TCarpetaGPS::Anyade(TElementoGPS* child, int index)

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "enginelib/nav/LibText.h"
 #include "enginelib/nav/TCampos.h"
 #include "enginelib/nav/TConfig.h"
 #include "enginelib/nav/TCoordTexto.h"
@@ -17,6 +18,14 @@ const int TConfigManager::kNumCategorias = sizeof kCategorias / sizeof kCategori
 const char* TConfigManager::kDeviceId = "ORB-DEMO-0001";
 
 namespace {
+
+// An option's text: words in the chosen language, names and numbers as they are.
+DString OptionText(const TConfigManager::Campo& c, const std::pair<int, const char*>& o)
+{
+    if (!c.wordOptions)
+        return DString(o.second);
+    return LibText("option." + std::to_string(c.field) + "." + std::to_string(o.first), o.second);
+}
 
 bool ParseInt(const std::string& text, int& value)
 {
@@ -51,10 +60,11 @@ std::string WithCategory(const DString& list, int id, bool hidden)
 
 } // namespace
 
-TConfigManager::TConfigManager(const char* name, TLumorGPSEngineInterface& engine)
+TConfigManager::TConfigManager(const char* name, const char* key, TLumorGPSEngineInterface& engine)
     : TElementoGPS(name), engine_(engine)
 {
     tipo = TipoConfigManager;
+    claveNombre = key ? key : "";
 }
 
 TConfigManager* TConfigManager::Crea(const char* role, TLumorGPSEngineInterface& engine)
@@ -65,42 +75,44 @@ TConfigManager* TConfigManager::Crea(const char* role, TLumorGPSEngineInterface&
     const std::string r = role;
     TConfigManager* m = nullptr;
     if (r == "brightness") {
-        m = new TConfigManager("Brightness", engine);
+        m = new TConfigManager("Brightness", "settings.brightness", engine);
         m->AnyadeCampo({CampoBrillo, EditorBarra, &c->backlight});
         m->AnyadeCampo({CampoBrilloNoche, EditorBarra255, &c->nightBacklight, true, {}, -1, "", 255});
     } else if (r == "audio") {
-        m = new TConfigManager("audio", engine);
+        m = new TConfigManager("Audio", "settings.audio", engine);
         m->AnyadeCampo({CampoVolumen, EditorBarra, &c->volume});
         m->AnyadeCampo({CampoSilencio, EditorCheck, &c->mute});
         m->AnyadeCampo({CampoSonidos, EditorCheck, &c->soundsEnabled});
     } else if (r == "autonomy") {
-        m = new TConfigManager("Autonomy", engine);
+        m = new TConfigManager("Autonomy", "settings.autonomy", engine);
         m->AnyadeCampo({CampoAutonomia, EditorTexto, &c->autonomyThreshold});
         m->AnyadeCampo({CampoEnergiaFija, EditorCheck, &c->fixedPower});
         m->AnyadeCampo({CampoAlarmaEnergia, EditorCheck, &c->powerAlarm});
     } else if (r == "catfilters") {
-        m = new TConfigManager("POI categories", engine);
+        m = new TConfigManager("POI categories", "settings.catfilters", engine);
         for (int i = 0; i < kNumCategorias; ++i)
             m->AnyadeCampo({CampoCategoriaPOI + i, EditorCheck, nullptr});
     } else if (r == "GPS") {
-        m = new TConfigManager("GPS", engine);
+        m = new TConfigManager("GPS", "settings.gps", engine);
         m->AnyadeCampo({CampoPuerto, EditorOpciones, &c->gpsPort, true,
                         {{0, "COM1"}, {1, "COM2"}, {2, "COM3"}, {3, "COM4"}, {4, "USB"}}});
         m->AnyadeCampo({CampoBaudios, EditorOpciones, &c->gpsBaud, true,
                         {{4800, "4800"}, {9600, "9600"}, {38400, "38400"}, {115200, "115200"}}});
         m->AnyadeCampo({CampoSimulaReceptor, EditorCheck, &c->simulateReceiver});
     } else if (r == "General") {
-        m = new TContenedorManager("General", engine);
+        m = new TContenedorManager("General", "settings.general", engine);
         m->AnyadeCampo({CampoIdioma, EditorOpciones, nullptr});
         m->AnyadeCampo({CampoModoPantalla, EditorOpciones, &c->screenMode, true,
-                        {{1, "Portrait"}, {2, "Landscape"}, {3, "Full screen"}, {4, "Window"}, {5, "Fixed size"}}});
+                        {{1, "Portrait"}, {2, "Landscape"}, {3, "Full screen"}, {4, "Window"}, {5, "Fixed size"}},
+                        -1, "", 100, true});
         m->AnyadeCampo({CampoUnidades, EditorOpciones, &c->unitSettings, true,
-                        {{0, "Metric"}, {1, "Imperial"}, {2, "Nautical"}}});
+                        {{0, "Metric"}, {1, "Imperial"}, {2, "Nautical"}}, -1, "", 100, true});
         m->AnyadeCampo({CampoFormatoCoord, EditorOpciones, &c->coordFormat, true,
                         {{0, "Decimal degrees"},
                          {1, "Degrees and minutes"},
                          {2, "Degrees, minutes and seconds"},
-                         {32, "As the map shows it"}}});
+                         {32, "As the map shows it"}},
+                        -1, "", 100, true});
         m->AnyadeCampo({CampoTemaUI, EditorTema, &c->uiTheme});
         m->AnyadeCampo({CampoCarpetaSkin, EditorCarpeta, &c->skinName});
         m->AnyadeCampo({CampoCarpetaCapturas, EditorCarpeta, nullptr});
@@ -112,7 +124,7 @@ TConfigManager* TConfigManager::Crea(const char* role, TLumorGPSEngineInterface&
         m->AnyadeCampo({CampoReiniciar, EditorAccion, nullptr, true, {}, 595});
         m->AnyadeCampo({CampoLogin, EditorCifrado, &c->storedLoginNimbox, false});
         m->AnyadeCampo({CampoGrupoMapa, EditorHijo, nullptr});
-        TConfigManager* display = new TConfigManager("Map display", engine);
+        TConfigManager* display = new TConfigManager("Map display", "settings.mapdisplay", engine);
         display->AnyadeCampo({CampoNoche, EditorCheck, &c->nightColours});
         display->AnyadeCampo({CampoCarriles, EditorCheck, &c->showLanes});
         display->AnyadeCampo({CampoOcultaZoom, EditorCheck, &c->hideZoomButtons});
@@ -159,7 +171,7 @@ bool TConfigManager::Retorna_Val_Campo(int field, TValCampo& v) const
 {
     v = TValCampo();
     if (field == CampoNombre) {
-        v.texto = nombre;
+        v.texto = GetNombre();
         return true;
     }
     const Campo* c = Busca(field);
@@ -204,7 +216,7 @@ bool TConfigManager::Retorna_Val_Campo(int field, TValCampo& v) const
         v.texto = std::to_string(i->GetValor()).c_str();
         for (const auto& o : c->options)
             if (o.first == i->GetValor())
-                v.texto = o.second;
+                v.texto = OptionText(*c, o);
     } else if (auto* s = dynamic_cast<TstringConfig*>(c->var)) {
         v.texto = s->GetValor();
     } else {
@@ -257,7 +269,7 @@ void TConfigManager::OpcionesCampo(int field, Vector<TValCampo>& out) const
     for (const auto& p : c->options) {
         TValCampo o;
         o.valor = p.first;
-        o.texto = p.second;
+        o.texto = OptionText(*c, p);
         out.Add(o);
     }
 }
@@ -294,7 +306,7 @@ bool TConfigManager::EscribeCampo(int field, const TValCampo& v, DString& error)
 {
     const Campo* c = Busca(field);
     if (!c || !c->editable) {
-        error = "This value cannot be changed";
+        error = LibText("error.fixed", "This value cannot be changed");
         return false;
     }
     TConfig* config = engine_.config;
@@ -305,7 +317,7 @@ bool TConfigManager::EscribeCampo(int field, const TValCampo& v, DString& error)
     switch (field) {
     case CampoIdioma:
         if (number < 0 || number >= engine_.GetIdioma_Count()) {
-            error = "Not one of the options";
+            error = LibText("error.option", "Not one of the options");
             return false;
         }
         engine_.CambiaIdioma(number);
@@ -320,11 +332,11 @@ bool TConfigManager::EscribeCampo(int field, const TValCampo& v, DString& error)
     case CampoCasa: {
         TGeoCode home;
         if (!LeeCoordenadas(text.c_str(), home.coordinates)) {
-            error = "Not a position";
+            error = LibText("error.position", "Not a position");
             return false;
         }
         home.kind = TGeoCode::KindHome;
-        home.name = "Home";
+        home.name = LibText("R109", "Home");
         engine_.SetHomePosition(home, false);
         break;
     }
@@ -339,14 +351,14 @@ bool TConfigManager::EscribeCampo(int field, const TValCampo& v, DString& error)
             break;
         }
         if (!c->var) {
-            error = "This value cannot be changed";
+            error = LibText("error.fixed", "This value cannot be changed");
             return false;
         }
         if (auto* b = dynamic_cast<TboolConfig*>(c->var)) {
             *b = v.valor != 0;
         } else if (auto* i = dynamic_cast<TintConfig*>(c->var)) {
             if (c->kind == EditorTexto && !typed) {
-                error = "Not a number";
+                error = LibText("error.number", "Not a number");
                 return false;
             }
             if (!c->options.empty()) {
@@ -354,19 +366,19 @@ bool TConfigManager::EscribeCampo(int field, const TValCampo& v, DString& error)
                 for (const auto& o : c->options)
                     listed = listed || o.first == number;
                 if (!listed) {
-                    error = "Not one of the options";
+                    error = LibText("error.option", "Not one of the options");
                     return false;
                 }
             } else if ((c->kind == EditorBarra || c->kind == EditorBarra255) &&
                        (number < 0 || number > c->maximum)) {
-                error = ("A value from 0 to " + std::to_string(c->maximum)).c_str();
+                error = LibTextWith("error.range", "A value from 0 to %s", std::to_string(c->maximum));
                 return false;
             }
             *i = number;
         } else if (auto* s = dynamic_cast<TstringConfig*>(c->var)) {
             *s = v.texto;
         } else if (!c->var->SetText(text)) {
-            error = "Not a value of this setting";
+            error = LibText("error.setting", "Not a value of this setting");
             return false;
         }
         break;

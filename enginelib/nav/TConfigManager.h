@@ -23,9 +23,11 @@ public:
         int command = -1;          // run after a change, or by a button
         const char* argument = "";
         int maximum = 100;         // track bars
+        bool wordOptions = false;  // the options are words, read in the chosen language
     };
 
-    TConfigManager(const char* name, TLumorGPSEngineInterface& engine);
+    // name: the English; key: its language key, so the group reads in the chosen language.
+    TConfigManager(const char* name, const char* key, TLumorGPSEngineInterface& engine);
     // The group of a role: "brightness", "audio", "autonomy", "General",
     // "catfilters" or "GPS"; null for any other.
     static TConfigManager* Crea(const char* role, TLumorGPSEngineInterface& engine);

@@ -8,6 +8,7 @@
 #include "enginelib/base/ReadWhole.h"
 #include "enginelib/base/SaveWhole.h"
 #include "enginelib/base/TFitxUtils.h"
+#include "enginelib/nav/LibText.h"
 #include "enginelib/nav/TBaliza.h"
 #include "enginelib/nav/TCarpetaGPS.h"
 #include "enginelib/nav/TConfigManager.h"
@@ -37,6 +38,7 @@ public:
     TCarpetaTracks(const std::vector<TTrack*>& opened, TTrack* const& recorded)
         : TCarpetaGPS("Tracks", TipoRaizTracks), opened_(opened), recorded_(recorded)
     {
+        claveNombre = "data.tracks";
     }
     void HijosDirectos(std::vector<TElementoGPS*>& out, bool withPoints) const override
     {
@@ -161,36 +163,36 @@ bool TDatos_LumorGPS::Existe(const TElementoGPS* e) const { return e && known_.c
 std::vector<std::string> TDatos_LumorGPS::Carga(const std::string& folder)
 {
     folder_ = folder;
-    misDatos_.reset(new TCarpetaGPS("My data"));
+    misDatos_.reset(ConClaveNombre(new TCarpetaGPS("My data"), "data.mydata"));
     Registra(misDatos_.get());
-    balizas_ = NuevaCarpeta(misDatos_.get(), "Waypoints", TipoCarpeta);
+    balizas_ = ConClaveNombre(NuevaCarpeta(misDatos_.get(), "Waypoints", TipoCarpeta), "data.waypoints");
     tracks_ = new TCarpetaTracks(abiertos_, grabado_);
     Adopta(misDatos_.get(), tracks_);
-    rutas_ = NuevaCarpeta(misDatos_.get(), "Routes", TipoCarpeta);
+    rutas_ = ConClaveNombre(NuevaCarpeta(misDatos_.get(), "Routes", TipoCarpeta), "data.routes");
 
-    mapas_.reset(new TCarpetaGPS("Maps", TipoRaizMapas));
+    mapas_.reset(ConClaveNombre(new TCarpetaGPS("Maps", TipoRaizMapas), "data.maps"));
     Registra(mapas_.get());
     for (const char* name : {"demo.map", "demo.poi", "Noms de lieux NMX.vmap"})
         Adopta(mapas_.get(), new TMapa(name, std::string(name) != "Noms de lieux NMX.vmap"));
-    TCarpetaGPS* maps = NuevaCarpeta(misDatos_.get(), "Maps", TipoRaizMapas, false);
+    TCarpetaGPS* maps = ConClaveNombre(NuevaCarpeta(misDatos_.get(), "Maps", TipoRaizMapas, false), "data.maps");
     maps->Anyade(mapas_->Hijo(0));
     maps->Anyade(mapas_->Hijo(1));
 
     auto* hidden = new TElementoGPS("Index");
     hidden->oculto = true;
     Adopta(misDatos_.get(), hidden);
-    TCarpetaGPS* archive = NuevaCarpeta(misDatos_.get(), "Archive", TipoCarpeta);
+    TCarpetaGPS* archive = ConClaveNombre(NuevaCarpeta(misDatos_.get(), "Archive", TipoCarpeta), "data.archive");
     TCarpetaGPS* year = NuevaCarpeta(archive, "2019", TipoCarpeta);
     auto* walk = new TTrack("Walk");
     Along(*walk, 1, 2000, 3000, 1557900000, 900);
     Adopta(year, walk);
 
-    cargados_.reset(new TCarpetaGPS("Loaded data", TipoCarpeta, false));
+    cargados_.reset(ConClaveNombre(new TCarpetaGPS("Loaded data", TipoCarpeta, false), "data.loaded"));
     Conoce(cargados_.get());
     cargados_->Anyade(balizas_);
     cargados_->Anyade(tracks_);
 
-    fotos_.reset(new TCarpetaGPS("Photos", TipoRaizFotos));
+    fotos_.reset(ConClaveNombre(new TCarpetaGPS("Photos", TipoRaizFotos), "data.photos"));
     Registra(fotos_.get());
 
     std::vector<std::string> problems;
@@ -390,13 +392,13 @@ TElementoGPS* TDatos_LumorGPS::CreaElementoGPS(int type, TElementoGPS* parent)
 {
     TElementoGPS* e = nullptr;
     if (type == TipoBaliza)
-        e = new TBaliza("Waypoint", {0, 0});
+        e = new TBaliza(LibText("data.newwaypoint", "Waypoint").c_str(), {0, 0});
     else if (type == TipoTrack)
-        e = new TTrack("Track");
+        e = new TTrack(LibText("data.newtrack", "Track").c_str());
     else if (type == TipoRuta)
-        e = new TRuta("Route");
+        e = new TRuta(LibText("data.newroute", "Route").c_str());
     else if (type == TipoCarpeta)
-        e = new TCarpetaGPS("Folder");
+        e = new TCarpetaGPS(LibText("data.newfolder", "Folder").c_str());
     if (e)
         e->padre = parent;
     return e;
@@ -565,9 +567,9 @@ bool TDatos_LumorGPS::Guarda_Elementos(VectorP<TElementoGPS>& elements, bool ask
     if (Guarda_Elementos(elements, ask, error))
         return true;
     // The user hears why: what is not saved stays marked for the next try.
-    const std::string text = error + "; the changes are kept until the program ends";
+    const DString text = LibTextWith("error.notsaved", "%s; the changes are kept until the program ends", error);
     engine_.Log(text.c_str(), true);
-    engine_.InvokeMessageBox(DString(text.c_str()), DString("Save"), 0x1000, 0, nullptr);
+    engine_.InvokeMessageBox(text, engine_.Get_Idioma_GPS(1), 0x1000, 0, nullptr);
     return false;
 }
 
@@ -588,7 +590,7 @@ TConfigManager* TDatos_LumorGPS::GetConfigManager(DString& error, int id, const 
     else if (id == 1013)
         role = "GPS";
     if (!role) {
-        error = "No settings for this command";
+        error = LibText("error.nosettings", "No settings for this command");
         return nullptr;
     }
     for (auto& m : managers_)
@@ -596,7 +598,7 @@ TConfigManager* TDatos_LumorGPS::GetConfigManager(DString& error, int id, const 
             return m.second.get();
     TConfigManager* m = TConfigManager::Crea(role, engine_);
     if (!m) {
-        error = "No settings for this command";
+        error = LibText("error.nosettings", "No settings for this command");
         return nullptr;
     }
     Registra(m);

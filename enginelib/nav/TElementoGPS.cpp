@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "enginelib/draw/IDC.h"
+#include "enginelib/nav/LibText.h"
 #include "enginelib/nav/TCampos.h"
 #include "enginelib/nav/TDatos_LumorGPS.h"
 #include "enginelib/nav/TValCampo.h"
@@ -12,6 +13,8 @@ TElementoGPS::~TElementoGPS()
     if (datos_)
         datos_->Olvida(this);
 }
+
+DString TElementoGPS::GetNombre() const { return claveNombre.empty() ? nombre : LibText(claveNombre, nombre.c_str()); }
 
 void TElementoGPS::Icono(TDibIG*& bitmap, int& index, DString& file) const
 {
@@ -133,7 +136,7 @@ bool TElementoGPS::LeeCampoOpciones(int field, TValCampo& v, uint32_t& options) 
 
 bool TElementoGPS::EscribeCampo(int field, const TValCampo&, DString& error)
 {
-    error = "This value cannot be changed";
+    error = LibText("error.fixed", "This value cannot be changed");
     return false;
 }
 

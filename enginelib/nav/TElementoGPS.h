@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "enginelib/base/DString.h"
@@ -104,7 +105,9 @@ public:
     TElementoGPS& operator=(const TElementoGPS&) = delete;
 
     // ---- what lists and trees show ----
-    virtual DString GetNombre() const { return nombre; }
+    // The library's own names (its folders, its settings groups) read in the
+    // chosen language; a name the user gave or a file brought reads as it is.
+    virtual DString GetNombre() const;
     void Nombre(DString& out) const { out = GetNombre(); }
     // The name shown for one of its children in a path ("Tracks > Morning walk").
     virtual void NombreParaHijo(const TElementoGPS* child, DString& out) const { out = GetNombre(); }
@@ -187,6 +190,8 @@ public:
     TDatos_LumorGPS* Datos() const { return datos_; }
 
     DString nombre;
+    // The language key of a name the library gives (nombre is then its English).
+    std::string claveNombre;
     DString descripcion;
     TElementoGPS* padre = nullptr;  // not owned
     unsigned char flag = 0;
@@ -204,3 +209,11 @@ private:
     TDatos_LumorGPS* datos_ = nullptr;
     bool enterrado_ = false;
 };
+
+// One of the library's own elements, given the language key of its name.
+template <class T>
+T* ConClaveNombre(T* e, const std::string& key)
+{
+    e->claveNombre = key;
+    return e;
+}

@@ -1,6 +1,7 @@
 #include "enginelib/nav/TElementosArchivo.h"
 
 #include "enginelib/draw/TDibIG.h"
+#include "enginelib/nav/LibText.h"
 #include "enginelib/nav/TCampos.h"
 #include "enginelib/nav/TValCampo.h"
 
@@ -9,8 +10,9 @@ TMapa::TMapa(const char* name, bool checked) : TElementoGPS(name)
     tipo = TipoMapa;
     if (checked)
         flag |= kFlagChecked;
-    descripcion = "Map file";
 }
+
+void TMapa::Descripcion(DString& out) const { out = LibText("data.mapfile", "Map file"); }
 
 TMapa::~TMapa() = default;
 

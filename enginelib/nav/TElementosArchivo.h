@@ -10,6 +10,7 @@ public:
     ~TMapa() override;
     // Its own picture (a bitmap, not a cell of the icon strip).
     void Icono(TDibIG*& bitmap, int& index, DString& file) const override;
+    void Descripcion(DString& out) const override;
     void GetCampos(TCampos& out) const override;
     bool Retorna_Val_Campo(int field, TValCampo& v) const override;
     int TipoEditor(int field) const override { return EditorTexto; }

@@ -24,6 +24,7 @@ void TLanguageTable::Clear()
     texts_.clear();
     name.clear(), shortName.clear(), keyboard.clear(), mapKeyboard.clear();
     rightToLeft = false;
+    reversed_ = false;
 }
 
 bool TLanguageTable::Load(const std::string& path, std::string& error)
@@ -60,6 +61,25 @@ const std::string* TLanguageTable::Find(const std::string& key) const
 {
     const auto it = texts_.find(key);
     return it == texts_.end() ? nullptr : &it->second;
+}
+
+namespace {
+// Formats keep their conversions readable: reversing around them would break printf.
+void Reverse(std::string& text)
+{
+    if (text.find('%') == std::string::npos)
+        std::reverse(text.begin(), text.end());
+}
+} // namespace
+
+std::string TLanguageTable::Text(const std::string& key, const char* english) const
+{
+    if (const std::string* t = Find(key))
+        return *t;
+    std::string out = english ? english : "";
+    if (reversed_)
+        Reverse(out);
+    return out;
 }
 
 void TLanguageTable::Substitute(DString& text) const
@@ -103,10 +123,8 @@ TLanguageTable TLanguageTable::Reversed(const std::string& newName, const std::s
     t.name = newName;
     t.shortName = newShort;
     t.rightToLeft = true;
-    for (auto& kv : t.texts_) {
-        // Formats keep their conversions readable: reverse around them would break printf.
-        if (kv.second.find('%') == std::string::npos)
-            std::reverse(kv.second.begin(), kv.second.end());
-    }
+    t.reversed_ = true;
+    for (auto& kv : t.texts_)
+        Reverse(kv.second);
     return t;
 }

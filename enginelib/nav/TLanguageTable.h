@@ -18,6 +18,9 @@ public:
 
     // The text of key, or null.
     const std::string* Find(const std::string& key) const;
+    // The text of key, else the library's own English for it (read backwards
+    // in the reversed test language, as its table's texts are).
+    std::string Text(const std::string& key, const char* english) const;
     // Replaces every "{X123}" id (capital letters then digits) in place; ids this
     // table lacks stay as written. One pass over the text.
     void Substitute(DString& text) const;
@@ -32,4 +35,5 @@ public:
 
 private:
     std::unordered_map<std::string, std::string> texts_;
+    bool reversed_ = false;
 };

@@ -2,6 +2,7 @@
 // file requests of file fields, the pictures pages lend it.
 #include <string>
 
+#include "enginelib/nav/LibText.h"
 #include "enginelib/nav/TCampos.h"
 #include "enginelib/nav/TDatos_LumorGPS.h"
 #include "enginelib/nav/TElementoGPS.h"
@@ -35,12 +36,12 @@ bool TLumorGPSEngineInterface::Modifica_Campo_Global3(TElementoGPS* element, int
 {
     error = "";
     if (!element) {
-        error = ("Field " + std::to_string(field) + " cannot be changed").c_str();
+        error = LibTextWith("error.field", "Field %s cannot be changed", std::to_string(field));
         return false;
     }
     // An element gone from the data takes no more changes.
     if (element->Enterrado()) {
-        error = "This object no longer exists";
+        error = LibText("error.gone", "This object no longer exists");
         return false;
     }
     return element->EscribeCampo(field, value, error);
@@ -54,17 +55,17 @@ void TLumorGPSEngineInterface::GetOpenDataCampo(int field, TOpenFileNameLumor& r
     switch (field) {
     case CampoFoto:
         request.folders = (root + "/photos").c_str();
-        request.filter = "Pictures|*.jpg;*.jpeg;*.png;*.bmp|All files|*.*";
+        request.filter = LibFilter("filter.pictures", "Pictures", "*.jpg;*.jpeg;*.png;*.bmp");
         break;
     case CampoArchivoTrack:
     case CampoExportar:
         request.folders = (root + "/data").c_str();
-        request.filter = "Tracks|*.trk;*.gpx;*.txt|All files|*.*";
+        request.filter = LibFilter("filter.tracks", "Tracks", "*.trk;*.gpx;*.txt");
         request.mode = field == CampoExportar ? 3 : 0;
         break;
     default:
         request.folders = root.c_str();
-        request.filter = "All files|*.*";
+        request.filter = LibFilter(nullptr, nullptr, nullptr);
         break;
     }
 }

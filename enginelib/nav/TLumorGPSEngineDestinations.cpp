@@ -1,5 +1,6 @@
 // The facade's favourites, recent places and itinerary.
 #include <cstdio>
+#include "enginelib/nav/LibText.h"
 #include "enginelib/nav/TDatos_LumorGPS.h"
 #include "enginelib/nav/TDemoRouting.h"
 #include "enginelib/nav/TDestinations.h"
@@ -9,8 +10,8 @@
 
 namespace {
 
-const char kNeedsPosition[] = "Itinerary needs a position";
-const char kNoSuchList[] = "There is no such list of places";
+DString NeedsPosition() { return LibText("error.itinerary", "Itinerary needs a position"); }
+DString NoSuchList() { return LibText("error.nolist", "There is no such list of places"); }
 
 // The vehicle's position, once the receiver has a fix.
 bool VehiclePosition(const TLumorGPSEngineInterface& engine, TPuntoCoord& at)
@@ -92,7 +93,7 @@ void TLumorGPSEngineInterface::SaveMyDestinations(ETypeFavorites type, DString& 
     recorder.Call("SaveMyDestinations " + std::to_string(type));
     error.Empty();
     if (type != 0) {
-        error = kNoSuchList;
+        error = NoSuchList();
         return;
     }
     std::string failure;
@@ -106,7 +107,7 @@ void TLumorGPSEngineInterface::RefreshItinerary(ETypeFavorites type, DString& er
     error.Empty();
     TListaGeoCodes* stops = GetMyDestinations(type);
     if (!stops) {
-        error = kNoSuchList;
+        error = NoSuchList();
         return;
     }
     // The page's own edits (a stop added) are saved here too.
@@ -123,7 +124,7 @@ void TLumorGPSEngineInterface::RefreshItinerary(ETypeFavorites type, DString& er
         anyPosition = (*stops)[i]->coordinates.Rellenado();
     const bool hasStart = VehiclePosition(*this, start) || (stops->Count() > 0 && (*stops)[0]->coordinates.Rellenado());
     if (!hasStart || !anyPosition)
-        error = kNeedsPosition;
+        error = NeedsPosition();
 }
 
 void TLumorGPSEngineInterface::Moving_Map_Goto_Geocode(const TGeoCode& place)

@@ -9,6 +9,7 @@
 #include "enginelib/base/Path.h"
 #include "enginelib/base/TFitxUtils.h"
 #include "enginelib/base/TStringNomFitx.h"
+#include "enginelib/nav/LibText.h"
 #include "enginelib/nav/InAppAdsController.h"
 #include "enginelib/nav/TCommandTable.h"
 #include "enginelib/nav/TConfig.h"
@@ -714,8 +715,8 @@ void TLumorGPSEngineInterface::GetStringCoords(DString& text, DString& name1, DS
     TValCampo v;
     Retorna_Val_Campo_Global(19, v, false, false);
     text = v.texto;
-    name1 = "Lat";
-    name2 = "Lon";
+    name1 = LibText("coord.lat", "Lat");
+    name2 = LibText("coord.lon", "Lon");
     const TDemoRoute::State car = simulation ? simulation->Car() : TDemoRoute::State();
     double lat, lon;
     TDemoRoute::ToLatLon(car.position, lat, lon);
@@ -940,4 +941,29 @@ bool TLumorGPSEngineInterface::GetGeocode(TGeoCode& place, int kind) const
     default:
         return false;
     }
+}
+
+// ---- the library's own texts ----
+
+DString LibText(const std::string& key, const char* english)
+{
+    const TLumorGPSEngineInterface* f = TLumorGPSEngineInterface::Instance();
+    return DString(f ? f->languages.Table().Text(key, english).c_str() : english);
+}
+
+DString LibTextWith(const std::string& key, const char* englishFormat, const std::string& value)
+{
+    std::string format = LibText(key, englishFormat).c_str();
+    const size_t at = format.find("%s");
+    if (at != std::string::npos)
+        format.replace(at, 2, value);
+    return DString(format.c_str());
+}
+
+DString LibFilter(const char* key, const char* english, const char* patterns)
+{
+    std::string filter;
+    if (key)
+        filter = std::string(LibText(key, english).c_str()) + "|" + patterns + "|";
+    return DString((filter + LibText("filter.all", "All files").c_str() + "|*.*").c_str());
 }

@@ -5,6 +5,7 @@
 
 #include "enginelib/base/Path.h"
 #include "enginelib/base/Tick.h"
+#include "enginelib/nav/LibText.h"
 #include "enginelib/nav/TBaliza.h"
 #include "enginelib/nav/TCarpetaGPS.h"
 #include "enginelib/nav/TConfig.h"
@@ -20,7 +21,7 @@ using enginelib::Recorder;
 double TLumorGPSEngineInterface::mapLoadingSecondsDefault = 0;
 
 const char* TLumorGPSEngineInterface::kLoginDemo =
-    "/service=Nimbox /fitx=demo.trk!@ /msg={H443}!@ /command=9099 /providerId=7!@";
+    "/service=Nimbox /fitx=demo.trk!@ /msg={K6}!@ /command=9099 /providerId=7!@";
 
 namespace {
 
@@ -40,7 +41,11 @@ bool IsNote(const std::string& file)
 }
 
 // The steps a demo process goes through.
-const std::vector<std::string> kDemoSteps = {"Reading the data", "Sorting the points", "Writing the index"};
+std::vector<std::string> DemoSteps()
+{
+    return {LibText("demo.step1", "Reading the data").c_str(), LibText("demo.step2", "Sorting the points").c_str(),
+            LibText("demo.step3", "Writing the index").c_str()};
+}
 
 // The demo box's record: the program calls it with its copy once answered.
 void DemoBoxAnswered(TCallbackLumor* record)
@@ -96,40 +101,44 @@ bool TLumorGPSEngineInterface::EjecutaComandaPeticion(int number, const char* te
     TElementoGPS* listed = &p.carpetaDemo;
     if (datos && datos->CarpetaBalizas())
         listed = datos->CarpetaBalizas();
+    // The library's boxes all carry its name.
+    const DString title = Get_Idioma_GPS(1);
     switch (number) {
     case 9001:
-        InvokeMessageBox("A message for you.", "Demo", 0, 0, nullptr);
+        InvokeMessageBox(LibText("demo.message", "A message for you."), title, 0, 0, nullptr);
         break;
     case 9002:
-        InvokeMessageBox("Replace the existing file?", "Demo", 4, 0, nullptr);
+        InvokeMessageBox(LibText("demo.replace", "Replace the existing file?"), title, 4, 0, nullptr);
         break;
     case 9003:
         p.cajaDemo = TCallbackLumor();
         p.cajaDemo.fn = &DemoBoxAnswered;
-        InvokeMessageBox("Save the changes before leaving?", "Demo", 0x1003, 0, &p.cajaDemo);
+        InvokeMessageBox(LibText("demo.save", "Save the changes before leaving?"), title, 0x1003, 0, &p.cajaDemo);
         break;
     case 9004:
-        InvokeMessageBox("This message closes by itself.", "Demo", 0x1000, 5, nullptr);
+        InvokeMessageBox(LibText("demo.closes", "This message closes by itself."), title, 0x1000, 5, nullptr);
         break;
     case 9005:
-        InvokeInputText("Name", "The name of the new waypoint", "Waypoint 1", 0, false);
+        InvokeInputText(LibText("B19", "Name"), LibText("demo.waypointname", "The name of the new waypoint"),
+                        LibTextWith("demo.waypoint", "Waypoint %s", "1"), 0, false);
         break;
     case 9006:
     case 9007: {
         Vector<DString> options;
         const char* const names[] = {"Fastest", "Shortest", "Economic", "Avoid tolls", "Avoid ferries", "Walking"};
         for (int i = 0; i < (number == 9006 ? 3 : 6); ++i)
-            options.Add(DString(names[i]));
-        InvokeAskRadio("Route", "How should the route be worked out?", options, 0, false);
+            options.Add(LibText("demo.route" + std::to_string(i + 1), names[i]));
+        InvokeAskRadio(LibText("C3001", "Route"), LibText("demo.routequestion", "How should the route be worked out?"),
+                       options, 0, false);
         break;
     }
     case 9008:
     case 9009:
         p.archivoDemo = TOpenFileNameLumor();
         p.archivoDemo.modal = number == 9009 ? 1 : 0;
-        p.archivoDemo.title = "Open a file";
+        p.archivoDemo.title = LibText("demo.openfile", "Open a file");
         p.archivoDemo.folders = "\\documents";
-        p.archivoDemo.filter = "All files|*.*";
+        p.archivoDemo.filter = LibFilter(nullptr, nullptr, nullptr);
         p.archivoDemo.typeFolders = "\\documents";
         InvokeFileOpen(p.archivoDemo);
         break;
@@ -137,35 +146,39 @@ bool TLumorGPSEngineInterface::EjecutaComandaPeticion(int number, const char* te
     case 9011:
     case 9012:
     case 9013:
-        InvokeAskGeoCode("Choose a place", 1 << (number - 9010), "");
+        InvokeAskGeoCode(LibText("R144", "Choose a place"), 1 << (number - 9010), "");
         break;
     case 9014:
-        InvokeAskGeoCode("Choose a place name", 0x18, "Noms de lieux NMX.vmap");
+        InvokeAskGeoCode(LibText("demo.placename", "Choose a place name"), 0x18, "Noms de lieux NMX.vmap");
         break;
     case 9015:
-        InvokeListas(listed, 0x80, nullptr, 0, "Waypoints");
+        InvokeListas(listed, 0x80, nullptr, 0, LibText("data.waypoints", "Waypoints"));
         break;
     case 9016: {
         // Waypoints only (type 2); the list ends with -1.
         static const int kWaypointTypes[] = {2, -1};
         InvokeListas(listed, 0x90, reinterpret_cast<const TTipoObjetoGPS*>(kWaypointTypes), 0,
-                     "Waypoints");
+                     LibText("data.waypoints", "Waypoints"));
         break;
     }
     case 9017:
-        InvokeListas(listed, 0, nullptr, 0, "Waypoints");
+        InvokeListas(listed, 0, nullptr, 0, LibText("data.waypoints", "Waypoints"));
         break;
     case 9018:
         InvokeProperties(bridge, 0);
         break;
     case 9019:
     case 9020:
-        LanzaProcesoLento(new TMonitorProcReloj(kDemoSteps, 3000, &GetTickCountAdv), "Demo process", number == 9019);
+        LanzaProcesoLento(new TMonitorProcReloj(DemoSteps(), 3000, &GetTickCountAdv),
+                          LibText("demo.process", "Demo process"), number == 9019);
         break;
     case 9021:
     case 9022: {
         TStringNomFitx file((attachments + (number == 9021 ? "demo_small.png" : "demo_large.jpg")).c_str());
-        InvokeFotoViews(file, number == 9021 ? "Small picture" : "Large picture", 1);
+        InvokeFotoViews(file,
+                        number == 9021 ? LibText("demo.smallpicture", "Small picture")
+                                       : LibText("demo.largepicture", "Large picture"),
+                        1);
         break;
     }
     case 9023:
@@ -334,7 +347,9 @@ void TLumorGPSEngineInterface::CargaMapas()
     if (!(mapLoadingSeconds > 0))
         return;
     const uint32_t ms = (uint32_t)std::min(mapLoadingSeconds * 1000.0, 60000.0);
-    LanzaProcesoLento(new TMonitorProcReloj({"Loading map", "Loading points of interest"}, ms), "Loading map", true);
+    const DString loading = LibText("progress.loadingmap", "Loading map");
+    const DString pois = LibText("progress.loadingpois", "Loading points of interest");
+    LanzaProcesoLento(new TMonitorProcReloj({loading.c_str(), pois.c_str()}, ms), loading, true);
 }
 
 // ---- files, documents, attachments ----
@@ -342,9 +357,9 @@ void TLumorGPSEngineInterface::CargaMapas()
 void TLumorGPSEngineInterface::PideArchivoTrack(TOpenFileNameLumor& request)
 {
     request = TOpenFileNameLumor();
-    request.title = "Open track";
+    request.title = LibText("demo.opentrack", "Open track");
     request.folders = "\\documents";
-    request.filter = "Tracks|*.trk;*.gpx|All files|*.*";
+    request.filter = LibFilter("filter.tracks", "Tracks", "*.trk;*.gpx");
     request.typeFolders = "\\documents|\\documents";
     requestOrigin_ = 554;
     InvokeFileOpen(request);
@@ -380,8 +395,9 @@ bool TLumorGPSEngineInterface::AbreDocumento(const std::string& path)
     // Part of a broken file would show on the map as if it were the whole track.
     if (!read.whole || read.points.empty()) {
         Log(("no track opened from " + path).c_str(), false);
-        const std::string text = (!read.whole ? read.problem : file + ": no track points in it") + "; no track opened";
-        InvokeMessageBox(DString(text.c_str()), DString("Open track"), 0x1000, 0, nullptr);
+        const std::string text = !read.whole ? read.problem : file + ": no track points in it";
+        InvokeMessageBox(LibTextWith("error.notrack", "%s; no track opened", text), Get_Idioma_GPS(1), 0x1000, 0,
+                         nullptr);
         return false;
     }
     std::string title = read.name.empty() ? std::string(name.nom_fitx_ext().c_str()) : read.name;

@@ -7,8 +7,10 @@
 #include <string>
 
 #include "enginelib/draw/TDibIG.h"
+#include "enginelib/nav/LibText.h"
 #include "enginelib/nav/TBaliza.h"
 #include "enginelib/nav/TConfig.h"
+#include "enginelib/nav/TInstructionText.h"
 #include "enginelib/nav/TNavPictures.h"
 #include "enginelib/nav/TNavSimulation.h"
 
@@ -189,9 +191,9 @@ bool TNavFields::Read(const TNavSimulation& sim, const TConfig* config, int fiel
         return true;
     case 308:
         if (!route.IsDemo())
-            v.texto = (std::string("Towards ") + leg.name).c_str();
+            v.texto = TInstructionText::Towards(leg.name).c_str();
         else
-            v.texto = car.leg == 0 ? "Towards Springvale" : "Towards Springfield";
+            v.texto = TInstructionText::Towards(car.leg == 0 ? "Springvale" : "Springfield").c_str();
         return true;
     case 309:
         v.valor = car.s;
@@ -216,7 +218,9 @@ bool TNavFields::Read(const TNavSimulation& sim, const TConfig* config, int fiel
         return true;
     case 318:
         if (next)
-            v.texto = next->text[0] != ':' && toNext <= kSignpostRange ? next->text : next->instruction;
+            v.texto = TInstructionText::Shown(next->text[0] != ':' && toNext <= kSignpostRange ? next->text
+                                                                                              : next->instruction)
+                          .c_str();
         return true;
     case 319:
         if (camera && toCamera <= cameraWarning) {

@@ -252,8 +252,8 @@ void TPOIDatabase::Build()
     names_index_.Build((uint32_t)(1 + nc));
 
     // The trees: folders in the order their first category came, and the layers.
-    proximityRoot_.reset(new TCategoriaPOI("POI categories", 0));
-    nameRoot_.reset(new TCategoriaPOI("Layers", 0));
+    proximityRoot_.reset(ConClaveNombre(new TCategoriaPOI("POI categories", 0), "settings.catfilters"));
+    nameRoot_.reset(ConClaveNombre(new TCategoriaPOI("Layers", 0), "poi.layers"));
     std::map<std::string, TCategoriaPOI*> folders;
     for (int id : categories_) {
         const CategoryInfo* info = Known(id);
@@ -262,11 +262,13 @@ void TPOIDatabase::Build()
             TCategoriaPOI*& folder = folders[info->folder];
             if (!folder)
                 folder = static_cast<TCategoriaPOI*>(
-                    proximityRoot_->Adopt(std::unique_ptr<TElementoGPS>(new TCategoriaPOI(info->folder, 0))));
+                    proximityRoot_->Adopt(std::unique_ptr<TElementoGPS>(
+                        ConClaveNombre(new TCategoriaPOI(info->folder, 0), "poi." + std::string(info->folder)))));
             parent = folder;
         }
-        parent->Adopt(std::unique_ptr<TElementoGPS>(new TCategoriaPOI(info->name, id)));
-        nameRoot_->Adopt(std::unique_ptr<TElementoGPS>(new TCapaPolilineas(info->name, id)));
+        const std::string key = "poi." + std::to_string(id);
+        parent->Adopt(std::unique_ptr<TElementoGPS>(ConClaveNombre(new TCategoriaPOI(info->name, id), key)));
+        nameRoot_->Adopt(std::unique_ptr<TElementoGPS>(ConClaveNombre(new TCapaPolilineas(info->name, id), key)));
     }
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "enginelib/draw/IDC.h"
+#include "enginelib/nav/LibText.h"
 #include "enginelib/nav/TCampos.h"
 #include "enginelib/nav/TDatos_LumorGPS.h"
 #include "enginelib/nav/TGeoCode.h"
@@ -19,6 +20,14 @@ const char* const TTrackRutaBase::kEstilos[] = {"Solid", "Dashed", "Dotted"};
 const int TTrackRutaBase::kNumEstilos = sizeof kEstilos / sizeof kEstilos[0];
 
 namespace {
+
+// The option texts in the chosen language.
+DString OptionName(int field, int i)
+{
+    if (field == CampoColor)
+        return LibText("colour." + std::to_string(i), TTrackRutaBase::kColores[i].name);
+    return LibText("linestyle." + std::to_string(i), TTrackRutaBase::kEstilos[i]);
+}
 
 std::string Kilometres(double metres)
 {
@@ -108,7 +117,7 @@ bool TTrackRutaBase::Retorna_Val_Campo(int field, TValCampo& v) const
         return true;
     case CampoColor:
         v.valor = color;
-        v.texto = kColores[color].name;
+        v.texto = OptionName(CampoColor, color);
         return true;
     case CampoVisible:
         v.valor = EstaChequeado() ? 1 : 0;
@@ -137,7 +146,7 @@ bool TTrackRutaBase::Retorna_Val_Campo(int field, TValCampo& v) const
         return true;
     case CampoEstiloLinea:
         v.valor = estilo;
-        v.texto = kEstilos[estilo];
+        v.texto = OptionName(CampoEstiloLinea, estilo);
         return true;
     case CampoInicio:
         if (puntos_.empty())
@@ -208,7 +217,7 @@ void TTrackRutaBase::OpcionesCampo(int field, Vector<TValCampo>& out) const
     for (int i = 0; i < n; ++i) {
         TValCampo o;
         o.valor = i;
-        o.texto = field == CampoColor ? kColores[i].name : kEstilos[i];
+        o.texto = OptionName(field, i);
         out.Add(o);
     }
 }
@@ -232,12 +241,12 @@ bool TTrackRutaBase::EscribeCampo(int field, const TValCampo& v, DString& error)
         const int n = field == CampoColor ? kNumColores : kNumEstilos;
         int chosen = -1;
         for (int i = 0; i < n; ++i)
-            if (v.texto == (field == CampoColor ? kColores[i].name : kEstilos[i]))
+            if (v.texto == OptionName(field, i))
                 chosen = i;
         if (chosen < 0 && v.texto.IsEmpty() && v.valor >= 0 && v.valor < n)
             chosen = (int)v.valor;
         if (chosen < 0) {
-            error = "Not one of the options";
+            error = LibText("error.option", "Not one of the options");
             return false;
         }
         (field == CampoColor ? color : estilo) = chosen;
@@ -245,7 +254,7 @@ bool TTrackRutaBase::EscribeCampo(int field, const TValCampo& v, DString& error)
     }
     case CampoVisible:
         if (!(v.valor != 0 ? Chequea() : DesChequea())) {
-            error = "This value cannot be changed";
+            error = LibText("error.fixed", "This value cannot be changed");
             return false;
         }
         return true;
@@ -307,7 +316,7 @@ void TTrackRutaBase::Pinta_Val_Campo(IDC& dc, const TRectIG& rect, TColorIG back
     dc.SetPen(fore, 1);
     dc.Rectangle(swatch);
     TValCampo name = *value;
-    name.texto = kColores[index].name;
+    name.texto = OptionName(CampoColor, index);
     TRectIG text(swatch.right + 4, rect.top, rect.right, rect.bottom);
     TElementoGPS::Pinta_Val_Campo(dc, text, TColorIG(TColoresIG::F_Magenta), fore, field, &name, selected);
 }
@@ -339,7 +348,7 @@ TPuntoRuta::TPuntoRuta(const TTrackRutaBase* owner, int index) : owner_(owner), 
 {
     tipo = TipoPuntoRuta;
     padre = const_cast<TTrackRutaBase*>(owner);
-    nombre = ("Point " + std::to_string(index + 1)).c_str();
+    nombre = LibTextWith("data.point", "Point %s", std::to_string(index + 1));
 }
 
 const TPuntoTrack* TPuntoRuta::Punto() const

@@ -12,6 +12,7 @@
 #include "enginelib/base/Tick.h"
 #include "enginelib/draw/IDC.h"
 #include "enginelib/draw/TDibIG.h"
+#include "enginelib/nav/LibText.h"
 #include "enginelib/nav/TMapPainter.h"
 #include "enginelib/nav/TConfig.h"
 #include "enginelib/nav/TConfigManager.h"
@@ -287,7 +288,7 @@ bool TVisor_LumorGPS_Comun::OnTiempoReal(uintptr_t, intptr_t)
     // The recorded track takes a point every 10 m driven since the last message.
     if (recording == 1 && engine_->simulation) {
         if (!engine_->recordedTrack) {
-            engine_->recordedTrack = new TTrack("Recorded track");
+            engine_->recordedTrack = new TTrack(LibText("data.recorded", "Recorded track").c_str());
             if (engine_->datos)
                 engine_->datos->TrackGrabado(engine_->recordedTrack);
         }

@@ -525,8 +525,8 @@ TEST(Fields, ReadsWritesAndRefusals)
     TValCampo v;
     EXPECT_FALSE(lib.f.Modifica_Campo_Global3(nullptr, 21, v, error));
     EXPECT_STREQ("Field 21 cannot be changed", error.c_str());
-    // The audio group gives its name for the volume track bar; the line style its option bytes.
-    EXPECT_EQ("audio", Name(audio));
+    // The audio group is named so for the volume track bar; the line style gives its option bytes.
+    EXPECT_STREQ("Audio", audio->nombre.c_str());
     uint32_t options = 0;
     EXPECT_TRUE(walk->LeeCampoOpciones(CampoEstiloLinea, v, options));
     EXPECT_EQ(2u, options & 0xFF);
@@ -568,10 +568,10 @@ TEST(SettingsGroups, EachCommandHasItsGroupKeptForTheRun)
         int id;
         const char* text;
         const char* name;
-    } table[] = {{187, "brightness", "Brightness"}, {562, "audio", "audio"},    {596, "autonomy", "Autonomy"},
+    } table[] = {{187, "brightness", "Brightness"}, {562, "audio", "Audio"},    {596, "autonomy", "Autonomy"},
                  {501, nullptr, "General"},         {561, "catfilters", "POI categories"},
                  {1013, nullptr, "GPS"},            {561, "nothing", nullptr}, {4242, nullptr, nullptr},
-                 {187, "audio", "audio"}};
+                 {187, "audio", "Audio"}};
     for (const auto& row : table) {
         SCOPED_TRACE(row.id);
         DString error;

@@ -1,8 +1,14 @@
 // Language tables: id replacement, the texts callers use as formats, switching
 // language, and tables that do not read.
+#include "enginelib/nav/Debug.h"
+#include "enginelib/nav/TCampos.h"
 #include "enginelib/nav/TConfig.h"
+#include "enginelib/nav/TDatos_LumorGPS.h"
+#include "enginelib/nav/TInstructionText.h"
 #include "enginelib/nav/TLanguageTable.h"
 #include "enginelib/nav/TLumorGPSEngineInterface.h"
+#include "enginelib/nav/TValCampo.h"
+#include "enginelib/nav/TVisor_LumorGPSPocket.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +49,7 @@ TEST_F(LanguageTest, IdsAreReplacedInPlaceAndUnknownOnesStay)
         f.Sustituye_Id_Idioma(text);
         EXPECT_STREQ(c.second, text.c_str()) << c.first;
     }
-    EXPECT_STREQ("Demo Navigator", f.Get_Idioma_GPS(1).c_str());
+    EXPECT_STREQ("Orbeta", f.Get_Idioma_GPS(1).c_str());
     EXPECT_STREQ("No map available for this function.", f.Get_Idioma_Movingmap(105).c_str());
     EXPECT_STREQ("The charger was unplugged.", f.Get_Idioma_Menu(357).c_str());
     EXPECT_STREQ("gps.9", f.Get_Idioma_GPS(9).c_str());
@@ -96,9 +102,9 @@ TEST_F(LanguageTest, SwitchingLanguageTellsTheProgramAndKeepsTheSetting)
         bool rtl;
         const char* title;
     } cases[] = {
-        {1, "de", "Deutsch", false, "Demo-Navigator"},
-        {2, "rt", "Right to left (test)", true, "rotagivaN omeD"},
-        {0, "en", "English", false, "Demo Navigator"},
+        {1, "de", "Deutsch", false, "Orbeta"},
+        {2, "rt", "Right to left (test)", true, "atebrO"},
+        {0, "en", "English", false, "Orbeta"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.shortName);
@@ -119,6 +125,83 @@ TEST_F(LanguageTest, SwitchingLanguageTellsTheProgramAndKeepsTheSetting)
     EXPECT_EQ(std::wstring(L"@QWERTZUIOP\u00DC ASDFGHJKL\u00D6\u00C4 YXCVBNM"),
               std::wstring(f.GetCountryKeyboard()).substr(0, 32));
     EXPECT_EQ(L'@', f.GetCountryMapKeyboard()[0]);
+}
+
+// What the library shows of its own (its folders, their counts, its settings
+// groups, the drive's instructions) reads in the chosen language, not only the
+// texts the program asks for by id.
+TEST(LanguageLibraryTexts, TheLibrarysOwnTextsFollowTheChosenLanguage)
+{
+    TLumorGPSEngineInterface f;
+    navtest::InMemory(f);
+    ASSERT_TRUE(navtest::Start(f));
+    enginelib::Debug::At(0);
+    TElementoGPS* root = f.GetDatos()->RaizMisDatos();
+    ASSERT_NE(nullptr, root);
+    TElementoGPS* waypoints = navtest::Child(root, "Waypoints");
+    ASSERT_NE(nullptr, waypoints);
+    DString error;
+    TElementoGPS* audio = f.visor->GetConfigManager(error, 562, "audio");
+    ASSERT_NE(nullptr, audio);
+    const struct {
+        int language;
+        const char *root, *waypoints, *count, *audio, *volume, *turn, *towards;
+    } cases[] = {
+        {1, "Meine Daten", "Wegpunkte", "3 Elemente", "Audio", "Lautst\xE4rke", ":Rechts abbiegen auf Mill Lane",
+         "Richtung Springvale"},
+        // The test language reads English backwards; formats stay readable.
+        {2, "atad yM", "stniopyaW", "3 elements", "oiduA", "emuloV", ":Turn right onto Mill Lane",
+         "Towards Springvale"},
+        {0, "My data", "Waypoints", "3 elements", "Audio", "Volume", ":Turn right onto Mill Lane",
+         "Towards Springvale"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        f.CambiaIdioma(c.language);
+        EXPECT_STREQ(c.root, root->GetNombre().c_str());
+        EXPECT_STREQ(c.waypoints, waypoints->GetNombre().c_str());
+        DString count;
+        waypoints->Descripcion(count);
+        EXPECT_STREQ(c.count, count.c_str());
+        EXPECT_STREQ(c.audio, audio->GetNombre().c_str());
+        EXPECT_STREQ(c.volume, Nombre_Campo(CampoVolumen, 0).c_str());
+        TValCampo v;
+        ASSERT_TRUE(f.Retorna_Val_Campo_Global(318, v, false, false));
+        EXPECT_STREQ(c.turn, v.texto.c_str());
+        ASSERT_TRUE(f.Retorna_Val_Campo_Global(308, v, false, false));
+        EXPECT_STREQ(c.towards, v.texto.c_str());
+    }
+}
+
+// Every form of instruction the drive gives carries its street into the German
+// form; what is no instruction stays as it is.
+TEST(LanguageLibraryTexts, InstructionsKeepTheirStreetInTheChosenLanguage)
+{
+    TLumorGPSEngineInterface f;
+    navtest::InMemory(f);
+    f.Inicializa0();
+    f.CambiaIdioma(1);
+    const std::pair<const char*, const char*> cases[] = {
+        {":At the roundabout take the 2nd exit onto Oak Road", ":Im Kreisverkehr die 2. Ausfahrt auf Oak Road nehmen"},
+        {":Keep right onto the slip road to M7", ":Rechts halten auf die Auffahrt zur M7"},
+        {":Keep right onto Quay Street", ":Rechts halten auf Quay Street"},
+        {":Take exit 14 towards Springvale", ":Ausfahrt 14 Richtung Springvale nehmen"},
+        {":Merge onto M7", ":Auf die M7 auffahren"},
+        {":Turn left onto Hill Road", ":Links abbiegen auf Hill Road"},
+        {":Keep left onto Elm Street", ":Links halten auf Elm Street"},
+        {":Continue onto Main Street", ":Weiter auf Main Street"},
+        {":Arrive at Harbour Road 61", ":Ankunft: Harbour Road 61"},
+        {":Turn right", ":Rechts abbiegen"},
+        {":Continue", ":Weiterfahren"},
+        // No street between the words: no form.
+        {":Turn right onto ", ":Turn right onto "},
+        {":Turn around", ":Turn around"},
+        {"[M7] Springvale\nCobble Hill", "[M7] Springvale\nCobble Hill"},
+        {"Turn right", "Turn right"},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.second, TInstructionText::Shown(c.first)) << c.first;
 }
 
 TEST(LanguageTables, ATableThatDoesNotReadIsLeftOut)

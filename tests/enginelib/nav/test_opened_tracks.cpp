@@ -259,7 +259,7 @@ TEST_F(OpenedTracks, AFileThatDoesNotReadWholeOpensNothingAndSaysWhichFile)
         boxes.clear();
         EXPECT_FALSE(f.AbreDocumento(path));
         ASSERT_EQ(1u, boxes.size());
-        EXPECT_EQ(0u, boxes[0].find("Open track: " + path + c.says)) << boxes[0];
+        EXPECT_EQ(0u, boxes[0].find("Orbeta: " + path + c.says)) << boxes[0];
         EXPECT_NE(std::string::npos, boxes[0].find("; no track opened")) << boxes[0];
         EXPECT_TRUE(f.TracksAbiertos().empty());
         EXPECT_EQ("Morning walk*,Harbour loop", Listed(f.GetRaizDatos(802)));
@@ -313,7 +313,7 @@ TEST_F(OpenedTracks, RecentFilesOpenAgainAndAnOpenFileIsNotOpenedTwice)
     recent.Nuevo_Archivo((dir / "moved.gpx").c_str());
     EXPECT_EQ(0, v->EjecutaComanda(nullptr, 0, "", 510));
     ASSERT_EQ(1u, boxes.size());
-    EXPECT_EQ("Open track: " + (dir / "moved.gpx") + ": no such file; no track opened", boxes[0]);
+    EXPECT_EQ("Orbeta: " + (dir / "moved.gpx") + ": no such file; no track opened", boxes[0]);
     EXPECT_EQ(2u, f.TracksAbiertos().size());
 }
 
