@@ -37,7 +37,14 @@ TCairoFont::TCairoFont(const std::string& file) : file_(file)
         cairo_font_face_destroy(face_);
         FT_Done_Face(face);
         face_ = nullptr;
+        return;
     }
+    ftFace_ = face;
+}
+
+bool TCairoFont::HasChar(unsigned long character) const
+{
+    return ftFace_ && FT_Get_Char_Index(static_cast<FT_Face>(ftFace_), character) != 0;
 }
 
 TCairoFont::~TCairoFont()

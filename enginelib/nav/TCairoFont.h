@@ -13,9 +13,12 @@ public:
     TCairoFont& operator=(const TCairoFont&) = delete;
 
     cairo_font_face_t* Face() const { return face_; }
+    // Whether the font has a glyph of its own for a Unicode character.
+    bool HasChar(unsigned long character) const;
     const std::string& File() const { return file_; }
 
 private:
     std::string file_;
     cairo_font_face_t* face_ = nullptr;
+    void* ftFace_ = nullptr;  // FT_Face, owned by face_
 };

@@ -2,6 +2,7 @@
 #include <memory>
 #include <vector>
 
+#include "enginelib/nav/TCeldasIconos.h"
 #include "enginelib/nav/TElementoGPS.h"
 
 // A node of a tree of point-of-interest categories: a folder (categoryId 0) with
@@ -25,6 +26,12 @@ public:
             out.push_back(child.get());
     }
     int NumHijos() const override { return (int)hijos.size(); }
+    void Icono(TDibIG*& bitmap, int& index, DString& file) const override
+    {
+        bitmap = nullptr;
+        index = celdas::CategoriaPOI;
+        file = "";
+    }
     int categoryId;  // 0: a folder
     std::vector<std::unique_ptr<TElementoGPS>> hijos;
 };

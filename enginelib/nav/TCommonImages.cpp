@@ -10,6 +10,7 @@
 #include "enginelib/draw/TDibIG.h"
 #include "enginelib/nav/CairoSurface.h"
 #include "enginelib/nav/TCairoFont.h"
+#include "enginelib/nav/TCeldasIconos.h"
 #include "enginelib/nav/TCommandTable.h"
 #include "enginelib/nav/TLanguageTable.h"
 
@@ -48,226 +49,263 @@ void RoundRect(cairo_t* cr, double x, double y, double w, double h, double r)
 
 void Ink(cairo_t* cr, State s) { s == Disabled ? cairo_set_source_rgb(cr, 0.55, 0.58, 0.62) : cairo_set_source_rgb(cr, 1, 1, 1); }
 
-// The glyphs of the commands that have one, drawn in a 32-unit square.
-void Magnifier(cairo_t* cr, bool plus)
+// A pictogram of the icon font: its name (as the font's own list spells it)
+// and its code point.
+struct Pictogram {
+    int id;
+    const char* name;
+    uint32_t codepoint;
+};
+
+// Every command the library knows, by number.
+const Pictogram kCommandPictograms[] = {
+    {11, "close", 0xe5cd},
+    {12, "menu", 0xe5d2},
+    {101, "zoom_in", 0xe8ff},
+    {102, "zoom_out", 0xe900},
+    {105, "north", 0xf1e0},
+    {115, "layers", 0xe53b},
+    {123, "filter_center_focus", 0xe3dc},
+    {126, "storage", 0xe1db},
+    {128, "fullscreen", 0xe5d0},
+    {129, "dark_mode", 0xe51c},
+    {130, "control_camera", 0xe074},
+    {136, "crop_free", 0xe3c2},
+    {142, "navigation", 0xe55d},
+    {147, "palette", 0xe40a},
+    {150, "attach_file", 0xe226},
+    {151, "tune", 0xe429},
+    {157, "visibility", 0xe8f4},
+    {167, "brightness_6", 0xe3ab},
+    {168, "volume_up", 0xe050},
+    {169, "palette", 0xe40a},
+    {172, "close", 0xe5cd},
+    {183, "touch_app", 0xe913},
+    {184, "screen_rotation", 0xe1c1},
+    {185, "home", 0xe88a},
+    {187, "brightness_medium", 0xe1ae},
+    {188, "person_pin_circle", 0xe56a},
+    {193, "dashboard", 0xe871},
+    {194, "aspect_ratio", 0xe85b},
+    {197, "refresh", 0xe5d5},
+    {198, "alarm", 0xe855},
+    {199, "language", 0xe894},
+    {201, "gps_fixed", 0xe1b3},
+    {202, "fiber_manual_record", 0xe061},
+    {205, "add_location", 0xe567},
+    {230, "dashboard_customize", 0xe99b},
+    {232, "satellite_alt", 0xeb3a},
+    {235, "cancel", 0xe5c9},
+    {240, "remove_circle_outline", 0xe15d},
+    {247, "list", 0xe896},
+    {269, "3d_rotation", 0xe84d},
+    {271, "home", 0xe88a},
+    {272, "search", 0xe8b6},
+    {273, "history", 0xe889},
+    {274, "star", 0xe838},
+    {275, "map", 0xe55b},
+    {276, "add_road", 0xef3b},
+    {278, "search", 0xe8b6},
+    {279, "map", 0xe55b},
+    {290, "fiber_manual_record", 0xe061},
+    {291, "stop", 0xe047},
+    {292, "pause", 0xe034},
+    {312, "autorenew", 0xe863},
+    {354, "tune", 0xe429},
+    {367, "bookmarks", 0xe98b},
+    {405, "folder_open", 0xe2c8},
+    {451, "tune", 0xe429},
+    {453, "near_me", 0xe569},
+    {501, "settings", 0xe8b8},
+    {502, "save", 0xe161},
+    {503, "save_as", 0xeb60},
+    {506, "power_settings_new", 0xe8ac},
+    {508, "view_week", 0xe8f3},
+    {509, "restore_page", 0xe929},
+    {545, "login", 0xea77},
+    {546, "keyboard", 0xe312},
+    {547, "lock", 0xe897},
+    {548, "lock", 0xe897},
+    {549, "lock", 0xe897},
+    {550, "photo_camera", 0xe412},
+    {551, "lock_open", 0xe898},
+    {554, "file_open", 0xeaf3},
+    {561, "category", 0xe574},
+    {562, "speaker", 0xe32d},
+    {564, "visibility_off", 0xe8f5},
+    {566, "view_list", 0xe8ef},
+    {577, "memory", 0xe322},
+    {595, "settings_backup_restore", 0xe8ba},
+    {596, "battery_std", 0xe1a5},
+    {600, "info", 0xe88e},
+    {612, "restart_alt", 0xf053},
+    {671, "power", 0xe63c},
+    {672, "power", 0xe63c},
+    {673, "power", 0xe63c},
+    {674, "power", 0xe63c},
+    {675, "power", 0xe63c},
+    {676, "power", 0xe63c},
+    {680, "power", 0xe63c},
+    {702, "map", 0xe55b},
+    {708, "stop", 0xe047},
+    {751, "tune", 0xe429},
+    {755, "terrain", 0xe564},
+    {758, "directions", 0xe52e},
+    {802, "timeline", 0xe922},
+    {807, "play_circle_outline", 0xe039},
+    {851, "tune", 0xe429},
+    {853, "follow_the_signs", 0xf222},
+    {865, "terrain", 0xe564},
+    {870, "format_list_numbered", 0xe242},
+    {1013, "settings_input_antenna", 0xe8bf},
+    {1101, "bookmark_add", 0xe598},
+    {1504, "help_outline", 0xe8fd},
+    {2302, "photo_library", 0xe413},
+    {2434, "volume_up", 0xe050},
+    {2435, "volume_down", 0xe04d},
+    {2462, "search_off", 0xea76},
+    {2463, "travel_explore", 0xe2db},
+    {2464, "dashboard_customize", 0xe99b},
+    {2465, "alt_route", 0xf184},
+    {2470, "straighten", 0xe41c},
+    {2480, "navigation", 0xe55d},
+    {2486, "sync", 0xe627},
+    {2506, "directions_car", 0xe531},
+    {2507, "directions_walk", 0xe536},
+    {2508, "layers", 0xe53b},
+    {2510, "directions_bike", 0xe52f},
+    {2511, "local_shipping", 0xe558},
+    {2512, "my_location", 0xe55c},
+    {2519, "bookmarks", 0xe98b},
+    {2522, "traffic", 0xe565},
+    {2528, "manage_search", 0xf02f},
+    {2540, "traffic", 0xe565},
+    {2541, "traffic", 0xe565},
+    {2611, "sd_card", 0xe623},
+    {2613, "clear_all", 0xe0b8},
+    {3001, "route", 0xeacd},
+    {3006, "search", 0xe8b6},
+    {3007, "settings", 0xe8b8},
+    {3015, "more_horiz", 0xe5d3},
+    {3020, "folder", 0xe2c7},
+    {3027, "campaign", 0xef49},
+    {3030, "timeline", 0xe922},
+    {3040, "desktop_windows", 0xe30c},
+    {3050, "bug_report", 0xe868},
+    {3059, "speed", 0xe9e4},
+    {3203, "people", 0xe7fb},
+    {3204, "location_on", 0xe0c8},
+    {3221, "lock_open", 0xe898},
+    {9001, "message", 0xe0c9},
+    {9002, "help", 0xe887},
+    {9003, "question_answer", 0xe8af},
+    {9004, "timer", 0xe425},
+    {9005, "keyboard_alt", 0xf028},
+    {9006, "checklist", 0xe6b1},
+    {9007, "list_alt", 0xe0ee},
+    {9008, "insert_drive_file", 0xe24d},
+    {9009, "file_open", 0xeaf3},
+    {9010, "location_city", 0xe7f1},
+    {9011, "place", 0xe55f},
+    {9012, "map", 0xe55b},
+    {9013, "manage_search", 0xf02f},
+    {9014, "edit_location", 0xe568},
+    {9015, "account_tree", 0xe97a},
+    {9016, "folder_special", 0xe617},
+    {9017, "view_list", 0xe8ef},
+    {9018, "tune", 0xe429},
+    {9019, "hourglass_top", 0xea5b},
+    {9020, "hourglass_empty", 0xe88b},
+    {9021, "image", 0xe3f4},
+    {9022, "photo_size_select_large", 0xe433},
+    {9023, "article", 0xef42},
+    {9024, "attachment", 0xe2bc},
+    {9025, "close_fullscreen", 0xf1cf},
+    {9026, "web_asset_off", 0xe4f7},
+    {9027, "landscape", 0xe3f7},
+    {9028, "terminal", 0xeb8e},
+    {9029, "location_on", 0xe0c8},
+    {9030, "exit_to_app", 0xe879},
+    {9031, "sync_problem", 0xe629},
+    {9032, "update", 0xe923},
+    {9033, "show_chart", 0xe6e1},
+    {9034, "check_box", 0xe834},
+    {9035, "done_all", 0xe877},
+    {9036, "palette", 0xe40a},
+    {9037, "translate", 0xe8e2},
+    {9038, "badge", 0xea67},
+    {9039, "wysiwyg", 0xf1c3},
+    {9040, "clear_all", 0xe0b8},
+    {9041, "visibility_off", 0xe8f5},
+    {9050, "notifications", 0xe7f4},
+    {9051, "notifications", 0xe7f4},
+    {9052, "notifications_active", 0xe7f7},
+};
+
+// The cells of the element strip "toolbar_lumor_ob2", each in its colour.
+const struct {
+    Pictogram glyph;
+    double r, g, b;
+} kCellPictograms[] = {
+    {{celdas::Elemento, "label", 0xe892}, 0.45, 0.5, 0.6},
+    {{celdas::Baliza, "place", 0xe55f}, 0.9, 0.3, 0.25},
+    {{celdas::Track, "timeline", 0xe922}, 0.8, 0.3, 0.7},
+    {{celdas::Ruta, "route", 0xeacd}, 0.9, 0.5, 0.15},
+    {{celdas::PuntoRuta, "flag", 0xe153}, 0.2, 0.65, 0.3},
+    {{celdas::Mapa, "map", 0xe55b}, 0.3, 0.65, 0.35},
+    {{celdas::ArchivoPOI, "interests", 0xe7c8}, 0.95, 0.55, 0.15},
+    {{celdas::NombresLugares, "signpost", 0xeb91}, 0.3, 0.6, 0.75},
+    {{celdas::Ajustes, "settings", 0xe8b8}, 0.5, 0.55, 0.65},
+    {{celdas::CarpetaAbierta, "folder_open", 0xe2c8}, 0.95, 0.75, 0.25},
+    {{celdas::CategoriaPOI, "category", 0xe574}, 0.95, 0.55, 0.15},
+    {{celdas::Capa, "layers", 0xe53b}, 0.3, 0.6, 0.75},
+    {{celdas::CarpetaCerrada, "folder", 0xe2c7}, 0.95, 0.75, 0.25},
+};
+
+const Pictogram* FindCommandPictogram(int number)
 {
-    cairo_set_line_width(cr, 2.5);
-    cairo_arc(cr, 13, 13, 7.5, 0, 2 * kPi);
-    cairo_stroke(cr);
-    cairo_move_to(cr, 19, 19);
-    cairo_line_to(cr, 26, 26);
-    cairo_set_line_width(cr, 4);
-    cairo_stroke(cr);
-    cairo_set_line_width(cr, 2);
-    cairo_move_to(cr, 9.5, 13);
-    cairo_line_to(cr, 16.5, 13);
-    if (plus) {
-        cairo_move_to(cr, 13, 9.5);
-        cairo_line_to(cr, 13, 16.5);
-    }
-    cairo_stroke(cr);
+    for (const Pictogram& p : kCommandPictograms)
+        if (p.id == number)
+            return &p;
+    return nullptr;
 }
 
-void House(cairo_t* cr)
+std::string Utf8(uint32_t c)
 {
-    cairo_move_to(cr, 6, 16);
-    cairo_line_to(cr, 16, 7);
-    cairo_line_to(cr, 26, 16);
-    cairo_move_to(cr, 9, 14);
-    cairo_line_to(cr, 9, 25);
-    cairo_line_to(cr, 23, 25);
-    cairo_line_to(cr, 23, 14);
-    cairo_set_line_width(cr, 2.5);
-    cairo_stroke(cr);
-    cairo_rectangle(cr, 14, 18, 4, 7);
-    cairo_fill(cr);
-}
-
-void Speaker(cairo_t* cr, int sign)
-{
-    cairo_move_to(cr, 6, 13);
-    cairo_line_to(cr, 10, 13);
-    cairo_line_to(cr, 16, 8);
-    cairo_line_to(cr, 16, 24);
-    cairo_line_to(cr, 10, 19);
-    cairo_line_to(cr, 6, 19);
-    cairo_close_path(cr);
-    cairo_fill(cr);
-    cairo_set_line_width(cr, 2);
-    if (sign == 0) {
-        cairo_arc(cr, 16, 16, 6, -0.8, 0.8);
-        cairo_new_sub_path(cr);
-        cairo_arc(cr, 16, 16, 10, -0.8, 0.8);
+    std::string out;
+    if (c < 0x80) {
+        out += (char)c;
+    } else if (c < 0x800) {
+        out += (char)(0xC0 | c >> 6);
+        out += (char)(0x80 | (c & 0x3F));
     } else {
-        cairo_move_to(cr, 20, 16);
-        cairo_line_to(cr, 27, 16);
-        if (sign > 0) {
-            cairo_move_to(cr, 23.5, 12.5);
-            cairo_line_to(cr, 23.5, 19.5);
-        }
+        out += (char)(0xE0 | c >> 12);
+        out += (char)(0x80 | (c >> 6 & 0x3F));
+        out += (char)(0x80 | (c & 0x3F));
     }
-    cairo_stroke(cr);
+    return out;
 }
 
-bool Glyph(cairo_t* cr, int n)
+// Draws a pictogram of the icon font centred on (cx, cy) in the current source;
+// false when the font is missing or lacks it.
+bool DrawPictogram(cairo_t* cr, const TCairoFont& icons, const Pictogram& p, double cx, double cy, double size)
 {
-    switch (n) {
-    case 101:
-    case 102:
-        Magnifier(cr, n == 101);
-        return true;
-    case 105:  // north up: a needle with N
-        cairo_move_to(cr, 16, 5);
-        cairo_line_to(cr, 21, 22);
-        cairo_line_to(cr, 16, 19);
-        cairo_line_to(cr, 11, 22);
-        cairo_close_path(cr);
-        cairo_fill(cr);
-        cairo_rectangle(cr, 14, 24, 4, 4);
-        cairo_fill(cr);
-        return true;
-    case 142:  // heading up: the car's arrow in a ring
-        cairo_set_line_width(cr, 2);
-        cairo_arc(cr, 16, 16, 11, 0, 2 * kPi);
-        cairo_stroke(cr);
-        cairo_move_to(cr, 16, 8);
-        cairo_line_to(cr, 22, 23);
-        cairo_line_to(cr, 16, 19);
-        cairo_line_to(cr, 10, 23);
-        cairo_close_path(cr);
-        cairo_fill(cr);
-        return true;
-    case 129:  // day and night: a crescent
-        cairo_arc(cr, 16, 16, 10, 0, 2 * kPi);
-        cairo_arc_negative(cr, 20, 13, 8, 2 * kPi, 0);
-        cairo_fill(cr);
-        return true;
-    case 130:  // map cursor: a crosshair
-        cairo_set_line_width(cr, 2);
-        cairo_arc(cr, 16, 16, 7, 0, 2 * kPi);
-        cairo_move_to(cr, 16, 4);
-        cairo_line_to(cr, 16, 28);
-        cairo_move_to(cr, 4, 16);
-        cairo_line_to(cr, 28, 16);
-        cairo_stroke(cr);
-        return true;
-    case 2512:  // auto-centre: a target
-        cairo_set_line_width(cr, 2);
-        cairo_arc(cr, 16, 16, 10, 0, 2 * kPi);
-        cairo_stroke(cr);
-        cairo_arc(cr, 16, 16, 4, 0, 2 * kPi);
-        cairo_fill(cr);
-        return true;
-    case 202:
-    case 290:  // record: a red dot
-        cairo_arc(cr, 16, 16, 8, 0, 2 * kPi);
-        cairo_set_source_rgb(cr, 0.9, 0.15, 0.15);
-        cairo_fill(cr);
-        return true;
-    case 708:
-    case 291:
-        cairo_rectangle(cr, 9, 9, 14, 14);
-        cairo_fill(cr);
-        return true;
-    case 292:
-        cairo_rectangle(cr, 9, 8, 5, 16);
-        cairo_rectangle(cr, 18, 8, 5, 16);
-        cairo_fill(cr);
-        return true;
-    case 193:  // data pages: four panels
-        for (int i = 0; i < 4; ++i)
-            cairo_rectangle(cr, 7 + (i % 2) * 10, 7 + (i / 2) * 10, 8, 8);
-        cairo_fill(cr);
-        return true;
-    case 562:
-        Speaker(cr, 0);
-        return true;
-    case 2434:
-    case 2435:
-        Speaker(cr, n == 2434 ? 1 : -1);
-        return true;
-    case 12:  // menu: three bars
-        for (int i = 0; i < 3; ++i)
-            cairo_rectangle(cr, 7, 9 + i * 6, 18, 3);
-        cairo_fill(cr);
-        return true;
-    case 185:
-    case 271:
-        House(cr);
-        return true;
-    case 274:  // favourites: a star
-        for (int i = 0; i < 10; ++i) {
-            const double r = i % 2 ? 5 : 11, a = -kPi / 2 + i * kPi / 5;
-            const double x = 16 + r * std::cos(a), y = 17 + r * std::sin(a);
-            i ? cairo_line_to(cr, x, y) : cairo_move_to(cr, x, y);
-        }
-        cairo_close_path(cr);
-        cairo_fill(cr);
-        return true;
-    case 11:
-    case 235:  // cancel and stop navigation: a cross
-        cairo_set_line_width(cr, 3.5);
-        cairo_move_to(cr, 9, 9);
-        cairo_line_to(cr, 23, 23);
-        cairo_move_to(cr, 23, 9);
-        cairo_line_to(cr, 9, 23);
-        cairo_stroke(cr);
-        return true;
-    case 506:  // quit: the power sign
-        cairo_set_line_width(cr, 2.5);
-        cairo_arc(cr, 16, 17, 9, -kPi / 2 + 0.6, 3 * kPi / 2 - 0.6);
-        cairo_move_to(cr, 16, 5);
-        cairo_line_to(cr, 16, 16);
-        cairo_stroke(cr);
-        return true;
-    case 550:  // screenshot: a camera
-        RoundRect(cr, 6, 10, 20, 14, 2);
-        cairo_fill(cr);
-        cairo_rectangle(cr, 12, 7, 8, 4);
-        cairo_fill(cr);
-        cairo_arc(cr, 16, 17, 4.5, 0, 2 * kPi);
-        cairo_set_source_rgb(cr, 0.2, 0.35, 0.6);
-        cairo_fill(cr);
-        return true;
-    case 232:  // satellites
-        cairo_save(cr);
-        cairo_translate(cr, 16, 16);
-        cairo_rotate(cr, kPi / 4);
-        cairo_rectangle(cr, -3, -3, 6, 6);
-        cairo_rectangle(cr, -12, -2.5, 7, 5);
-        cairo_rectangle(cr, 5, -2.5, 7, 5);
-        cairo_fill(cr);
-        cairo_restore(cr);
-        return true;
-    case 600:  // status: an i
-        cairo_set_line_width(cr, 2);
-        cairo_arc(cr, 16, 16, 11, 0, 2 * kPi);
-        cairo_stroke(cr);
-        cairo_rectangle(cr, 14.5, 14, 3, 9);
-        cairo_arc(cr, 16, 10, 2, 0, 2 * kPi);
-        cairo_fill(cr);
-        return true;
-    case 184:  // rotate the screen: a turning arrow
-        cairo_set_line_width(cr, 2.5);
-        cairo_arc(cr, 16, 16, 9, 0.3, 2 * kPi - 0.6);
-        cairo_stroke(cr);
-        cairo_move_to(cr, 26, 12);
-        cairo_line_to(cr, 25, 20);
-        cairo_line_to(cr, 19, 15);
-        cairo_close_path(cr);
-        cairo_fill(cr);
-        return true;
-    case 272:  // find an address: the magnifier over a house
-        House(cr);
-        return true;
-    default:
+    if (!icons.Face() || !icons.HasChar(p.codepoint))
         return false;
-    }
+    const std::string text = Utf8(p.codepoint);
+    cairo_set_font_face(cr, icons.Face());
+    cairo_set_font_size(cr, size);
+    cairo_text_extents_t e;
+    cairo_text_extents(cr, text.c_str(), &e);
+    cairo_move_to(cr, cx - e.x_bearing - e.width / 2, cy - e.y_bearing - e.height / 2);
+    cairo_show_text(cr, text.c_str());
+    return true;
 }
 
-// A command's icon: a rounded tile, its glyph or the first letters of its name.
-std::unique_ptr<TDibIG> CommandIcon(int n, State s, int size, const TCairoFont& font, const TLanguageTable& english,
-                                    bool pressed2)
+// A command's icon: a rounded tile with its pictogram, or (for a number no
+// pictogram stands for, or without the icon font) the first letters of its name.
+std::unique_ptr<TDibIG> CommandIcon(int n, State s, int size, const TCairoFont& font, const TCairoFont& icons,
+                                    const TLanguageTable& english, bool pressed2)
 {
     Canvas c(size, size);
     cairo_scale(c.cr, size / 32.0, size / 32.0);
@@ -283,7 +321,11 @@ std::unique_ptr<TDibIG> CommandIcon(int n, State s, int size, const TCairoFont& 
     cairo_set_line_width(c.cr, 1);
     cairo_stroke(c.cr);
     Ink(c.cr, s);
-    if (!Glyph(c.cr, n) && font.Face()) {
+    // Recording shows its red dot unless it cannot be chosen.
+    if ((n == 202 || n == 290) && s != Disabled)
+        cairo_set_source_rgb(c.cr, 0.95, 0.2, 0.2);
+    const Pictogram* p = FindCommandPictogram(n);
+    if ((!p || !DrawPictogram(c.cr, icons, *p, 16, 16, 22)) && font.Face()) {
         const std::string* name = english.Find("C" + std::to_string(n));
         std::string letters = name && !name->empty() ? name->substr(0, 1) : std::to_string(n % 100);
         if (name) {
@@ -622,24 +664,18 @@ std::unique_ptr<TDibIG> Tape(const std::string& name, const TCairoFont& font)
     return c.Done();
 }
 
-// An icon strip: cell i of a command with tile i, folders at 9 and 31 of the big one.
-std::unique_ptr<TDibIG> Strip(int cell, const TCairoFont& font, const TLanguageTable& english)
+// The command strip "toolbar_lumor_ob" (16 x 16 cells): cell i of the command with tile i.
+std::unique_ptr<TDibIG> CommandStrip(const TCairoFont& font, const TCairoFont& icons, const TLanguageTable& english)
 {
-    const int cells = 64;
-    Canvas c(cell * cells, cell);
-    for (int i = 0; i < cells; ++i) {
-        std::unique_ptr<TDibIG> icon;
-        if (cell == 32 && (i == 9 || i == 31)) {
-            icon = Icon("commonFolder", 32);
-        } else {
-            int number = 0;
-            for (const TCommandInfo& info : TCommandTable::All())
-                if (info.icon == i)
-                    number = info.number;
-            icon = CommandIcon(number ? number : 3015, Normal, cell, font, english, false);
-        }
-        if (!icon)
-            continue;
+    const int cell = 16;
+    Canvas c(cell * celdas::Total, cell);
+    for (int i = 0; i < celdas::Total; ++i) {
+        int number = 0;
+        for (const TCommandInfo& info : TCommandTable::All())
+            if (info.icon == i)
+                number = info.number;
+        const std::unique_ptr<TDibIG> icon =
+            CommandIcon(number ? number : 3015, Normal, cell, font, icons, english, false);
         // Into the strip through cairo, keeping opacity.
         cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, cell, cell);
         uint32_t* px = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(s));
@@ -658,6 +694,49 @@ std::unique_ptr<TDibIG> Strip(int cell, const TCairoFont& font, const TLanguageT
     }
     return c.Done();
 }
+
+// A pictogram in its colour on nothing, 28 units high in a 32-unit cell at x, with
+// a dark rim that keeps it apart from light and dark rows alike.
+void ColouredPictogram(cairo_t* cr, const TCairoFont& icons, uint32_t codepoint, double x, double r, double g,
+                       double b)
+{
+    if (!icons.Face() || !icons.HasChar(codepoint))
+        return;
+    const std::string text = Utf8(codepoint);
+    cairo_set_font_face(cr, icons.Face());
+    cairo_set_font_size(cr, 28);
+    cairo_text_extents_t e;
+    cairo_text_extents(cr, text.c_str(), &e);
+    cairo_move_to(cr, x + 16 - e.x_bearing - e.width / 2, 16 - e.y_bearing - e.height / 2);
+    cairo_text_path(cr, text.c_str());
+    cairo_set_source_rgba(cr, 0.05, 0.08, 0.12, 0.6);
+    cairo_set_line_width(cr, 1.5);
+    cairo_stroke_preserve(cr);
+    cairo_set_source_rgb(cr, r, g, b);
+    cairo_fill(cr);
+}
+
+// The element strip "toolbar_lumor_ob2" (32 x 32 cells): each kind's pictogram in its colour.
+std::unique_ptr<TDibIG> ElementStrip(const TCairoFont& icons)
+{
+    Canvas c(32 * celdas::Total, 32);
+    for (const auto& k : kCellPictograms)
+        ColouredPictogram(c.cr, icons, k.glyph.codepoint, k.glyph.id * 32, k.r, k.g, k.b);
+    return c.Done();
+}
+
+// The symbols a waypoint may take ("symbols\\flag"...), 32 x 32 each.
+const struct {
+    const char* name;
+    Pictogram glyph;
+    double r, g, b;
+} kSymbols[] = {
+    {"flag", {0, "flag", 0xe153}, 0.9, 0.25, 0.2},
+    {"pin", {0, "push_pin", 0xf10d}, 0.15, 0.45, 0.9},
+    {"star", {0, "star", 0xe838}, 0.98, 0.8, 0.2},
+    {"camera", {0, "photo_camera", 0xe412}, 0.6, 0.65, 0.7},
+    {"house", {0, "home", 0xe88a}, 0.8, 0.45, 0.25},
+};
 
 std::unique_ptr<TDibIG> Flags()
 {
@@ -699,14 +778,17 @@ std::vector<std::string> TCommonImages::Names()
                           "commonCompas2Background", "commonCompas2Foreground", "commonCompas2Foreground2",
                           "toolbar_lumor_ob", "toolbar_lumor_ob2", "languageFlags"})
         names.push_back(n);
+    for (const auto& s : kSymbols)
+        names.push_back(std::string("symbols/") + s.name);
     return names;
 }
 
 std::unique_ptr<TDibIG> TCommonImages::Draw(const std::string& name, const std::string& fontFile,
-                                            const std::string& languageFile)
+                                            const std::string& languageFile, const std::string& iconFontFile)
 {
     static const std::string kCommand = "commonCommand";
     TCairoFont font(fontFile);
+    TCairoFont icons(iconFontFile);
     TLanguageTable english;
     std::string error;
     english.Load(languageFile, error);  // without it, icons show command numbers
@@ -729,7 +811,7 @@ std::unique_ptr<TDibIG> TCommonImages::Draw(const std::string& name, const std::
         const int number = std::stoi(rest);
         if (!TCommandTable::Find(number) || (second && number != 269))
             return nullptr;
-        return CommandIcon(number, state, 32, font, english, second);
+        return CommandIcon(number, state, 32, font, icons, english, second);
     }
     for (const char* n : kIcons24)
         if (name == n)
@@ -747,10 +829,52 @@ std::unique_ptr<TDibIG> TCommonImages::Draw(const std::string& name, const std::
     if (name == "commonCompas2Background" || name == "commonCompas2Foreground" || name == "commonCompas2Foreground2")
         return Tape(name, font);
     if (name == "toolbar_lumor_ob")
-        return Strip(16, font, english);
+        return CommandStrip(font, icons, english);
     if (name == "toolbar_lumor_ob2")
-        return Strip(32, font, english);
+        return ElementStrip(icons);
     if (name == "languageFlags")
         return Flags();
+    for (const auto& s : kSymbols)
+        if (name == std::string("symbols/") + s.name || name == std::string("symbols\\") + s.name) {
+            Canvas c(32, 32);
+            ColouredPictogram(c.cr, icons, s.glyph.codepoint, 0, s.r, s.g, s.b);
+            return c.Done();
+        }
     return nullptr;
+}
+
+std::unique_ptr<TDibIG> TCommonImages::DrawCommand(int number, const std::string& fontFile,
+                                                   const std::string& languageFile, const std::string& iconFontFile)
+{
+    TCairoFont font(fontFile), icons(iconFontFile);
+    TLanguageTable english;
+    std::string error;
+    english.Load(languageFile, error);
+    return CommandIcon(number, Normal, 32, font, icons, english, false);
+}
+
+const char* TCommonImages::CommandPictogram(int number)
+{
+    const Pictogram* p = FindCommandPictogram(number);
+    return p ? p->name : nullptr;
+}
+
+const char* TCommonImages::CellPictogram(int cell)
+{
+    for (const auto& k : kCellPictograms)
+        if (k.glyph.id == cell)
+            return k.glyph.name;
+    return nullptr;
+}
+
+std::vector<std::pair<std::string, unsigned long>> TCommonImages::Pictograms()
+{
+    std::vector<std::pair<std::string, unsigned long>> out;
+    for (const Pictogram& p : kCommandPictograms)
+        out.emplace_back(p.name, p.codepoint);
+    for (const auto& k : kCellPictograms)
+        out.emplace_back(k.glyph.name, k.glyph.codepoint);
+    for (const auto& k : kSymbols)
+        out.emplace_back(k.glyph.name, k.glyph.codepoint);
+    return out;
 }

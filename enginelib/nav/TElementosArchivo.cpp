@@ -1,8 +1,10 @@
 #include "enginelib/nav/TElementosArchivo.h"
 
+#include <cstring>
+
 #include "enginelib/draw/TDibIG.h"
-#include "enginelib/nav/LibText.h"
 #include "enginelib/nav/TCampos.h"
+#include "enginelib/nav/TCeldasIconos.h"
 #include "enginelib/nav/TValCampo.h"
 
 TMapa::TMapa(const char* name, bool checked) : TElementoGPS(name)
@@ -10,14 +12,31 @@ TMapa::TMapa(const char* name, bool checked) : TElementoGPS(name)
     tipo = TipoMapa;
     if (checked)
         flag |= kFlagChecked;
+    const Clase clase = ClaseDe(name);
+    descripcion = clase == ClasePOI ? "Points of interest" : clase == ClaseNombres ? "Place names" : "Map file";
 }
 
-void TMapa::Descripcion(DString& out) const { out = LibText("data.mapfile", "Map file"); }
+TMapa::Clase TMapa::ClaseDe(const char* name)
+{
+    const char* dot = name ? std::strrchr(name, '.') : nullptr;
+    if (dot && Dstrcmpi(dot, ".poi") == 0)
+        return ClasePOI;
+    if (dot && Dstrcmpi(dot, ".vmap") == 0)
+        return ClaseNombres;
+    return ClaseMapa;
+}
 
 TMapa::~TMapa() = default;
 
 void TMapa::Icono(TDibIG*& bitmap, int& index, DString& file) const
 {
+    file = "";
+    const Clase clase = ClaseDe(nombre.c_str());
+    if (clase != ClaseMapa) {
+        bitmap = nullptr;
+        index = clase == ClasePOI ? celdas::ArchivoPOI : celdas::NombresLugares;
+        return;
+    }
     if (!picture_) {
         // A small sheet of map: land green with a road across it.
         picture_.reset(new TDibIG());
@@ -30,7 +49,6 @@ void TMapa::Icono(TDibIG*& bitmap, int& index, DString& file) const
     }
     bitmap = picture_.get();
     index = 0;
-    file = "";
 }
 
 void TMapa::GetCampos(TCampos& out) const

@@ -103,6 +103,7 @@ class TPuntoRuta : public TElementoGPS {
 public:
     TPuntoRuta(const TTrackRutaBase* owner, int index);
     int Indice() const { return indice_; }
+    void Icono(TDibIG*& bitmap, int& index, DString& file) const override;
     void GetCampos(TCampos& out) const override;
     void CamposLista(TCampos& out) const override;
     bool Retorna_Val_Campo(int field, TValCampo& v) const override;

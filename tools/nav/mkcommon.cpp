@@ -1,8 +1,12 @@
 // Writes the library's "common..." images into a skin folder, or with --check
 // tells which files there differ from what it would write.
 //
-//   mkcommon <font.ttf> <en.lng> <skin folder> [--check]
+//   mkcommon <font.ttf> <icons.ttf> <en.lng> <skin folder> [--check]
+//
+// icons.ttf is the icon font the pictograms come from (Debian's
+// fonts-material-design-icons-iconfont, MaterialIcons-Regular.ttf).
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -10,25 +14,36 @@
 
 #include "enginelib/draw/ImageCodecs.h"
 #include "enginelib/draw/TDibIG.h"
+#include "enginelib/nav/TCairoFont.h"
 #include "enginelib/nav/TCommonImages.h"
 
 int main(int argc, char** argv)
 {
-    if (argc < 4) {
-        std::fprintf(stderr, "usage: mkcommon <font.ttf> <en.lng> <skin folder> [--check]\n");
+    if (argc < 5) {
+        std::fprintf(stderr, "usage: mkcommon <font.ttf> <icons.ttf> <en.lng> <skin folder> [--check]\n");
         return 2;
     }
-    const std::string font = argv[1], language = argv[2], folder = argv[3];
-    const bool check = argc > 4 && std::string(argv[4]) == "--check";
+    const std::string font = argv[1], icons = argv[2], language = argv[3], folder = argv[4];
+    const bool check = argc > 5 && std::string(argv[5]) == "--check";
+    // Without the icon font every pictogram would silently turn into letters.
+    if (!TCairoFont(icons).Face()) {
+        std::fprintf(stderr,
+                     "mkcommon: cannot read the icon font %s (install fonts-material-design-icons-iconfont)\n",
+                     icons.c_str());
+        return 1;
+    }
     int differ = 0, written = 0;
     for (const std::string& name : TCommonImages::Names()) {
-        const std::unique_ptr<TDibIG> image = TCommonImages::Draw(name, font, language);
+        const std::unique_ptr<TDibIG> image = TCommonImages::Draw(name, font, language, icons);
         std::vector<uint8_t> png;
         if (!image || !PngEncode(*image, png)) {
             std::fprintf(stderr, "mkcommon: cannot draw %s\n", name.c_str());
             return 1;
         }
         const std::string path = folder + "/" + name + ".png";
+        std::error_code ignored;  // a folder that cannot be made fails the write below
+        if (!check)
+            std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
         if (check) {
             std::ifstream in(path, std::ios::binary);
             const std::vector<uint8_t> disk((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
