@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "enginelib/draw/TDibIG.h"
+#include "enginelib/nav/LibText.h"
 #include "enginelib/nav/TCampos.h"
 #include "enginelib/nav/TCeldasIconos.h"
 #include "enginelib/nav/TValCampo.h"
@@ -12,8 +13,6 @@ TMapa::TMapa(const char* name, bool checked) : TElementoGPS(name)
     tipo = TipoMapa;
     if (checked)
         flag |= kFlagChecked;
-    const Clase clase = ClaseDe(name);
-    descripcion = clase == ClasePOI ? "Points of interest" : clase == ClaseNombres ? "Place names" : "Map file";
 }
 
 TMapa::Clase TMapa::ClaseDe(const char* name)
@@ -24,6 +23,21 @@ TMapa::Clase TMapa::ClaseDe(const char* name)
     if (dot && Dstrcmpi(dot, ".vmap") == 0)
         return ClaseNombres;
     return ClaseMapa;
+}
+
+void TMapa::Descripcion(DString& out) const
+{
+    switch (ClaseDe(nombre.c_str())) {
+    case ClasePOI:
+        out = LibText("data.poifile", "Points of interest");
+        break;
+    case ClaseNombres:
+        out = LibText("data.namesfile", "Place names");
+        break;
+    default:
+        out = LibText("data.mapfile", "Map file");
+        break;
+    }
 }
 
 TMapa::~TMapa() = default;
