@@ -130,15 +130,20 @@ int TOrbetaApp::ShowProgress(TMonitorProc& monitor, const DString& message, cons
         return 0;
     TPDAUIEngineElementPage* top = uiEngine->GetTopPage();
     if (uiEngine->GetPageCount() == 1 && top->pageName.Strcmpi("pageSplash") == 0) {
+        bool changed = false;
         if (TPDAUIEngineElement* status = top->FindElement("lblStatus", false)) {
+            changed = status->label != message;
             status->label = message;
             status->Invalidate();
         }
         // The library finishes the work on its own thread; the splash only shows
-        // that the program is alive. A quit ends the wait.
+        // that the program is alive, repainted when what it shows changes (a
+        // finished load leaves at the first check, unpainted). A quit ends the wait.
         while (!monitor.Terminado() && !uiEngine->quit) {
+            if (changed)
+                uiEngine->Invalidate(1);
+            changed = false;
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            uiEngine->Invalidate(1);
         }
         return 0;
     }

@@ -1,7 +1,8 @@
 // Start-up of the program on the headless backend: from a new application
 // object to the main page's first presented frame (splash page, library start,
 // main page), with the default skin read from XML and from its compiled form;
-// and the process's resident memory once the main page is up.
+// and the process's resident memory once the main page is up. Beside them, the
+// real time from start to the main page's first frame, as the program starts.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -11,9 +12,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "enginelib/nav/TConfig.h"
+#include "enginelib/nav/TLumorGPSEngineInterface.h"
+#include "pages/start/TPageMain.h"
 #include "platform/wince/TOrbetaAppWinCE.h"
 #include "platform/wince/TPDAUIEngineWinCE.h"
 #include "wincore/WinApi.h"
@@ -43,10 +47,11 @@ struct Program {
     }
     ~Program() { fs::remove_all(root); }
 
-    THeadlessBackend* Install(uint32_t limitMs)
+    template <class Backend = THeadlessBackend>
+    Backend* Install(uint32_t limitMs)
     {
-        auto made = std::make_unique<THeadlessBackend>(800, 480);
-        THeadlessBackend* b = made.get();
+        auto made = std::make_unique<Backend>(800, 480);
+        Backend* b = made.get();
         b->SetTimeLimit(limitMs);
         b->SetStarveWait(0);
         WinUseBackend(std::move(made));
@@ -115,6 +120,46 @@ void StartUp(benchmark::State& state, const char* skin)
     state.counters["resident_MB"] = resident;
 }
 
+// Notes the real time of the first frame presented with the main page on top.
+class MainPageWatch : public THeadlessBackend {
+public:
+    using THeadlessBackend::THeadlessBackend;
+    void Present(const TWinFrame& frame) override
+    {
+        THeadlessBackend::Present(frame);
+        if (app && !shown && app->mainPage && app->uiEngine && app->uiEngine->GetTopPage() == app->mainPage)
+            shown = std::chrono::steady_clock::now();
+    }
+    TOrbetaApp* app = nullptr;
+    std::optional<std::chrono::steady_clock::time_point> shown;
+};
+
+// Real time, not the virtual clock's: the splash page waits for the library's
+// map loading by the real clock. The library is set as platform/main.cpp sets it.
+void BM_StartToMainPageFrame(benchmark::State& state)
+{
+    Program& p = TheProgram();
+    TLumorGPSEngineInterface::showsMapLoadingDefault = true;
+    for (auto _ : state) {
+        MainPageWatch* backend = p.Install<MainPageWatch>(1000);
+        TOrbetaAppWinCE* app = p.Make("", "default");
+        backend->app = app;
+        const auto start = std::chrono::steady_clock::now();
+        if (app->Init())
+            app->Run();
+        if (!backend->shown) {
+            state.SkipWithError("the main page never showed");
+            delete app;
+            WinUseBackend(nullptr);
+            break;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(*backend->shown - start).count());
+        delete app;
+        WinUseBackend(nullptr);
+    }
+    TLumorGPSEngineInterface::showsMapLoadingDefault = false;
+}
+
 void BM_StartUpFromXml(benchmark::State& state) { StartUp(state, "default"); }
 void BM_StartUpFromCompiledSkin(benchmark::State& state) { StartUp(state, "default.cskin"); }
 
@@ -122,5 +167,6 @@ void BM_StartUpFromCompiledSkin(benchmark::State& state) { StartUp(state, "defau
 
 BENCHMARK(BM_StartUpFromXml)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_StartUpFromCompiledSkin)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_StartToMainPageFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 BENCHMARK_MAIN();

@@ -53,8 +53,8 @@ int main(int argc, char** argv)
         const char* ms = std::getenv("ORBETA_RUN_MS");
         headless->SetTimeLimit(ms && *ms ? (uint32_t)std::strtoul(ms, nullptr, 10) : 8000u);
     }
-    // The maps "load" for a moment at start-up, shown on the splash page.
-    TLumorGPSEngineInterface::mapLoadingSecondsDefault = 1.5;
+    // The maps' loading at start-up shows on the splash page.
+    TLumorGPSEngineInterface::showsMapLoadingDefault = true;
     const std::u16string wide = WinFromUtf8(CommandLine(argc, argv));
     const int code = OrbetaWinMain(nullptr, nullptr, wide.c_str(), 1);
     const char* frames = std::getenv("ORBETA_FRAMES");

@@ -533,11 +533,14 @@ public:
     // Text shown after the version, when not empty.
     DString GetExtraVersionInfo() const { return extraVersionInfo; }
     DString extraVersionInfo;
-    // How long the maps take to load at start-up (Inicializa2), shown as progress
-    // on the splash page; 0 shows none. New facades take the program's default
-    // (none unless the program sets it: tests start many).
-    double mapLoadingSeconds = mapLoadingSecondsDefault;
-    static double mapLoadingSecondsDefault;
+    // Whether the maps' loading at start-up (Inicializa2) is shown as progress
+    // on the splash page. New facades take the program's default (not shown
+    // unless the program sets it: tests start many).
+    bool showsMapLoading = showsMapLoadingDefault;
+    static bool showsMapLoadingDefault;
+    // Milliseconds a test adds to the loading so that its progress can be seen;
+    // otherwise it is done as soon as its work is.
+    uint32_t mapLoadingDelayMs = 0;
 
     // ---- members the program reads ----
     TVisor_LumorGPSPocket* visor = nullptr;  // built by Inicializa2

@@ -18,7 +18,7 @@
 
 using enginelib::Recorder;
 
-double TLumorGPSEngineInterface::mapLoadingSecondsDefault = 0;
+bool TLumorGPSEngineInterface::showsMapLoadingDefault = false;
 
 const char* TLumorGPSEngineInterface::kLoginDemo =
     "/service=Nimbox /fitx=demo.trk!@ /msg={K6}!@ /command=9099 /providerId=7!@";
@@ -340,13 +340,13 @@ TMonitorProc* TLumorGPSEngineInterface::ProcesoLentoAbierto() const
     return peticiones_ ? peticiones_->proceso.get() : nullptr;
 }
 
-// Shown on the splash page, which waits for the monitor: it finishes by the
-// real clock, with no further call.
+// Shown on the splash page, which waits for the monitor: it finishes by itself,
+// with no further call. The demo's maps are built in memory and need no wait.
 void TLumorGPSEngineInterface::CargaMapas()
 {
-    if (!(mapLoadingSeconds > 0))
+    if (!showsMapLoading)
         return;
-    const uint32_t ms = (uint32_t)std::min(mapLoadingSeconds * 1000.0, 60000.0);
+    const uint32_t ms = std::min(mapLoadingDelayMs, 60000u);
     const DString loading = LibText("progress.loadingmap", "Loading map");
     const DString pois = LibText("progress.loadingpois", "Loading points of interest");
     LanzaProcesoLento(new TMonitorProcReloj({loading.c_str(), pois.c_str()}, ms), loading, true);

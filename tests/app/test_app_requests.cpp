@@ -3,7 +3,7 @@
 // (by its End call or the callback's result), the dialog pages answered by a
 // press and pages that do not exist yet refusing it; a second answer is kept as late and changes nothing; the login
 // answer travels back as command 9099; the maps load on the splash page while
-// it only waits.
+// it only waits, repainted only when its status changes.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -13,6 +13,7 @@
 #include "app/TOrbetaAppCommands.h"
 #include "app_fixture.h"
 #include "exec_test_app.h"
+#include "enginelib/nav/TMonitorProc.h"
 #include "enginelib/nav/TTrackRutaBase.h"
 #include "pages/start/TPageSplash.h"
 #include "uiengine/controls/RegisterControls.h"
@@ -260,24 +261,130 @@ TEST_F(AppRequests, TrackChosenForCommand554IsOpened)
 }
 
 class SplashLoading : public apptest::AppTest {
+protected:
+    // The pixels of a rectangle of the double buffer.
+    static std::vector<uint32_t> Pixels(TestEngine& ui, const TRectIG& r)
+    {
+        std::vector<uint32_t> pixels;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x)
+                pixels.push_back(ui.PixelAt(x, y));
+        return pixels;
+    }
 };
 
-// The splash page only sleeps and repaints while the maps load: the library's
-// monitor ends by itself, with no call from the program and no tick of its clock.
+// The status label's text at every repaint.
+struct StatusAtPaints {
+    TPDAUIEngineElement* status = nullptr;
+    std::vector<std::string> labels;
+    static void Note(TestEngine&, void* self)
+    {
+        auto* s = static_cast<StatusAtPaints*>(self);
+        s->labels.push_back(s->status->label.c_str());
+    }
+};
+
+// The splash page only sleeps while the maps load, repainted once to show the
+// status: the library's monitor ends by itself, with no call from the program
+// and no tick of its clock.
 TEST_F(SplashLoading, MapsLoadWhileTheSplashWaits)
 {
     apptest::TestApp app(ProgramFolder(), 800, 480);
-    app.engine.mapLoadingSeconds = 0.3;
+    app.engine.showsMapLoading = true;
+    app.engine.mapLoadingDelayMs = 300;
     ASSERT_TRUE(app.Start());
     ASSERT_EQ(1, app.ui->GetPageCount());
+    TPDAUIEngineElement* status = app.splashPage->FindElement("lblStatus", false);
+    ASSERT_NE(nullptr, status);
+    app.ui->Frame();
+    StatusAtPaints paints{status, {}};
+    app.ui->onPaint = &StatusAtPaints::Note;
+    app.ui->onPaintData = &paints;
     const int before = app.ui->Now();
     ASSERT_TRUE(app.InitEngine());
+    app.ui->onPaint = nullptr;
     EXPECT_EQ(before, app.ui->Now());
     EXPECT_EQ((std::vector<std::string>{"ProcesosLentos returned done: answer"}), app.engine.recorder.endAnswers);
     EXPECT_EQ("ProcesosLentos 0", app.engine.recorder.raised.front());
-    TPDAUIEngineElement* status = app.splashPage->FindElement("lblStatus", false);
-    ASSERT_NE(nullptr, status);
     EXPECT_STREQ("Loading map", status->label.c_str());
+    // Painted once, with the status: the text is on the screen.
+    EXPECT_EQ((std::vector<std::string>{"Loading map"}), paints.labels);
+    const TRectIG where = status->GetScreenRect();
+    ASSERT_GT(where.right - where.left, 0);
+    ASSERT_GT(where.bottom - where.top, 0);
+    const std::vector<uint32_t> shown = Pixels(*app.ui, where);
+    status->label = "";
+    app.ui->Frame();
+    EXPECT_NE(shown, Pixels(*app.ui, where));
+}
+
+// As the program starts: the loading is shown but nothing delays it, so the
+// splash finds it done at its first check and neither waits nor repaints.
+TEST_F(SplashLoading, UndelayedLoadingIsDoneAtTheFirstCheck)
+{
+    class App : public apptest::TestApp {
+    public:
+        using TestApp::TestApp;
+        int ShowProgress(TMonitorProc& monitor, const DString& message, const DString& variableMessage, bool& cancel,
+                         int mode, int flag) override
+        {
+            doneAtFirstCheck.push_back(monitor.Terminado());
+            const int paints = ui->paints;
+            const int answer = TestApp::ShowProgress(monitor, message, variableMessage, cancel, mode, flag);
+            paintsWhileShown += ui->paints - paints;
+            return answer;
+        }
+        std::vector<bool> doneAtFirstCheck;
+        int paintsWhileShown = 0;
+    };
+    App app(ProgramFolder(), 800, 480);
+    app.engine.showsMapLoading = true;
+    ASSERT_TRUE(app.Start());
+    ASSERT_TRUE(app.InitEngine());
+    EXPECT_EQ("ProcesosLentos 0", app.engine.recorder.raised.front());
+    EXPECT_EQ((std::vector<std::string>{"ProcesosLentos returned done: answer"}), app.engine.recorder.endAnswers);
+    EXPECT_EQ(std::vector<bool>{true}, app.doneAtFirstCheck);
+    EXPECT_EQ(0, app.paintsWhileShown);
+}
+
+// A monitor that is done at its doneAt-th check.
+class CountedMonitor : public TMonitorProc {
+public:
+    explicit CountedMonitor(int doneAt) : doneAt(doneAt) {}
+    bool Terminado() const override { return ++checks >= doneAt; }
+    int doneAt;
+    mutable int checks = 0;
+};
+
+// The splash repaints when its status changes, once, not at every check.
+TEST_F(SplashLoading, TheSplashRepaintsOnlyWhenWhatItShowsChanged)
+{
+    const struct {
+        const char* shownBefore;
+        int doneAt;
+        int paints;
+    } rows[] = {
+        {"", 1, 0},             // done at the first check: no wait, nothing painted yet
+        {"", 2, 1},             // one wait: the new status is painted before it
+        {"", 5, 1},             // more waits change nothing more
+        {"Loading map", 5, 0},  // the status was already on the screen
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(std::string(r.shownBefore) + " done at check " + std::to_string(r.doneAt));
+        apptest::TestApp app(ProgramFolder(), 800, 480);
+        ASSERT_TRUE(app.Start());
+        TPDAUIEngineElement* status = app.splashPage->FindElement("lblStatus", false);
+        ASSERT_NE(nullptr, status);
+        status->label = r.shownBefore;
+        app.ui->Frame();
+        const int paints = app.ui->paints;
+        CountedMonitor monitor(r.doneAt);
+        bool cancel = false;
+        EXPECT_EQ(0, app.ShowProgress(monitor, "Loading map", "", cancel, 0, 0));
+        EXPECT_EQ(r.doneAt, monitor.checks);
+        EXPECT_EQ(r.paints, app.ui->paints - paints);
+        EXPECT_STREQ("Loading map", status->label.c_str());
+    }
 }
 
 } // namespace

@@ -321,7 +321,8 @@ TEST(ExecDialogs, ProgressOnTheSplashWaitsForTheLibraryAndRepaints)
     const int paintsBefore = app.ui->invalidations;
     EXPECT_EQ(0, app.ShowProgress(monitor, "Loading map", "", cancel, ModoProcesoOpen, 0));
     EXPECT_STREQ("Loading map", splash.status->label.c_str());
-    EXPECT_EQ(3, app.ui->invalidations - paintsBefore);
+    // Repainted once to show the new status, not at every poll.
+    EXPECT_EQ(1, app.ui->invalidations - paintsBefore);
     EXPECT_FALSE(app.Logged("TPageLoading"));
 
     // Finished by the library's own thread.
