@@ -1,11 +1,36 @@
 #include "wincore/sdl2/SdlAudio.h"
 
+#include <dlfcn.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
 namespace sdl2 {
+
+namespace {
+
+void SilentAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+} // namespace
+
+void QuietSoundLibraries()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    // SDL loads the library itself when it tries ALSA and gets this same copy:
+    // the handle is kept so that the handler stays.
+    void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
+    if (!alsa)
+        return;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler")))
+        set(&SilentAlsaError);
+}
 
 Audio::~Audio() { Close(); }
 

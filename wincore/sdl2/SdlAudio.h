@@ -7,6 +7,12 @@
 
 namespace sdl2 {
 
+// Keeps the sound libraries under SDL from writing to the terminal (ALSA
+// prints each of its failures itself, a dozen lines for a missing card):
+// whoever opens the device tells what failed, once. Call before SDL's audio
+// part starts; more calls change nothing.
+void QuietSoundLibraries();
+
 // Sounds through one queued SDL audio device: a WAV file (any format SDL's
 // loader reads) is converted to the device's format, scaled by the volume and
 // queued, replacing whatever was still playing, as PlaySound does. Volume and

@@ -325,9 +325,13 @@ bool TSdl2Backend::OpenAudio()
 {
     if (!audioTried_) {
         audioTried_ = true;
+        sdl2::QuietSoundLibraries();
         audioInitialised_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
-        if (audioInitialised_)
-            audio_.Open();
+        if (!audioInitialised_ || !audio_.Open()) {
+            // Said once; later sounds are not played, without a word.
+            const char* why = SDL_GetError();
+            fprintf(stderr, "orbeta: sound is off: %s\n", why && *why ? why : "no sound device");
+        }
     }
     return audio_.IsOpen();
 }

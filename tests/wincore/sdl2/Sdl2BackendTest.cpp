@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -360,6 +365,61 @@ TEST_F(Sdl2BackendTest, SoundsPlayFromFilesAtTheWaveVolume)
     SDL_PauseAudioDevice(backend->Audio().Device(), 0);
     const std::u16string missing = WinFromUtf8(lockFolder / "missing.wav");
     EXPECT_FALSE(PlaySoundW(missing.c_str(), nullptr, SND_ASYNC | SND_FILENAME));
+}
+
+// No sound to be had: the program says so in one line when it first tries,
+// and nothing of the sound libraries underneath reaches the terminal (ALSA
+// writes a dozen lines for a card it cannot find).
+TEST(Sdl2BackendSound, WithoutSoundOneLineSaysItIsOff)
+{
+    const struct {
+        const char* driver;
+        const char* device;
+    } rows[] = {
+        {"alsa", "orbeta_no_such_device"},  // the library starts, the device fails
+        {"orbeta_no_such_driver", nullptr},  // SDL's audio part cannot start
+    };
+    testpaths::TempDir dir;
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.driver);
+        setenv("SDL_AUDIODRIVER", r.driver, 1);
+        if (r.device)
+            setenv("AUDIODEV", r.device, 1);
+        else
+            unsetenv("AUDIODEV");
+        std::string why;
+        std::unique_ptr<TSdl2Backend> backend = TSdl2Backend::Create(why);
+        ASSERT_NE(backend, nullptr) << why;
+        const std::string log = dir / "stderr.txt";
+        fflush(stderr);
+        const int saved = dup(2);
+        FILE* capture = fopen(log.c_str(), "w");
+        ASSERT_NE(capture, nullptr);
+        dup2(fileno(capture), 2);
+        const bool first = backend->PlaySound(dir / "tone.wav", SND_ASYNC);
+        const bool second = backend->PlaySound(dir / "tone.wav", SND_ASYNC);
+        fflush(stderr);
+        dup2(saved, 2);
+        close(saved);
+        fclose(capture);
+        backend.reset();
+        EXPECT_FALSE(first);
+        EXPECT_FALSE(second);
+        std::string printed;
+        if (FILE* f = fopen(log.c_str(), "r")) {
+            char buffer[512];
+            size_t n;
+            while ((n = fread(buffer, 1, sizeof buffer, f)) > 0)
+                printed.append(buffer, n);
+            fclose(f);
+        }
+        EXPECT_EQ(0u, printed.rfind("orbeta: sound is off: ", 0)) << printed;
+        EXPECT_EQ(1, std::count(printed.begin(), printed.end(), '\n')) << printed;
+        EXPECT_EQ('\n', printed.empty() ? 0 : printed.back()) << printed;
+    }
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    unsetenv("AUDIODEV");
 }
 
 TEST_F(Sdl2BackendTest, MessageBoxWithoutADisplayAnswersZero)
