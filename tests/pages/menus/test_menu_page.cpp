@@ -249,6 +249,25 @@ TEST_F(MenuPageTest, TheSpeedCameraItemsShowWhichSettingIsOn)
     }
 }
 
+TEST_F(MenuPageTest, ALongLabelBreaksInsideItsCell)
+{
+    // The demo requests' names are longer than a cell is wide.
+    Tree({9016, 9019, 9018, 1504});
+    OpenMenu();
+    for (int i = 0; i < CellCount(); ++i) {
+        SCOPED_TRACE(CellLabel(i).c_str());
+        const TRectIG cell = Cell(i)->GetScreenRect();
+        const TRectIG label = Part(i, "lblLabel")->GetScreenRect();
+        EXPECT_GE(label.left, cell.left);
+        EXPECT_LE(label.right, cell.right);
+        EXPECT_LE(label.bottom, cell.bottom);
+        // The icon stays in the middle of the cell.
+        const TRectIG icon = Part(i, "imgImage")->GetScreenRect();
+        EXPECT_NEAR((cell.left + cell.right) / 2, (icon.left + icon.right) / 2, 2);
+    }
+    EXPECT_TRUE(golden::Matches(ui.Frame(), "pages/menu_long_labels", 8, 40));
+}
+
 TEST_F(MenuPageTest, ASubMenuAndBackReturnsTheFocusToTheItemThatOpenedIt)
 {
     OpenMenu();
