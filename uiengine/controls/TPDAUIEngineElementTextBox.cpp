@@ -398,7 +398,8 @@ void TPDAUIEngineElementTextBox::Paint(IDC* dc, int x, int y)
 
     const TRectIG area = TextArea(x, y);
     const TColorIG colour(foregrounds[state]);
-    const TColorIG background(backgrounds[StateNormal].colour);
+    TColorIG fill, background;
+    SelectionColours(colour, fill, background);
     const bool hadClip = !dc->GetClipRect().IsEmpty();
     const TRectIG oldClip = dc->GetClipRect();
     TRectIG clip = area;
@@ -417,8 +418,8 @@ void TPDAUIEngineElementTextBox::Paint(IDC* dc, int x, int y)
             const char* shown = v + firstVisible;
             TRectIG sel(ClampInt((long long)area.left + Width(shown, from)), area.top,
                         std::min(area.right, ClampInt((long long)area.left + Width(shown, to))), area.bottom);
-            dc->SetBrush(colour);
-            dc->SetPen(colour);
+            dc->SetBrush(fill);
+            dc->SetPen(fill);
             dc->Rectangle(sel);
             engine->DrawText(dc, font, background, nullptr, DString(shown + from, to - from, value.GetCodepage()), sel, kVCenter, 0);
         }
@@ -435,8 +436,8 @@ void TPDAUIEngineElementTextBox::Paint(IDC* dc, int x, int y)
             if (overwriteSimple) {
                 dc->Rectangle(box.left + 1, box.bottom - 5, box.right, box.bottom - 3);
             } else {
-                dc->SetBrush(colour);
-                dc->SetPen(colour);
+                dc->SetBrush(fill);
+                dc->SetPen(fill);
                 dc->Rectangle(box);
                 engine->DrawText(dc, font, background, nullptr, cell, box, kVCenter, 0);
             }
@@ -451,6 +452,27 @@ void TPDAUIEngineElementTextBox::Paint(IDC* dc, int x, int y)
     else
         dc->Fin_SelectClipRgn();
     value = real;
+}
+
+void TPDAUIEngineElementTextBox::SelectionColours(TColorIG textColour, TColorIG& fill, TColorIG& ink) const
+{
+    // The skin's theme may name them; otherwise the text colour is the fill and
+    // the normal background colour the text.
+    const TPDAUIEngineSkinSettings* s = engine ? &engine->skinSettings : nullptr;
+    auto stock = [s](const char* name, TColorIG& colour) {
+        return s && (s->theme1.GetStockColor(name, colour) || s->theme2.GetStockColor(name, colour));
+    };
+    fill = textColour;
+    stock("textbox.selection", fill);
+    if (stock("textbox.selectionText", ink))
+        return;
+    ink = backgrounds[StateNormal].colour;
+    // An image background's colour is never shown, and the text would vanish
+    // into the fill (white on white): black or white, whichever stands out.
+    if (backgrounds[StateNormal].kind != TPDAUIEngineStyleBackground::KindColor) {
+        const int luma = 299 * fill.R() + 587 * fill.G() + 114 * fill.B();
+        ink = luma >= 128000 ? TColoresIG::F_Black : TColoresIG::F_White;
+    }
 }
 
 // ---- pointer ----

@@ -84,4 +84,6 @@ private:
     void StepNumber(int delta);
     void Refresh(unsigned char* handled);
     void RaiseIfSet(const DString& name, bool sound);
+    // The fill and the text colour of selected text and of the block caret.
+    void SelectionColours(TColorIG textColour, TColorIG& fill, TColorIG& ink) const;
 };

@@ -387,4 +387,15 @@ TEST_F(InputBoxTest, GoldenPicture)
     EXPECT_TRUE(golden::Matches(app.ui->Frame(), "pages/input_box", 8, 40));
 }
 
+TEST_F(InputBoxTest, PreselectedTextIsReadableInTheSelectionColours)
+{
+    // As the library asks: the whole initial text selected.
+    TPageInputBox* page = Request("Waypoint 1");
+    ASSERT_NE(nullptr, page);
+    EXPECT_EQ("Waypoint 1", std::string(page->txtValue->GetSelectedText().c_str()));
+    app.ui->Advance(1000);
+    EXPECT_TRUE(golden::Matches(app.ui->Frame(), "pages/input_box_selected", 8, 40));
+    Send(page, "cancel");
+}
+
 } // namespace

@@ -8,6 +8,7 @@
 #include "enginelib/base/TFicheroITV.h"
 #include "uiengine/controls/RegisterTextBoxAndKeyboard.h"
 #include "uiengine/controls/TPDAUIEngineElementTextBox.h"
+#include "uiengine/core/TPDAUIEngineXml.h"
 #include "uiengine/elements/TPDAUIEngineElementFactory.h"
 
 namespace {
@@ -52,6 +53,17 @@ protected:
         box->font.size = 10;  // 5 pixels a byte
         box->font.CreateStockFont(nullptr);
         return box;
+    }
+    // The box painted on black, its text calls recorded afresh.
+    std::unique_ptr<TDibIG> Painted(TextBox* box)
+    {
+        engine.fixed->draws.clear();
+        IDC dc;
+        std::unique_ptr<TDibIG> target = SolidImage(300, 100, TColorIG(0u));
+        EXPECT_TRUE(dc.BeginPaintDib(target.get()));
+        box->Paint(&dc, 0, 0);
+        dc.EndPaintDib();
+        return target;
     }
     void Run(TextBox* box, const std::vector<Step>& steps)
     {
@@ -417,15 +429,63 @@ TEST_F(TextBoxTest, PaintsPasswordAndRestoresValue)
     box->value = "secret";
     box->lastTypedIndex = 5;
     box->caretPosition = 6;
-    engine.fixed->draws.clear();
-    IDC dc;
-    std::unique_ptr<TDibIG> target = SolidImage(300, 100, TColorIG(0u));
-    ASSERT_TRUE(dc.BeginPaintDib(target.get()));
-    box->Paint(&dc, 0, 0);
-    dc.EndPaintDib();
+    Painted(box);
     ASSERT_FALSE(engine.fixed->draws.empty());
     EXPECT_EQ("*****t", engine.fixed->draws[0].text);
     EXPECT_STREQ("secret", box->value.c_str());
+}
+
+TEST_F(TextBoxTest, SelectedTextAndTheBlockCaretStayReadable)
+{
+    const TColorIG white(0xFF, 0xFF, 0xFF), black(0, 0, 0), navy(0x10, 0x20, 0x40), blue(0x39, 0x69, 0xB5);
+    struct Case {
+        const char* name;
+        const char* background;  // the normal background's style text
+        TColorIG text;
+        bool stock;              // the theme names the selection's colours
+        TColorIG fill, ink;
+    };
+    const Case cases[] = {
+        {"a colour background: the text colour on it", "#102040", white, false, white, navy},
+        {"an image background, light text: dark on light", "=frame(0 0 4 4)", white, false, white, black},
+        {"an image background, dark text: light on dark", "=frame(0 0 4 4)", navy, false, navy, white},
+        {"no background at all", "None", white, false, white, black},
+        {"the theme's colours over a colour background", "#102040", white, true, blue, white},
+        {"the theme's colours over an image", "=frame(0 0 4 4)", white, true, blue, white},
+    };
+    for (const Case& c : cases) {
+        for (bool overwrite : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (overwrite ? ", block caret" : ", selection"));
+            std::string themes = "<themes><theme name=\"t\">";
+            if (c.stock)
+                themes += "<themerule type=\"stockcolor\" name=\"textbox.selection\" color=\"#3969B5\"/>"
+                          "<themerule type=\"stockcolor\" name=\"textbox.selectionText\" color=\"#FFFFFF\"/>";
+            themes += "</theme></themes>";
+            TPDAUIEngineXml xml;
+            ASSERT_TRUE(xml.Parse(&themes[0]));
+            DString name("t");
+            engine.skinSettings.theme1.Load(&xml, name, "t");
+            TextBox* box = Make(overwrite ? "overwrite=\"true\" maxLength=\"4\"" : "");
+            for (int state = 0; state < 5; ++state)
+                box->foregrounds[state] = c.text;
+            box->backgrounds.Edit(TPDAUIEngineElement::StateNormal).Parse(c.background, nullptr);
+            box->value = "abcd";
+            page.SetFocus(box, true);  // puts the caret at the end
+            box->caretPosition = overwrite ? 1 : 3;
+            box->selectionAnchor = overwrite ? -1 : 1;
+            std::unique_ptr<TDibIG> target = Painted(box);
+            ASSERT_EQ(2u, engine.fixed->draws.size());
+            const auto& marked = engine.fixed->draws[1];
+            EXPECT_EQ(overwrite ? "b" : "bc", marked.text);
+            EXPECT_EQ((uint32_t)c.ink, (uint32_t)marked.colour);
+            EXPECT_NE((uint32_t)c.fill, (uint32_t)marked.colour);
+            // The fill lies under the marked text.
+            const int x = (marked.rect.left + marked.rect.right) / 2, y = marked.rect.top + 2;
+            EXPECT_EQ(TColorIG(c.fill).ToRGB565(), target->GetPixel(x, y).ToRGB565());
+            page.RemoveAllChildren();
+        }
+    }
+    engine.skinSettings.theme1.stockColors.RemoveAll();
 }
 
 } // namespace
