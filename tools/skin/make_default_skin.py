@@ -86,14 +86,18 @@ class Canvas:
         self.w, self.h = w, h
         self.px = [[0.0, 0.0, 0.0, 0.0] for _ in range(w * h)]
 
-    def draw(self, sd, colour, opacity=1.0):
+    def draw(self, sd, colour, opacity=1.0, box=None):
         """Composites colour over the canvas where the signed distance sd(x, y)
         (pixels, negative inside) says the shape lies; a pixel's coverage is
-        clamp(0.5 - distance), which gives one pixel of anti-aliasing."""
-        for y in range(self.h):
+        clamp(0.5 - distance), which gives one pixel of anti-aliasing. box
+        (x0, y0, x1, y1) bounds the shape, so large pictures draw in time."""
+        x0, y0, x1, y1 = (0, 0, self.w, self.h) if box is None else (
+            max(0, int(box[0]) - 1), max(0, int(box[1]) - 1),
+            min(self.w, int(math.ceil(box[2])) + 1), min(self.h, int(math.ceil(box[3])) + 1))
+        for y in range(y0, y1):
             cy = y + 0.5
             row = y * self.w
-            for x in range(self.w):
+            for x in range(x0, x1):
                 cx = x + 0.5
                 cov = 0.5 - sd(cx, cy)
                 if cov <= 0.0:
@@ -1029,6 +1033,169 @@ IMAGES_DIALOGS = [
 
 IMAGES += IMAGES_MAP + IMAGES_GADGETS + IMAGES_DATAFIELD + IMAGES_SPEED + IMAGES_COMPASS_GRAPH + IMAGES_MAPINFO + IMAGES_ADS
 IMAGES += IMAGES_DIALOGS
+
+# The about page: the product picture and its two detail pictures, all of one
+# size, drawn at their natural size in the middle of the page.
+ABOUT_W, ABOUT_H = 520, 280
+ROAD, ROAD_EDGE, LAND, WATER, PARK = (0xC8, 0xD4, 0xE4), (0x5A, 0x6E, 0x8C), (0x1A, 0x2E, 0x50), (0x12, 0x3C, 0x6E), (0x1E, 0x4A, 0x3A)
+ROUTE = (0x5A, 0xAA, 0xF7)
+
+
+def stroke_box(points, width):
+    xs, ys = [p[0] for p in points], [p[1] for p in points]
+    return (min(xs) - width, min(ys) - width, max(xs) + width, max(ys) + width)
+
+
+def draw_stroke(c, points, width, colour):
+    c.draw(sd_stroke(points, width), colour, box=stroke_box(points, width))
+
+
+def sd_ellipse_ring(cx, cy, a, b, width):
+    """A thin ring along an ellipse (distance taken along the shorter axis)."""
+    m = min(a, b)
+    return lambda x, y: abs(math.hypot((x - cx) / a, (y - cy) / b) - 1.0) * m - width / 2.0
+
+
+def vehicle_arrow(c, cx, cy, size, angle, colour):
+    """The map's vehicle: an arrow head pointing along angle (radians, 0 = up)."""
+    pts = [(0.0, -1.0), (0.62, 0.72), (0.0, 0.38), (-0.62, 0.72)]
+    sa, ca = math.sin(angle), math.cos(angle)
+    placed = [(cx + (x * ca - y * sa) * size, cy + (x * sa + y * ca) * size) for x, y in pts]
+    bb = (cx - size - 2, cy - size - 2, cx + size + 2, cy + size + 2)
+    c.draw(sd_outline(sd_polygon(placed), 3.0), BG_BOTTOM, box=bb)
+    c.draw(sd_polygon(placed), colour, box=bb)
+
+
+def flag(c, x, y, colour):
+    """A destination flag whose pole stands on (x, y)."""
+    draw_stroke(c, [(x, y), (x, y - 34)], 3.0, WHITE)
+    c.draw(sd_polygon([(x + 1, y - 34), (x + 24, y - 27), (x + 1, y - 20)]), colour, box=(x, y - 36, x + 26, y - 18))
+    c.draw(sd_circle(x, y, 4), WHITE, box=(x - 5, y - 5, x + 5, y + 5))
+
+
+def map_card(c, x0, y0, x1, y1, roads, route, radius=14):
+    """A rounded map: land, a lake, a park, white roads and the route over them."""
+    card = sd_rrect(x0, y0, x1, y1, radius)
+    bb = (x0, y0, x1, y1)
+    c.draw(card, LAND, box=bb)
+    inside = lambda sd: (lambda x, y: max(sd(x, y), card(x, y) + 3.0))
+    w, h = x1 - x0, y1 - y0
+    c.draw(inside(sd_circle(x0 + w * 0.82, y0 + h * 0.22, h * 0.28)), WATER, box=bb)
+    c.draw(inside(sd_rrect(x0 + w * 0.06, y0 + h * 0.62, x0 + w * 0.30, y0 + h * 0.94, 10)), PARK, box=bb)
+    for width, colour in ((11.0, ROAD_EDGE), (8.0, ROAD)):
+        for points in roads:
+            pts = [(x0 + w * u, y0 + h * v) for u, v in points]
+            c.draw(inside(sd_stroke(pts, width)), colour, box=bb)
+    pts = [(x0 + w * u, y0 + h * v) for u, v in route]
+    c.draw(inside(sd_stroke(pts, 6.0)), ROUTE, box=bb)
+    c.draw(sd_outline(card, 3.0), MAP_PANEL_BORDER, box=bb)
+    return pts
+
+
+ABOUT_ROADS = [
+    [(0.0, 0.55), (0.35, 0.50), (0.62, 0.58), (1.0, 0.52)],
+    [(0.45, 0.0), (0.40, 0.50), (0.46, 1.0)],
+    [(0.62, 0.58), (0.74, 1.0)],
+    [(0.10, 0.0), (0.20, 0.52)],
+]
+ABOUT_ROUTE = [(0.02, 0.545), (0.35, 0.50), (0.40, 0.50), (0.43, 0.26), (0.445, 0.05)]
+
+
+def about_picture():
+    """The product: an orbit round a globe, beside a map with the route to a flag."""
+    c = Canvas(ABOUT_W, ABOUT_H)
+    gx, gy, gr = 140, 140, 92
+    c.draw(sd_circle(gx, gy, gr + 16), with_alpha(ACCENT, 0.10), box=(gx - 110, gy - 110, gx + 110, gy + 110))
+    c.draw(sd_circle(gx, gy, gr), vgrad((0x2E, 0x74, 0xC8), (0x12, 0x36, 0x70), gy - gr, gy + gr),
+           box=(gx - gr, gy - gr, gx + gr, gy + gr))
+    globe = sd_circle(gx, gy, gr - 1.5)
+    for k in (-2, -1, 0, 1, 2):
+        # parallels and meridians of the globe
+        py = gy + k * gr * 0.38
+        half = math.sqrt(max(0.0, gr * gr - (py - gy) ** 2))
+        c.draw(lambda x, y, py=py: max(abs(y - py) - 0.9, globe(x, y)), with_alpha(WHITE, 0.35),
+               box=(gx - half, py - 2, gx + half, py + 2))
+        a = abs(k) * gr * 0.34
+        if a < 1:
+            c.draw(lambda x, y: max(abs(x - gx) - 0.9, globe(x, y)), with_alpha(WHITE, 0.35),
+                   box=(gx - 2, gy - gr, gx + 2, gy + gr))
+        else:
+            c.draw(lambda x, y, a=a: max(sd_ellipse_ring(gx, gy, a, gr, 1.8)(x, y), globe(x, y)),
+                   with_alpha(WHITE, 0.35), box=(gx - a - 2, gy - gr, gx + a + 2, gy + gr))
+    # the orbit, tilted: in front of the globe below its middle, behind it above
+    orbit = sd_ellipse_ring(gx, gy, gr + 38, 30, 4.0)
+    below = lambda x, y: (y - gy) + (x - gx) * 0.28
+    tilt = lambda x, y: orbit(x, below(x, y) + gy)
+    c.draw(lambda x, y: max(tilt(x, y), min(-below(x, y), -globe(x, y) - 3.0)), ACCENT,
+           box=(gx - gr - 44, gy - 80, gx + gr + 44, gy + 80))
+    sx, sy = gx + gr + 30, gy - (gr + 30) * 0.28 + 8
+    c.draw(sd_circle(sx, sy, 9), WHITE, box=(sx - 10, sy - 10, sx + 10, sy + 10))
+    c.draw(sd_circle(sx, sy, 4.5), ACCENT, box=(sx - 10, sy - 10, sx + 10, sy + 10))
+    # the map
+    route = map_card(c, 272, 30, 500, 250, ABOUT_ROADS, ABOUT_ROUTE)
+    vehicle_arrow(c, route[0][0] + 26, route[0][1] - 1.5, 14, math.pi / 2 - 0.13, FOCUS)
+    fx, fy = route[-1]
+    flag(c, fx, fy + 4, (0x30, 0xB0, 0x50))
+    return c
+
+
+def about_detail_map():
+    """Detail 1, guidance: the map at a junction with the next turn's arrow."""
+    c = Canvas(ABOUT_W, ABOUT_H)
+    roads = [
+        [(0.0, 0.70), (0.40, 0.66), (0.58, 0.66), (1.0, 0.60)],
+        [(0.56, 0.0), (0.58, 0.66), (0.62, 1.0)],
+        [(0.20, 0.0), (0.26, 0.68)],
+        [(0.80, 0.62), (0.86, 0.0)],
+    ]
+    route = [(0.0, 0.70), (0.40, 0.66), (0.58, 0.66), (0.567, 0.36), (0.564, 0.24)]
+    pts = map_card(c, 20, 20, 500, 260, roads, route)
+    vehicle_arrow(c, pts[1][0] - 40, pts[1][1] + 1, 16, math.pi / 2 - 0.05, FOCUS)
+    flag(c, pts[-1][0], pts[-1][1] + 8, (0x30, 0xB0, 0x50))
+    # the next manoeuvre: a turn arrow on a panel in the corner
+    c.draw(sd_rrect(36, 36, 136, 136, 12), with_alpha(MAP_PANEL, 0.92), box=(36, 36, 136, 136))
+    c.draw(sd_outline(sd_rrect(36, 36, 136, 136, 12), 2.0), MAP_PANEL_BORDER, box=(36, 36, 136, 136))
+    draw_stroke(c, [(70, 122), (70, 74), (104, 74)], 12.0, WHITE)
+    c.draw(sd_polygon([(100, 58), (124, 74), (100, 90)]), WHITE, box=(98, 56, 126, 92))
+    return c
+
+
+def about_detail_sky():
+    """Detail 2, reception: the sky plot with satellites and their signal bars."""
+    c = Canvas(ABOUT_W, ABOUT_H)
+    cx, cy, r = 140, 140, 116
+    bb = (cx - r - 3, cy - r - 3, cx + r + 3, cy + r + 3)
+    c.draw(sd_circle(cx, cy, r), FIELD, box=bb)
+    for k in (1.0, 0.66, 0.33):
+        c.draw(sd_ring(cx, cy, r * k, 2.0), FIELD_BORDER, box=bb)
+    draw_stroke(c, [(cx - r, cy), (cx + r, cy)], 1.5, FIELD_BORDER)
+    draw_stroke(c, [(cx, cy - r), (cx, cy + r)], 1.5, FIELD_BORDER)
+    # (azimuth degrees, elevation 0..1, signal 0..1)
+    sats = [(30, 0.7, 0.95), (110, 0.35, 0.8), (200, 0.55, 0.6), (250, 0.15, 0.3), (320, 0.8, 0.9), (160, 0.85, 0.45)]
+    for az, el, sig in sats:
+        d = r * (1.0 - el) * 0.95
+        x, y = cx + d * math.sin(math.radians(az)), cy - d * math.cos(math.radians(az))
+        colour = (0x30, 0xB0, 0x50) if sig >= 0.5 else FOCUS
+        c.draw(sd_circle(x, y, 11), colour, box=(x - 12, y - 12, x + 12, y + 12))
+        c.draw(sd_circle(x, y, 4.5), WHITE, box=(x - 12, y - 12, x + 12, y + 12))
+    # signal bars, one per satellite
+    base, left = 236, 300
+    for i, (_, _, sig) in enumerate(sats):
+        x = left + i * 34
+        top = base - 180 * sig
+        colour = (0x30, 0xB0, 0x50) if sig >= 0.5 else FOCUS
+        c.draw(sd_rrect(x, base - 180, x + 24, base, 4), FIELD, box=(x, base - 180, x + 24, base))
+        c.draw(sd_rrect(x, top, x + 24, base, 4), colour, box=(x, top, x + 24, base))
+    draw_stroke(c, [(left - 8, base + 8), (left + 6 * 34 - 2, base + 8)], 2.0, FIELD_BORDER)
+    return c
+
+
+IMAGES_ABOUT = [
+    ("pageHelpAbout", about_picture, "about page: the product picture"),
+    ("pageHelpAboutDetail1", about_detail_map, "about page: first detail picture (guidance)"),
+    ("pageHelpAboutDetail2", about_detail_sky, "about page: second detail picture (reception)"),
+]
+IMAGES += IMAGES_ABOUT
 
 # Menus, lists and the skin chooser. Command icons of the menus: a pictogram on
 # a tile coloured by the branch of the menu the command lives in, 48 x 48 in the

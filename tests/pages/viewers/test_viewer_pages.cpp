@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 
 #include "pages/dialogs/dialog_fixture.h"
 
@@ -297,6 +298,25 @@ TEST_F(ViewerTest, PlayOpensSoundsAndOtherFilesAndRemovalByKeyClosesTheLast)
 
 class AboutTest : public ViewerTest {
 protected:
+    ~AboutTest() override
+    {
+        app.ui->skinsFolder = (testpaths::SourceDir() + "/skins").c_str();
+        app.ui->skinSettings.skinName = "default";
+    }
+    // A skin over the default skin whose about page gives boxImage no picture,
+    // so that the program's own start-up picture goes there.
+    void SkinWithoutPicture()
+    {
+        const std::filesystem::path skins = dir / "skins";
+        std::filesystem::create_directories(skins / "plain");
+        std::filesystem::create_directory_symlink(testpaths::SourceDir() + "/skins/default", skins / "default");
+        std::ofstream(skins / "plain/pageHelpAbout.xml")
+            << "<page id=\"pageHelpAbout\" layout=\"Vertical\"><box id=\"boxImage\" flex=\"1\"/>"
+               "<label id=\"lblVersion\"/></page>\n";
+        app.ui->skinsFolder = skins.c_str();
+        app.ui->skinSettings.skinName = "plain";
+        app.ui->skinSettings.defaultSkinName = "default";
+    }
     // The application's start-up picture, of that size.
     void SplashPicture(int width, int height)
     {
@@ -314,6 +334,7 @@ protected:
 
 TEST_F(AboutTest, ThePictureTakesTheLargestSizeOfItsShape)
 {
+    SkinWithoutPicture();
     SplashPicture(400, 200);
     TPageHelpAbout* about = Open(new TPageHelpAbout(&app));
     ASSERT_NE(nullptr, about->boxImage->backgrounds[TPDAUIEngineElement::StateNormal].image);
@@ -354,6 +375,7 @@ TEST_F(AboutTest, BackgroundKindByPictureSizeAndScale)
         {800, 200, 1.0f, TPDAUIEngineStyleBackground::KindImage},  // as wide as the screen
     };
     const float scale = app.ui->skinSettings.uiScale;
+    SkinWithoutPicture();
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + " at " + std::to_string(c.scale));
         SplashPicture(c.width, c.height);
@@ -366,6 +388,34 @@ TEST_F(AboutTest, BackgroundKindByPictureSizeAndScale)
         Send(about, "cancel");
         app.ui->Advance(100);
     }
+}
+
+TEST_F(AboutTest, TheDefaultSkinGivesItsPictureAndItsDetails)
+{
+    // The program's picture is there, yet the skin's own is kept.
+    SplashPicture(400, 200);
+    TPageHelpAbout* about = Open(new TPageHelpAbout(&app));
+    const TPDAUIEngineStyleBackground& normal = about->boxImage->backgrounds[TPDAUIEngineElement::StateNormal];
+    ASSERT_NE(nullptr, normal.image);
+    EXPECT_STREQ("pageHelpAbout", normal.imageName.c_str());
+    EXPECT_EQ(TPDAUIEngineStyleBackground::KindCentredScaled, normal.kind);
+    const int width = normal.image->Width();
+    // Each detail button shows its picture in both states, drawn the same way.
+    for (const char* button : {"btnDetail1", "btnDetail2"}) {
+        SCOPED_TRACE(button);
+        TPDAUIEngineElement* b = about->FindElement(button, true);
+        ASSERT_NE(nullptr, b);
+        Send(about, b->onCommand.c_str());
+        const std::string wanted = std::string("pageHelpAboutDetail") + button[9];
+        for (int state : {TPDAUIEngineElement::StateNormal, TPDAUIEngineElement::StatePressed}) {
+            const TPDAUIEngineStyleBackground& back = about->boxImage->backgrounds[state];
+            EXPECT_EQ(wanted, back.imageName.c_str());
+            ASSERT_NE(nullptr, back.image);
+            EXPECT_EQ(width, back.image->Width());  // the same size: the page does not jump
+            EXPECT_EQ(TPDAUIEngineStyleBackground::KindCentredScaled, back.kind);
+        }
+    }
+    EXPECT_EQ("showCredits", std::string(about->FindElement("btnCredits", true)->onCommand.c_str()));
 }
 
 TEST_F(AboutTest, VersionCreditsAndKeys)
@@ -454,6 +504,9 @@ TEST_F(AboutTest, GoldenPictures)
     TPageHelpAbout* about = Open(new TPageHelpAbout(&app));
     app.ui->Advance(500);
     EXPECT_TRUE(golden::Matches(app.ui->Frame(), "pages/help_about", 8, 40));
+    Send(about, "showDetail1");
+    app.ui->Advance(500);
+    EXPECT_TRUE(golden::Matches(app.ui->Frame(), "pages/help_about_detail1", 8, 40));
     Send(about, "cancel");
 
     FotoViews(Picture("photo.png", 600, 400), "Photo", 3);
