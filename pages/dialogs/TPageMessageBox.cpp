@@ -93,6 +93,10 @@ void TPageMessageBox::OnLoad(TPDAUIEngine* e, TPDAUIEngineElementPage* pg, TPDAU
     }
     const bool shortCountdown = secondsAtStart != 0 && secondsAtStart <= 5;
     Show(btnYes, type != TypeWait && !(type == TypeInformation && shortCountdown));
+    // A box that only tells something is acknowledged, not answered: its one
+    // button reads OK; questions keep the skin's Yes.
+    if (btnYes && type <= TypeError)
+        btnYes->label = "OK";
     Show(btnNo, type >= TypeYesNo && type <= TypeQuit);
     Show(btnCancel, type == TypeYesNoCancel);
     Show(lblSubText, false);

@@ -309,7 +309,8 @@ void TPageProperties::BuildRow(TDatosCampo* record, int index)
     const bool options = current->TieneOpciones(field);
     const bool paints = current->PintaValores(field);
     const auto* manager = dynamic_cast<const TConfigManager*>(current);
-    const bool audio = manager && manager->GetNombre().Strcmpi("audio") == 0;
+    // The library's own name, whatever language the title reads in.
+    const bool audio = manager && manager->nombre.Strcmpi("audio") == 0;
     const char* templName = TemplateFor(kind, chooser, options, paints, editable != 0, audio);
     const DString templ = templName;
 

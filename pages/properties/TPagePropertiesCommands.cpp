@@ -17,6 +17,7 @@
 #include "pages/datafields/TPagePolivalentDataSelector.h"
 #include "pages/dialogs/TPageCoordinatesInputBox.h"
 #include "pages/dialogs/TPageMessageBox.h"
+#include "pages/menus/TMenuCommon.h"
 #include "pages/pickers/TPageFileOpen.h"
 #include "pages/pickers/TPageFolderOpen.h"
 #include "uiengine/controls/TPDAUIEngineElementButton.h"
@@ -225,7 +226,8 @@ void TPageProperties::ShowContextMenuAsButtons()
         if (!button)
             continue;
         button->visible = button->enabled = 1;
-        button->label = item->Nombre();
+        // The library names its commands by translation id, as in the menus.
+        button->label = menus::ItemLabel(app->Engine(), item->Nombre());
         button->onCommand = "menuItemClicked";
         button->imageName = "commonCommand";
         button->imageName << item->Comanda();

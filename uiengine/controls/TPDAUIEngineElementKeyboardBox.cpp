@@ -25,7 +25,10 @@ bool Has(const std::u16string& view, const char* word)
     return view.find(w) != std::u16string::npos;
 }
 
-bool IsRowLayout(const std::u16string& view) { return Has(view, "QWERTY") || Has(view, "AZERTY"); }
+// The German keyboard is QWERTY with Y and Z swapped: the same kind of layout.
+bool IsQwerty(const std::u16string& view) { return Has(view, "QWERTY") || Has(view, "QWERTZ"); }
+
+bool IsRowLayout(const std::u16string& view) { return IsQwerty(view) || Has(view, "AZERTY"); }
 
 // One character in the code page of like.
 DString Character(unsigned int code, const CDString& like)
@@ -240,7 +243,7 @@ void TPDAUIEngineElementKeyboardBox::SetViews(const CDString& text)
         if (view.empty())
             continue;
         if (view[0] == u'@') {
-            const bool abc = Has(view, "ABCDEF"), qwerty = Has(view, "QWERTY"), azerty = Has(view, "AZERTY");
+            const bool abc = Has(view, "ABCDEF"), qwerty = IsQwerty(view), azerty = Has(view, "AZERTY");
             bool drop = false;
             if (type == 0)
                 drop = (qwerty || azerty) && !abc;

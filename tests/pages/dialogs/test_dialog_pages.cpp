@@ -435,6 +435,35 @@ TEST_F(LoginTest, ClosedByTheLibraryTheLoginPageDoesNotQuitTheProgram)
     EXPECT_TRUE(std::find(app.executed.begin(), app.executed.end(), "675") == app.executed.end());
 }
 
+// The library's demo login in German: the page's words, the library's message
+// and a keyboard whose rows are the German rows, with no empty slot or band.
+TEST_F(LoginTest, GermanPageAndKeyboard)
+{
+    app.engine.CambiaIdioma(1);
+    app.BroadcastDataModified(nullptr);
+    TPageLoginPasswordInputBox* page = Login(TLumorGPSEngineInterface::kLoginDemo);
+    ASSERT_NE(nullptr, page);
+    const std::pair<const char*, const char*> labels[] = {
+        {"lblLogin", "Benutzername"}, {"lblPassword", "Passwort"}, {"chkRemember", "Anmeldung merken"},
+        {"btnCancel", "Abbrechen"}};
+    for (const auto& l : labels)
+        EXPECT_STREQ(l.second, page->FindElement(l.first, false)->label.c_str()) << l.first;
+    EXPECT_STREQ("Melden Sie sich an, um Ihre Spuren mit Nimbox abzugleichen.", page->lblMessage->label.c_str());
+    TPDAUIEngineElementBox* keys = page->kbbKeyboardBox->keysBox;
+    ASSERT_EQ(3, keys->children.Count());
+    const char* const rows[] = {"QWERTZUIOP\xDC", "ASDFGHJKL\xD6\xC4", "YXCVBNM"};
+    for (int r = 0; r < 3; ++r) {
+        const auto* row = dynamic_cast<const TPDAUIEngineElementBox*>(keys->children[r]);
+        ASSERT_NE(nullptr, row);
+        std::string text;
+        for (int i = 0; i < row->children.Count(); ++i)
+            text += row->children[i]->label.c_str();
+        EXPECT_EQ(rows[r], text);
+    }
+    EXPECT_TRUE(golden::Matches(app.ui->Frame(), "pages/login_de", 8, 40));
+    app.engine.CambiaIdioma(0);
+}
+
 // ---- notices ----
 
 TEST_F(DialogPagesTest, AdviceFallsBackToEnglishAndItsBoxTurnsTheAdviceOff)

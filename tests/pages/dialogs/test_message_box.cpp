@@ -46,19 +46,20 @@ TEST_F(MessageBoxTest, TypesShowTheirIconButtonsAndSeconds)
         int seconds;
         const char* icon;
         bool yes, no, cancel, secondsLabel;
+        const char* yesLabel;  // a box that only tells is acknowledged, a question answered
     };
     const Case cases[] = {
-        {0, 0, "commonInformation", true, false, false, false},
-        {0, 3, "commonInformation", false, false, false, false},
-        {0, 5, "commonInformation", false, false, false, true},
-        {0, 10, "commonInformation", true, false, false, true},
-        {1, 0, "commonWarning", true, false, false, false},
-        {2, 0, "commonError", true, false, false, false},
-        {2, 4, "commonError", true, false, false, true},
-        {3, 0, "commonQuestion", true, true, false, false},
-        {4, 0, "commonQuestion", true, true, true, false},
-        {5, 0, "commonQuestion", true, true, false, false},
-        {6, 0, "commonInformation", false, false, false, false},
+        {0, 0, "commonInformation", true, false, false, false, "OK"},
+        {0, 3, "commonInformation", false, false, false, false, "OK"},
+        {0, 5, "commonInformation", false, false, false, true, "OK"},
+        {0, 10, "commonInformation", true, false, false, true, "OK"},
+        {1, 0, "commonWarning", true, false, false, false, "OK"},
+        {2, 0, "commonError", true, false, false, false, "OK"},
+        {2, 4, "commonError", true, false, false, true, "OK"},
+        {3, 0, "commonQuestion", true, true, false, false, "Yes"},
+        {4, 0, "commonQuestion", true, true, true, false, "Yes"},
+        {5, 0, "commonQuestion", true, true, false, false, "Yes"},
+        {6, 0, "commonInformation", false, false, false, false, "Yes"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.type) + " with " + std::to_string(c.seconds) + " s");
@@ -69,6 +70,8 @@ TEST_F(MessageBoxTest, TypesShowTheirIconButtonsAndSeconds)
         EXPECT_EQ(c.no, Shown(box->btnNo));
         EXPECT_EQ(c.cancel, Shown(box->btnCancel));
         EXPECT_EQ(c.secondsLabel, Shown(box->lblSeconds));
+        EXPECT_STREQ(c.yesLabel, box->btnYes->label.c_str());
+        EXPECT_STREQ("No", box->btnNo->label.c_str());
         EXPECT_FALSE(Shown(box->lblSubText));
         EXPECT_STREQ("Message", box->lblText->label.c_str());
         EXPECT_STREQ("Title", box->lblTitle->label.c_str());
@@ -256,6 +259,43 @@ TEST_F(MessageBoxTest, Picture)
     Open(4, 10, "External power removed. The program will close.", "");
     app.ui->Advance(2000);
     EXPECT_TRUE(golden::Matches(app.ui->Frame(), "pages/message_box_countdown", 8, 40));
+}
+
+// In the grey colour variant the box's body and frame turn grey with its title
+// bar and buttons; the other variant keeps the skin's dark blue.
+TEST_F(MessageBoxTest, BodyTakesTheGreyOfTheGreyVariant)
+{
+    const struct {
+        const char* theme;
+        TColorIG body, frame;
+    } cases[] = {
+        {"gray", TColorIG(0x21, 0x24, 0x29), TColorIG(0x6B, 0x71, 0x73)},
+        {"green", TColorIG(0x10, 0x20, 0x39), TColorIG(0x39, 0x69, 0xA5)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.theme);
+        DString name("default"), error;
+        ASSERT_TRUE(app.ui->LoadSkin(name, c.theme, c.theme, c.theme, error)) << error.c_str();
+        TPageMessageBox* box = Open(3, 0);
+        EXPECT_EQ(c.body.color, box->backgrounds[TPDAUIEngineElement::StateNormal].colour.color);
+        EXPECT_EQ(c.frame.color, box->borders[TPDAUIEngineElement::StateNormal].colour.color);
+        app.ui->ClosePagesUntilFirst();
+        app.ui->Advance(100);
+    }
+}
+
+// The quit question in German: every word of it in German, Yes and No too, and
+// the program's name as its title.
+TEST_F(MessageBoxTest, QuitQuestionInGerman)
+{
+    app.engine.CambiaIdioma(1);
+    TPageMessageBox* box = Open(TPageMessageBox::TypeQuit, 0, app.engine.Get_Idioma_GPS(2).c_str(), "");
+    EXPECT_STREQ("Wollen Sie das Programm beenden?", box->lblText->label.c_str());
+    EXPECT_STREQ("Orbeta", box->lblTitle->label.c_str());
+    EXPECT_STREQ("Ja", box->btnYes->label.c_str());
+    EXPECT_STREQ("Nein", box->btnNo->label.c_str());
+    EXPECT_TRUE(golden::Matches(app.ui->Frame(), "pages/message_box_quit_de", 8, 40));
+    app.engine.CambiaIdioma(0);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "enginelib/nav/TVisor_LumorGPSPocket.h"
 #include "pages/datafields/TPagePolivalentDataSelector.h"
 #include "pages/dialogs/TPageCoordinatesInputBox.h"
+#include "uiengine/controls/TPDAUIEngineElementButton.h"
 #include "uiengine/controls/TPDAUIEngineElementCheckBox.h"
 #include "uiengine/controls/TPDAUIEngineElementComboBox.h"
 #include "uiengine/controls/TPDAUIEngineElementLabel.h"
@@ -608,6 +609,17 @@ TEST_F(PropertiesTest, ContextCommandsBecomeButtonsAfterTheTemplate)
     TPDAUIEngineElement* first = page->boxButtons->children[1];
     EXPECT_STREQ("menuItemClicked", first->onCommand.c_str());
     EXPECT_TRUE(first->imageName.StartsWith("commonCommand"));
+    // Each shows its command's name beside its picture.
+    int firstCommand = 0;
+    while (commands[firstCommand]->Comanda() == 10)
+        ++firstCommand;
+    DString name(commands[firstCommand]->Nombre());
+    app.engine.Sustituye_Id_Idioma(name);
+    EXPECT_STREQ(name.c_str(), first->label.c_str());
+    EXPECT_NE('{', first->label[0]);
+    auto* firstButton = dynamic_cast<TPDAUIEngineElementButton*>(first);
+    ASSERT_NE(nullptr, firstButton);
+    EXPECT_TRUE(firstButton->mix);
     // Built again, the buttons are replaced, not added to.
     Send(page, "showContextMenuAsButtons");
     EXPECT_EQ(4 + expected, page->boxButtons->children.Count());
@@ -637,6 +649,9 @@ TEST_F(PropertiesTest, ExecutorRowsAndTheLibraryRequestOpenThePage)
     EXPECT_EQ(2, page->mode);
     EXPECT_EQ("tkbTrackBarVolume", Template(page, page->bound.front().field));
     EXPECT_FALSE(app.Logged("TPageProperties is not available"));
+    // The group's title is its name as a user reads it, not the library's key word.
+    EXPECT_STREQ("Audio", page->lblTitle->label.c_str());
+    EXPECT_TRUE(golden::Matches(app.ui->Frame(), "pages/properties_audio", 8, 40));
 }
 
 // ---- pictures ----
@@ -674,6 +689,19 @@ TEST_F(PropertiesTest, GoldenPicturesOfADemoWaypointAndTrackEdited)
     }
     app.ui->Advance(200);
     EXPECT_TRUE(golden::Matches(app.ui->Frame(), "pages/properties_track", 8, 40));
+}
+
+// In German the library's folder, the rows and the command buttons read German.
+TEST_F(PropertiesTest, GoldenPictureInGerman)
+{
+    app.engine.CambiaIdioma(1);
+    TElementoGPS* waypoint = app.engine.GetDatos()->CarpetaBalizas()->Hijo(0);
+    TPageProperties* page = OpenProperties(waypoint, 0);
+    ASSERT_NE(nullptr, page);
+    app.ui->Advance(200);
+    EXPECT_STREQ("Wegpunkte", page->lblTitle->label.c_str());
+    EXPECT_TRUE(golden::Matches(app.ui->Frame(), "pages/properties_waypoint_de", 8, 40));
+    app.engine.CambiaIdioma(0);
 }
 
 } // namespace

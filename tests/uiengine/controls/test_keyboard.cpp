@@ -60,12 +60,15 @@ TEST_F(KeyboardTest, EachViewBuildsItsGrid)
         int columns, rows;
         const char* labels;
         bool capitalShown;
-        int rowBoxes;
+        int rowBoxes, rowColumns;
     } cases[] = {
         {"@ABCDEFGHIJKLMNOPQRSTUVWXYZ", true, 10, 3, "ABCDEFGHIJKLMNOPQRSTUVWXYZ", true, 0},
         {"@ABCDEFGHIJKLMNOPQRSTUVWXYZ", false, 7, 4, "ABCDEFGHIJKLMNOPQRSTUVWXYZ", true, 0},
-        {"@QWERTYUIOP ASDFGHJKL ZXCVBNM", true, 1, 3, "QWERTYUIOPASDFGHJKLZXCVBNM", true, 3},
-        {"@AZERTYUIOP QSDFGHJKLM WXCVBN", true, 1, 3, "AZERTYUIOPQSDFGHJKLMWXCVBN", true, 3},
+        {"@QWERTYUIOP ASDFGHJKL ZXCVBNM", true, 1, 3, "QWERTYUIOPASDFGHJKLZXCVBNM", true, 3, 10},
+        {"@AZERTYUIOP QSDFGHJKLM WXCVBN", true, 1, 3, "AZERTYUIOPQSDFGHJKLMWXCVBN", true, 3, 10},
+        // German: its rows as written, as wide as the longest.
+        {"@QWERTZUIOP\xDC ASDFGHJKL\xD6\xC4 YXCVBNM", true, 1, 3,
+         "QWERTZUIOP\xDC" "ASDFGHJKL\xD6\xC4" "YXCVBNM", true, 3, 11},
         {"#7894561230-+", true, 3, 4, "7894561230-+", false, 0},
         {"!0123456789-.,;=?", true, 9, 4, "0123456789-.,;=?", false, 0},
         {"!0123456789-.,;=?", false, 8, 4, "0123456789-.,;=?", false, 0},
@@ -86,7 +89,7 @@ TEST_F(KeyboardTest, EachViewBuildsItsGrid)
             ASSERT_EQ(c.rowBoxes, k->keysBox->children.Count());
             auto* first = dynamic_cast<TPDAUIEngineElementBox*>(k->keysBox->children[0]);
             ASSERT_NE(nullptr, first);
-            EXPECT_EQ(10, first->layoutColumns);
+            EXPECT_EQ(c.rowColumns, first->layoutColumns);
         }
     }
 }
@@ -114,7 +117,7 @@ TEST_F(KeyboardTest, EngineLayoutsFilteredByTheKeyboardType)
             got.push_back(std::string(k->views[i]->c_str(), 4));
         EXPECT_EQ(c.views, got);
     }
-    // Letter views with none of the three words stay whatever the type.
+    // The German QWERTZ is a QWERTY layout: kept for QWERTY, built in rows.
     engine.skinSettings.keyboardType = 1;
     engine.keyboardLayouts = "@QWERTZUIOP ASDFGHJKL YXCVBNM|@ABCDEF|@AZERTY|#0123456789";
     page.RemoveAllChildren();
@@ -123,7 +126,13 @@ TEST_F(KeyboardTest, EngineLayoutsFilteredByTheKeyboardType)
     EXPECT_STREQ("@QWERTZUIOP ASDFGHJKL YXCVBNM", k->views[0]->c_str());
     EXPECT_STREQ("#7894561230-+", k->views[1]->c_str());
     EXPECT_EQ("QWERTZUIOPASDFGHJKLYXCVBNM", Labels(k));
-    EXPECT_EQ(10, k->keysBox->layoutColumns);  // not a row layout: a grid
+    EXPECT_EQ(1, k->keysBox->layoutColumns);
+    EXPECT_EQ(3, k->keysBox->children.Count());
+    engine.skinSettings.keyboardType = 2;
+    page.RemoveAllChildren();
+    k = Make();
+    ASSERT_EQ(2, k->views.Count());
+    EXPECT_STREQ("@AZERTY", k->views[0]->c_str());
 }
 
 // Keyboard type 1 over the default layouts: the change-view key names the view
