@@ -178,6 +178,14 @@ void TPageMenuAddress::ClearResults()
         ltbResult->RemoveAll();
         ltbResult->selectedIndex = -1;
     }
+    ShowHint();
+}
+
+void TPageMenuAddress::ShowHint()
+{
+    // With nothing to choose from yet (no recent city), the list says what to do.
+    if (TPDAUIEngineElement* hint = D::FindAny(this, "lblEmpty"))
+        hint->visible = ltbResult && ltbResult->items.IsEmpty() && searchStep != StepNumber ? 1 : 0;
 }
 
 void TPageMenuAddress::Answer(int ok)
@@ -437,6 +445,7 @@ void TPageMenuAddress::FillResultList()
         place = *results[0];
     }
     EnableOk(HasSelectedRow());
+    ShowHint();
     ltbResult->ReapplyBounds();
 }
 

@@ -85,6 +85,8 @@ private:
     void EnableOk(bool on);
     bool HasSelectedRow() const;
     void ClearResults();
+    // The hint over an empty result list (the skin's "lblEmpty"), but for the house number.
+    void ShowHint();
     void Answer(int ok);
     void Repaint();
 };

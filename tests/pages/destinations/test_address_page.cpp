@@ -5,6 +5,7 @@
 #include "enginelib/nav/TConfig.h"
 #include "pages/destinations/TPageMenuAddress.h"
 #include "pages/pickers/TPageChooseCountry.h"
+#include "support/GoldenImage.h"
 #include "uiengine/controls/TPDAUIEngineElementLabel.h"
 
 namespace {
@@ -73,6 +74,39 @@ TEST_F(AddressTest, EachKeySearchesAndLimitsTheKeyboard)
     EXPECT_EQ("SANTA ", Filter());
     ASSERT_EQ(1, page->ltbResult->items.Count());
     EXPECT_STREQ("Santa Lena", page->ltbResult->items[0].label.c_str());
+}
+
+TEST_F(AddressTest, AnEmptyResultListSaysWhatToDo)
+{
+    app.engine.config->recentCities.Clear();
+    OpenAddress(0);
+    TPDAUIEngineElement* hint = page->FindElement("lblEmpty", true);
+    ASSERT_NE(nullptr, hint);
+    EXPECT_STREQ("Type the first letters", hint->label.c_str());
+    EXPECT_TRUE(golden::Matches(ui.Frame(), "pages/address_hint", 8, 40));
+    // Shown while the list has nothing, in every step but the house number's.
+    const struct {
+        const char* typed;  // "<" for back, "=" chooses the selected row
+        int step;
+        bool shown;
+    } steps[] = {
+        {"", TPageMenuAddress::StepCity, true},          {"S", TPageMenuAddress::StepCity, false},
+        {"<", TPageMenuAddress::StepCity, true},         {"SPRINGFIELD", TPageMenuAddress::StepCity, false},
+        {"=", TPageMenuAddress::StepStreet, true},       {"MAIN S", TPageMenuAddress::StepStreet, false},
+        {"=", TPageMenuAddress::StepNumber, false},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.typed);
+        if (std::string(s.typed) == "<")
+            Cmd(page, "back");
+        else if (std::string(s.typed) == "=")
+            Cmd(page, "resultListElementSelected");
+        else
+            Type(page, s.typed);
+        EXPECT_EQ(s.step, page->searchStep);
+        EXPECT_EQ(s.shown, hint->visible != 0);
+    }
+    EXPECT_TRUE(page->ltbResult->items.IsEmpty());  // the number step lists nothing, and says nothing
 }
 
 TEST_F(AddressTest, MalformedKeyCommandsTypeNothing)
