@@ -2,8 +2,9 @@
 // The whole program walked on the headless window: the real application object
 // (window host, library stand-in driving its demo loop, default skin) opens each
 // page of walk::kRows through its route, keeps the frame it shows, closes it,
-// checks that the page beneath has its focus back and that every library
-// request raised meanwhile was answered once; then lets the demo drive run a
+// checks that the page beneath has its focus back, that every library request
+// raised meanwhile was answered once and that the map page's tool-bar strip
+// kept its shape; then lets the demo drive run a
 // whole loop on the map page, keeping frames at its moments and letting the
 // pages the drive opens come and go; and at the end quits through the menu's
 // Quit and the box's "Yes". The steps run as the message loop waits or
@@ -80,6 +81,64 @@ inline const DriveMoment kDriveMoments[] = {
     {"C3_camera", "C3", -250},
     {"arrived_B", "stop.B", 5},
 };
+
+// The elements a page shows, each by its path of ids (an element without one,
+// or one of several of the same id, also by its place among its parent's
+// children), with its screen rectangle.
+using Layout = std::vector<std::pair<std::string, TRectIG>>;
+
+inline void AddLayout(TPDAUIEngineElement* e, const std::string& path, Layout& out)
+{
+    if (!e->IsShown())
+        return;
+    out.push_back({path, e->GetScreenRect()});
+    auto* box = dynamic_cast<TPDAUIEngineElementBox*>(e);
+    for (int i = 0; box && i < box->children.Count(); ++i) {
+        TPDAUIEngineElement* child = box->children[i];
+        // Clones keep their template's id: the place tells them apart.
+        int same = 0;
+        for (int j = 0; j < box->children.Count(); ++j)
+            same += box->children[j]->id == child->id;
+        std::string name = child->id.IsEmpty() ? child->tag.c_str() : child->id.c_str();
+        if (child->id.IsEmpty() || same > 1)
+            name += "#" + std::to_string(i);
+        AddLayout(child, path + "/" + name, out);
+    }
+}
+
+inline Layout LayoutOf(TPDAUIEngineElement* page)
+{
+    Layout out;
+    if (page)
+        AddLayout(page, page->id.c_str(), out);
+    return out;
+}
+
+// What differs between two layouts, a line per element (at most `most`), or "".
+inline std::string LayoutChanges(const Layout& before, const Layout& after, size_t most = 6)
+{
+    auto text = [](const TRectIG& r) {
+        return std::to_string(r.left) + "," + std::to_string(r.top) + " " + std::to_string(r.Width()) + "x" +
+               std::to_string(r.Height());
+    };
+    std::vector<std::string> lines;
+    for (const auto& b : before) {
+        auto a = std::find_if(after.begin(), after.end(), [&](const auto& x) { return x.first == b.first; });
+        if (a == after.end())
+            lines.push_back(b.first + ": " + text(b.second) + " then, hidden now");
+        else if (!(a->second == b.second))
+            lines.push_back(b.first + ": " + text(b.second) + " then, " + text(a->second) + " now");
+    }
+    for (const auto& a : after)
+        if (std::none_of(before.begin(), before.end(), [&](const auto& x) { return x.first == a.first; }))
+            lines.push_back(a.first + ": hidden then, " + text(a.second) + " now");
+    std::string out;
+    for (size_t i = 0; i < lines.size() && i < most; ++i)
+        out += "\n  " + lines[i];
+    if (lines.size() > most)
+        out += "\n  ... " + std::to_string(lines.size() - most) + " more";
+    return out;
+}
 
 // One row as the walk saw it.
 struct Seen {
@@ -219,6 +278,7 @@ private:
         case Phase::Base: {
             if (!AtBase())
                 return;
+            CheckMapLayout();
             if (next_ >= rows.size() && driveLoop && driveFrom < 0 && StartDrive())
                 return;
             if (next_ >= rows.size()) {
@@ -228,6 +288,8 @@ private:
                 return;
             }
             const Row& row = *rows[next_];
+            mapBefore_ = Strip(LayoutOf(Map()));
+            mapRow_ = next_;
             baseTop_ = Top();
             KeepStart();
             if (const Frame* f = LastFrame())
@@ -461,6 +523,41 @@ private:
             Fail(std::string("still open after \"") + row.closeArg + "\": sent again");
     }
 
+    // On the map page again (and at the first row): its tool-bar strip, which
+    // shows nothing of the drive, is where a fresh layout of the page puts it
+    // (its layout does not hang on what came before), and a page visited left
+    // it as the row found it. (The rest of the page follows the drive.)
+    void CheckMapLayout()
+    {
+        TPageMap* map = Map();
+        const bool first = mapRow_ == SIZE_MAX && seen.empty();
+        if ((mapRow_ >= rows.size() && !first) || !map)
+            return;
+        const std::string who = first ? std::string("at the start") : Describe(*rows[mapRow_]);
+        const Layout shown = Strip(LayoutOf(map));
+        TPDAUIEngineElementBox::ForgetMinimumSizes();
+        map->SetBounds(map->left, map->top, map->width, map->height);
+        map->Invalidate();
+        const Layout fresh = Strip(LayoutOf(map));
+        std::string changes = LayoutChanges(shown, fresh);
+        if (!changes.empty())
+            failures.push_back(who + ": the map's tool-bar strip is not where the page lays it out afresh" + changes);
+        if (!first && *rows[mapRow_]->page && !seen.back().page.empty()) {
+            changes = LayoutChanges(mapBefore_, fresh);
+            if (!changes.empty())
+                failures.push_back(who + ": the map's tool-bar strip changed" + changes);
+        }
+        mapRow_ = SIZE_MAX;
+    }
+    static Layout Strip(const Layout& page)
+    {
+        Layout out;
+        for (const auto& e : page)
+            if (e.first.rfind("pageMap/boxToolbarContainer", 0) == 0)
+                out.push_back(e);
+        return out;
+    }
+
     // The page the route started from, with its focus.
     void KeepStart()
     {
@@ -637,6 +734,9 @@ private:
     {
         const std::string id = buttons_.front();
         buttons_.erase(buttons_.begin());
+        // The taps before the last one change the map page themselves.
+        if (buttons_.empty())
+            mapBefore_ = Strip(LayoutOf(Map()));
         if (TPDAUIEngineElement* b = Shown(Map(), id.c_str()))
             Tap(b, id);
         else
@@ -700,6 +800,8 @@ private:
 
     static constexpr size_t kShownPixels = 20000;  // the smallest notice changes some 115000
     std::vector<uint32_t> basePixels_;
+    Layout mapBefore_;            // the map's tool-bar strip as the row found it
+    size_t mapRow_ = SIZE_MAX;    // the row it is compared for when the walk is back
     static constexpr uint32_t kLoopMs = 900000;  // a whole loop of the demo drive
     static constexpr double kDrivePageS = 120;     // a drive's page goes within this
     std::vector<std::pair<std::string, double>> moments_;  // still to come, by time

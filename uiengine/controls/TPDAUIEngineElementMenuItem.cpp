@@ -107,8 +107,14 @@ void TPDAUIEngineElementMenuItem::OnLoad(TPDAUIEngine* e, TPDAUIEngineElementPag
     imageDisabled = LookUp(imageDisabledName);
     const TPDAUIEngineSkinSettings* s = engine ? &engine->skinSettings : nullptr;
     checkImage = s ? LookUp(s->commonImages[TPDAUIEngineSkinSettings::ImgCheck]) : nullptr;
-    if (IsToolBar(parent))
+    // A tool bar's row shows images only: an item is measured so from the
+    // moment it is put there, before the bar's first layout (its "more" item
+    // keeps its own rule).
+    if (IsToolBar(parent)) {
         inToolBar = true;
+        if (label != kOverflowLabel)
+            showLabel = false;
+    }
 }
 
 void TPDAUIEngineElementMenuItem::SetAttribute(const char* name, const char* value)

@@ -484,6 +484,44 @@ TEST_F(MapPageTest, AnOpenToolBarSubMenuIsOpenAgainAfterTheToolBarIsRefilled)
     EXPECT_FALSE(bar->SubMenuOpen());
 }
 
+// The bar filled again (the menu's reply, the library's data changing) keeps
+// its shape from its first layout on: image-only items of the template's width,
+// none cut off at the window's edge; a checked command (auto-centre, as the
+// library says) shows as held, with no check mark beside its image.
+TEST_F(MapPageTest, TheToolBarKeepsItsShapeWhenFilledAgain)
+{
+    ASSERT_NE(nullptr, map);
+    app.ui->Frame();
+    auto rects = [&] {
+        std::vector<TRectIG> out;
+        for (int i = 0; i < map->tlbMainToolBar->children.Count(); ++i)
+            out.push_back(map->tlbMainToolBar->children[i]->GetScreenRect());
+        return out;
+    };
+    const std::vector<TRectIG> before = rects();
+    ASSERT_GT(before.size(), 3u);
+    for (const char* command : {"refresh", "lumorEngine_datosModificados"}) {
+        SCOPED_TRACE(command);
+        Send(command);
+        app.ui->Frame();  // one layout, as the page paints
+        EXPECT_EQ(before, rects());
+        TPDAUIEngineElementMenuItem* centre = nullptr;
+        for (int i = 0; i < map->tlbMainToolBar->children.Count(); ++i) {
+            auto* item = dynamic_cast<TPDAUIEngineElementMenuItem*>(map->tlbMainToolBar->children[i]);
+            if (!item || !item->visible || item == dynamic_cast<TPDAUIEngineElementToolBar*>(map->tlbMainToolBar)->overflowItem)
+                continue;
+            EXPECT_FALSE(item->showLabel) << item->label.c_str();
+            EXPECT_LE(item->GetScreenRect().right, 800) << item->label.c_str();
+            auto* command = reinterpret_cast<TItemComanda*>(item->userData);
+            if (command && command->Comanda() == 2512)
+                centre = item;
+        }
+        ASSERT_NE(nullptr, centre);
+        EXPECT_EQ(map->btnAutoCenter->pressed, centre->checked);
+        EXPECT_FALSE(centre->showcheck);
+    }
+}
+
 TEST_F(MapPageTest, TheMapContextMenuOpensOnlyWhenTheSettingAllowsIt)
 {
     ASSERT_NE(nullptr, map);

@@ -175,6 +175,39 @@ TEST_F(ToolBarTest, ARowPlacedByItsParentsLayoutOverflowsAsWhenPlacedAlone)
         }
 }
 
+// Items put into a bar with their labels showing (as a page's clones of a
+// template come) are measured as images from the first layout on, the bar's
+// own size as its parent asks for it too: a second layout moves nothing.
+TEST_F(ToolBarTest, NewLabelledItemsTakeTheirImageWidthFromTheFirstLayout)
+{
+    for (const char* pack : {"Start", "End"}) {
+        SCOPED_TRACE(pack);
+        auto* box = Add<TPDAUIEngineElementBox>(
+            "<box layout=\"Horizontal\" left=\"0\" top=\"300\" width=\"400\" height=\"48\"/>");
+        auto* fresh = AddXml<ToolBar>(box, std::string("<toolbar pack=\"") + pack + "\"/>");
+        for (int i = 0; i < 6; ++i) {
+            auto* item = new Item();
+            item->label = "A rather long label";
+            item->minimumWidth = 40;
+            fresh->InsertChild(item, -1, nullptr, nullptr);
+        }
+        Layout();
+        EXPECT_EQ(6 * 40, fresh->width);
+        ASSERT_NE(nullptr, fresh->overflowItem);
+        EXPECT_FALSE(fresh->overflowItem->visible);
+        std::vector<TRectIG> first;
+        for (int i = 0; i < fresh->children.Count(); ++i)
+            first.push_back(fresh->children[i]->GetScreenRect());
+        for (int i = 1; i < fresh->children.Count(); ++i)
+            EXPECT_EQ(40, fresh->children[i]->width) << i;
+        Layout();
+        EXPECT_EQ(6 * 40, fresh->width);
+        ASSERT_EQ(first.size(), (size_t)fresh->children.Count());
+        for (int i = 0; i < fresh->children.Count(); ++i)
+            EXPECT_EQ(first[i], fresh->children[i]->GetScreenRect()) << i;
+    }
+}
+
 TEST_F(ToolBarTest, PressesLeftOfTheRowPassThroughAndEmptyingStartsAgain)
 {
     Width(400);
