@@ -19,6 +19,8 @@ const float kPi = 3.14159265f;
 const int kRim = 7;
 // DrawText: one line, centred both ways.
 const int kCentredLine = 0x25;
+// Share of the foreground in the chart's lines, the rest the sky's colour.
+const int kLineShare = 30;
 
 int ClampInt(double v)
 {
@@ -27,7 +29,61 @@ int ClampInt(double v)
     return v < INT_MIN ? INT_MIN : (v > INT_MAX ? INT_MAX : (int)v);
 }
 
+// The colour the plot is drawn on: the first solid background from the
+// element up; none when every one is an image or nothing.
+bool SkyColour(const TPDAUIEngineElement* e, TColorIG& colour)
+{
+    for (; e; e = e->parent) {
+        const TPDAUIEngineStyleBackground& b = e->backgrounds[TPDAUIEngineElement::StateNormal];
+        if (b.kind == TPDAUIEngineStyleBackground::KindColor && b.alpha == 255) {
+            colour = b.colour;
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
+
+TColorIG TGadgetMapaSatelites::Mix(TColorIG a, TColorIG b, int percentOfA)
+{
+    const int p = std::max(0, std::min(percentOfA, 100));
+    auto one = [p](int x, int y) { return (x * p + y * (100 - p) + 50) / 100; };
+    return TColorIG(one(a.R(), b.R()), one(a.G(), b.G()), one(a.B(), b.B()));
+}
+
+void TGadgetMapaSatelites::PaintChart(IDC* dc, int cx, int cy, int R)
+{
+    const TColorIG fore = foregrounds[StateNormal];
+    TColorIG sky(0u);
+    const bool onColour = SkyColour(this, sky);
+    const TColorIG line = onColour ? Mix(fore, sky, kLineShare) : fore;
+    const int horizon = std::max(0, R - kRim);
+    dc->SetPen(line, 1);
+    // The horizon and the 30 and 60 degree rings, with the four headings
+    // across them.
+    for (int ring = 1; ring <= 3; ++ring)
+        if (horizon * ring / 3 > 0)
+            dc->Circle(cx, cy, horizon * ring / 3, false);
+    dc->Line(cx - horizon, cy, cx + horizon, cy);
+    dc->Line(cx, cy - horizon, cx, cy + horizon);
+    static const char* const kHeadings[] = {"N", "E", "S", "W"};
+    const int dx[] = {0, 1, 0, -1}, dy[] = {-1, 0, 1, 0};
+    for (int i = 0; i < 4; ++i) {
+        const DString text(kHeadings[i]);
+        const TSizeIG size = engine->GetTextExtent(font, text, 100, 0);
+        const int tw = std::max(0, std::min(size.cx, 100)) + 4, th = std::max(0, size.cy);
+        const int x = cx + dx[i] * horizon, y = cy + dy[i] * horizon;
+        TRectIG box(x - tw / 2, y - th / 2, x - tw / 2 + tw, y - th / 2 + th);
+        // The ring stops short of the letter.
+        if (onColour) {
+            dc->SetBrush(sky);
+            dc->SetPen(sky, 1);
+            dc->Rectangle(box);
+        }
+        engine->DrawText(dc, font, fore, nullptr, text, box, kCentredLine);
+    }
+}
 
 TGadgetMapaSatelites::TGadgetMapaSatelites(TOrbetaAppServices* application) : app(application)
 {
@@ -83,13 +139,15 @@ void TGadgetMapaSatelites::Paint(IDC* dc, int x, int y)
                           ClampInt((double)(cx - w / 2 + w)), ClampInt((double)(cy - h / 2 + h)));
         dc->StretchDIBits_Transparent(dst, TRectIG(0, 0, image->Width(), image->AbsHeight()), image, key);
     }
-    if (!map || !engine)
-        return;
-
     const int bw = borders[StateNormal].width;
     const long long cw = (long long)width - 2 * bw - padding.left - padding.right;
     const long long ch = (long long)height - 2 * bw - padding.top - padding.bottom;
     const int R = ClampInt((double)std::max(0LL, std::min(cw, ch) / 2));
+    if (!map || !engine)
+        return;
+    // A skin's sky picture carries its own rings and headings.
+    if (!image)
+        PaintChart(dc, (int)cx, (int)cy, R);
     for (const TMapaSatelites::Satelite& s : map->satelites) {
         const TPointIG at = Position((int)cx, (int)cy, R, s.elevacion, s.azimut);
         const DString text = Label(s.numero);

@@ -132,6 +132,8 @@ void TPageSatellites::OnLoad(TPDAUIEngine* e, TPDAUIEngineElementPage*, TPDAUIEn
         const std::string n = std::to_string(i);
         pgbLevel[i] = Find<TPDAUIEngineElementProgressBar>(this, ("pgbLevel" + n).c_str());
         lblLevel[i] = Find(this, ("lblLevel" + n).c_str());
+        if (pgbLevel[i])
+            barColour[i] = pgbLevel[i]->foregrounds[0];
     }
     lblSatellitePercentage = Find(this, "lblSatellitePercentage");
     boxSkyContainer = Find(this, "boxSkyContainer");
@@ -217,7 +219,7 @@ void TPageSatellites::Refresh()
                 value = signal;
                 text << s.numero;
                 if (bar)
-                    bar->foregrounds[0] = s.enUso ? kInUseColour : 0;
+                    bar->foregrounds[0] = s.enUso ? kInUseColour : barColour[i];
             }
         }
         if (bar)

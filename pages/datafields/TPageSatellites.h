@@ -16,8 +16,9 @@ class TPageSatellites : public TPDAUIEngineElementPage {
 public:
     static const int kRefreshMs = 1000;
     static const int kBars = 20;
-    // A bar's colour for a satellite used in the fix.
-    static const unsigned kInUseColour = 0xB3574B;
+    // A bar's colour for a satellite used in the fix; the others keep the
+    // colour the skin gives the bar (black would read as a hole).
+    static constexpr unsigned kInUseColour = 0xB3574B;
 
     explicit TPageSatellites(TOrbetaAppServices* app);
     ~TPageSatellites() override;
@@ -47,6 +48,7 @@ public:
     TPDAUIEngineElement* lblRdsStatus = nullptr;
     TPDAUIEngineElementProgressBar* pgbLevel[kBars] = {};
     TPDAUIEngineElement* lblLevel[kBars] = {};
+    unsigned barColour[kBars] = {};  // each bar's own, as loaded
     TPDAUIEngineElement* lblSatellitePercentage = nullptr;
     TPDAUIEngineElement* boxSkyContainer = nullptr;
     TPDAUIEngineElement* boxSky = nullptr;

@@ -1,5 +1,6 @@
 // The engine-object gadgets: the arrow to the target, the next-manoeuvre
 // picture, the sky plot and the object-drawn value chooser.
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -287,6 +288,70 @@ TEST(SkyPlot, SatellitesInUseAreFilled)
     // No map: only the background.
     plot->map = nullptr;
     EXPECT_EQ(Drawn(*Render(plot), 0, 0, 120, 120), 0);
+}
+
+TEST(SkyPlot, MixingTwoColours)
+{
+    const TColorIG white(255, 255, 255), navy(0x08, 0x18, 0x31);
+    const struct {
+        int percent;
+        TColorIG mixed;
+    } rows[] = {
+        {-5, navy}, {0, navy}, {30, TColorIG(82, 93, 111)}, {100, white}, {105, white},
+    };
+    for (const auto& r : rows)
+        EXPECT_EQ(r.mixed.ToRGB565(), TGadgetMapaSatelites::Mix(white, navy, r.percent).ToRGB565()) << r.percent;
+}
+
+// Without a sky picture the plot draws its horizon, the 30 and 60 degree rings
+// and the four headings, the lines a shade between the foreground and the
+// colour of the box it stands on; a skin's picture brings its own.
+TEST(SkyPlot, RingsAndHeadingsWithoutASkyPicture)
+{
+    Harness h;
+    const TColorIG navy(0x08, 0x18, 0x31), white(255, 255, 255);
+    TPDAUIEngineStyleBackground& sky = h.frame->backgrounds.Edit(TPDAUIEngineElement::StateNormal);
+    sky.kind = TPDAUIEngineStyleBackground::KindColor;
+    sky.colour = navy;
+    sky.alpha = 255;
+    auto* plot = h.Add(new TGadgetMapaSatelites(&h.app));
+    TMapaSatelites map;
+    plot->map = &map;
+    plot->foregrounds[TPDAUIEngineElement::StateNormal] = white.color;
+    plot->SetBounds(0, 0, 120, 120);
+    const TColorIG line = TGadgetMapaSatelites::Mix(white, navy, 30);
+    // The line's colour near a point (within a pixel each way).
+    auto near = [&](const TDibIG& dib, int x, int y, TColorIG c) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (dib.GetPixel(x + dx, y + dy).ToRGB565() == c.ToRGB565())
+                    return true;
+        return false;
+    };
+    auto chart = Render(plot, navy);
+    // R 60, the horizon 7 pixels in: rings of 53, 35 and 17 pixels.
+    for (int radius : {53, 35, 17}) {
+        const int d = (int)std::lround(radius * std::sqrt(0.5));
+        EXPECT_TRUE(near(*chart, 60 + d, 60 - d, line)) << radius;
+        EXPECT_TRUE(near(*chart, 60 - d, 60 + d, line)) << radius;
+    }
+    EXPECT_TRUE(near(*chart, 60, 90, line));   // the north-south line
+    EXPECT_TRUE(near(*chart, 30, 60, line));   // the east-west line
+    // A letter in the foreground where each heading meets the horizon.
+    const TPointIG headings[] = {{60, 7}, {113, 60}, {60, 113}, {7, 60}};
+    for (const TPointIG& p : headings) {
+        int bright = 0;
+        for (int y = std::max(0, p.y - 8); y < std::min(120, p.y + 9); ++y)
+            for (int x = std::max(0, p.x - 7); x < std::min(120, p.x + 8); ++x)
+                bright += chart->GetPixel(x, y).R() > 200;
+        EXPECT_GT(bright, 4) << p.x << "," << p.y;
+    }
+    // The skin's own picture: no rings of the plot's.
+    auto picture = Picture(4, 4, navy, false);
+    plot->image = picture.get();
+    auto pictured = Render(plot, navy);
+    plot->image = nullptr;
+    EXPECT_EQ(0, 120 * 120 - CountOther(*pictured, TRectIG(0, 0, 120, 120), line));
 }
 
 // ---- value chooser ----

@@ -854,14 +854,12 @@ IMAGES_GADGETS = [
 
 # The data-field gadget and the engine-object gadgets
 def sky_satellite():
-    """A satellite of the sky plot: a body between two solar panels; its
-    label is drawn over its top-left corner."""
-    c = Canvas(20, 14)
-    panel_colour = (0x3A, 0x6E, 0xB8)
-    c.draw(sd_rrect(0.5, 4.5, 6.5, 9.5, 1.0), panel_colour)
-    c.draw(sd_rrect(13.5, 4.5, 19.5, 9.5, 1.0), panel_colour)
-    c.draw(sd_stroke([(6.0, 7.0), (14.0, 7.0)], 1.0), MARK)
-    c.draw(sd_rrect(7.5, 3.5, 12.5, 10.5, 1.5), WHITE)
+    """A satellite of the sky plot: the light plate its number is written on
+    in black, drawn at the label's top-left corner and as large as a two-digit
+    label (a satellite in use gets a coloured fill over it instead)."""
+    c = Canvas(19, 15)
+    c.draw(sd_rrect(0.5, 0.5, 18.5, 14.5, 3.0), (0x6B, 0x79, 0x94))
+    c.draw(sd_rrect(1.5, 1.5, 17.5, 13.5, 2.0), (0xC6, 0xD2, 0xE4))
     return c
 
 

@@ -15,6 +15,9 @@
 namespace {
 using namespace datafieldstest;
 
+// The colour pageSatellites.xml gives its signal bars.
+const TColorIG kSkinBarColour(0x6B, 0x79, 0x94);
+
 class StatusPagesTest : public DataFieldsTest {
 protected:
     int Field(int n)
@@ -83,7 +86,9 @@ TEST_F(StatusPagesTest, TheReceiverAtNamedMomentsOfTheDrive)
             if (i < (int)sky.satelites.size()) {
                 EXPECT_EQ((int)sky.satelites[i].senal, page->pgbLevel[i]->value) << i;
                 EXPECT_EQ(std::to_string(sky.satelites[i].numero), page->lblLevel[i]->label.c_str()) << i;
-                EXPECT_EQ(sky.satelites[i].enUso ? TPageSatellites::kInUseColour : 0u,
+                // A satellite not in the fix keeps the bar's colour in the
+                // skin, not black.
+                EXPECT_EQ(sky.satelites[i].enUso ? TPageSatellites::kInUseColour : kSkinBarColour.color,
                           page->pgbLevel[i]->foregrounds[0]) << i;
             } else {
                 EXPECT_EQ(0, page->pgbLevel[i]->value) << i;
@@ -98,6 +103,38 @@ TEST_F(StatusPagesTest, TheReceiverAtNamedMomentsOfTheDrive)
     EXPECT_TRUE(golden::Matches(app.ui->Frame(), "datafields/page_satellites", 2, 60));
     Send(page, "settingsGPS");
     EXPECT_EQ("1013", app.executed.back());
+}
+
+// The position, time and date take two rows between the fix and the bars,
+// each label as tall and as wide as its text.
+TEST_F(StatusPagesTest, PositionTimeAndDateHaveRoomAboveTheBars)
+{
+    auto* page = Open(new TPageSatellites(&app));
+    app.ui->Advance(1000);
+    const char* const rows[2][4] = {
+        {"lblPositionVariable1Name", "lblPositionVariable1Value", "lblDateHourCaption", "lblDateHour"},
+        {"lblPositionVariable2Name", "lblPositionVariable2Value", "lblDateDayCaption", "lblDateDay"},
+    };
+    int rowBottom[2] = {};
+    for (int r = 0; r < 2; ++r) {
+        int right = 0;
+        for (const char* id : rows[r]) {
+            TPDAUIEngineElement* e = page->FindElement(id, false);
+            ASSERT_NE(nullptr, e) << id;
+            ASSERT_FALSE(e->label.IsEmpty()) << id;
+            const TRectIG at = e->GetScreenRect();
+            const TSizeIG text = app.ui->GetTextExtent(e->font, e->label, 10000, 0);
+            EXPECT_GE(at.Height(), text.cy) << id;
+            EXPECT_GE(at.Width(), text.cx) << id << " \"" << e->label.c_str() << "\"";
+            EXPECT_GE(at.left, right) << id << ": overlaps the label before it";
+            right = at.right;
+            rowBottom[r] = std::max(rowBottom[r], (int)at.bottom);
+            if (r == 1)
+                EXPECT_GE(at.top, rowBottom[0]) << id << ": overlaps the first row";
+        }
+    }
+    const TRectIG bars = page->pgbLevel[0]->GetScreenRect();
+    EXPECT_GE(bars.top, rowBottom[1]);
 }
 
 TEST_F(StatusPagesTest, BatteryOnExternalPowerAndOutOfRange)
