@@ -5,7 +5,6 @@
 #include "enginelib/draw/IDC.h"
 #include "enginelib/nav/LibText.h"
 #include "enginelib/nav/TCampos.h"
-#include "enginelib/nav/TCeldasIconos.h"
 #include "enginelib/nav/TDatos_LumorGPS.h"
 #include "enginelib/nav/TValCampo.h"
 
@@ -20,7 +19,7 @@ DString TElementoGPS::GetNombre() const { return claveNombre.empty() ? nombre : 
 void TElementoGPS::Icono(TDibIG*& bitmap, int& index, DString& file) const
 {
     bitmap = nullptr;
-    index = EsContenedor() ? celdas::CarpetaAbierta : celdas::Elemento;
+    index = EsContenedor() ? 9 : 0;
     file = "";
 }
 

@@ -32,6 +32,10 @@ void TPageAttachmentViewer::OnLoad(TPDAUIEngine* e, TPDAUIEngineElementPage*, TP
     boxImage = FindElement("boxImage", true);
     boxAudio = FindElement("boxAudio", true);
     boxAttachment = FindElement("boxAttachment", true);
+    // Optional: a skin without it shows a note's headings as lines of its text.
+    lblHeadingTemplate = FindElement("lblHeadingTemplate", false);
+    if (lblHeadingTemplate)
+        lblHeadingTemplate->visible = 0;
     TViewerPages::ShowZoomButtons(app, *this, btnZoomIn, btnZoomOut);
     ShowCurrent();
     ReapplyBounds();
@@ -42,7 +46,7 @@ void TPageAttachmentViewer::Detach()
     lblTitle = lblZoom = lblText = nullptr;
     imgImage = nullptr;
     btnZoomIn = btnZoomOut = btnNext = btnPrevious = btnPlay = btnFull = btnOriginal = nullptr;
-    boxText = boxImage = boxAudio = boxAttachment = nullptr;
+    boxText = boxImage = boxAudio = boxAttachment = lblHeadingTemplate = nullptr;
     TPDAUIEngineElementPage::Detach();
 }
 
@@ -98,7 +102,7 @@ void TPageAttachmentViewer::ShowCurrent()
             DString text;
             if (TVisor_LumorGPSPocket* visor = app ? app->Engine().visor : nullptr)
                 visor->Convierte_Texto_Enriquecido(a.file.c_str(), text);
-            lblText->label = text;
+            TViewerPages::ShowText(lblText, lblHeadingTemplate, text);
         }
         break;
     case KindImage:

@@ -59,6 +59,7 @@ public:
     TPDAUIEngineElement* boxImage = nullptr;
     TPDAUIEngineElement* boxAudio = nullptr;
     TPDAUIEngineElement* boxAttachment = nullptr;
+    TPDAUIEngineElement* lblHeadingTemplate = nullptr;  // optional: a note's headings
 
 private:
     void Step(int by);

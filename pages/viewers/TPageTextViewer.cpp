@@ -18,12 +18,17 @@ void TPageTextViewer::OnLoad(TPDAUIEngine* e, TPDAUIEngineElementPage*, TPDAUIEn
     lblTitle = dynamic_cast<TPDAUIEngineElementLabel*>(FindElement("lblTitle", true));
     lblText = dynamic_cast<TPDAUIEngineElementLabel*>(FindElement("lblText", true));
     usercontrolSignpost = FindElement("usercontrolSignpost", true);
+    // Optional: a skin without it shows a note's headings as lines of its text.
+    lblHeadingTemplate = FindElement("lblHeadingTemplate", false);
+    if (lblHeadingTemplate)
+        lblHeadingTemplate->visible = 0;
     if (lblTitle && !title.IsEmpty())
         lblTitle->label = title;
     if (lblText) {
-        lblText->visible = signpost ? 0 : 1;
-        if (!signpost)
-            lblText->label = text;
+        if (signpost)
+            lblText->visible = 0;
+        else
+            TViewerPages::ShowText(lblText, lblHeadingTemplate, text);
     }
     if (usercontrolSignpost) {
         usercontrolSignpost->visible = signpost ? 1 : 0;
@@ -34,7 +39,7 @@ void TPageTextViewer::OnLoad(TPDAUIEngine* e, TPDAUIEngineElementPage*, TPDAUIEn
 
 void TPageTextViewer::Detach()
 {
-    boxContainer = nullptr;
+    boxContainer = lblHeadingTemplate = nullptr;
     lblTitle = lblText = nullptr;
     usercontrolSignpost = nullptr;
     TPDAUIEngineElementPage::Detach();

@@ -23,6 +23,7 @@ public:
     DString text;
     unsigned char signpost;
     TPDAUIEngineElement* boxContainer = nullptr;
+    TPDAUIEngineElement* lblHeadingTemplate = nullptr;  // optional: a note's headings
     TPDAUIEngineElementLabel* lblTitle = nullptr;
     TPDAUIEngineElementLabel* lblText = nullptr;
     TPDAUIEngineElement* usercontrolSignpost = nullptr;

@@ -1,4 +1,6 @@
 #pragma once
+#include <vector>
+
 #include "enginelib/base/DString.h"
 
 class TOrbetaAppServices;
@@ -9,9 +11,25 @@ class TPDAUIEngineElementLabel;
 class TPDAUIEngineElementPage;
 
 // What the viewer pages share: the plain command handler of the read-only
-// pages, and the zoom buttons and commands of the picture viewers.
+// pages, the zoom buttons and commands of the picture viewers, and the text of
+// notes.
 class TViewerPages {
 public:
+    // One heading of a note, or the lines between two headings.
+    struct NoteBlock {
+        bool heading;
+        DString text;
+    };
+    // A note as the library gives it (rich text, its "# " headings in bold):
+    // headings apart from the lines under them, escapes gone, and a file named
+    // by a path ("\Walks\summit.gpx") shown by its name. Empty for any text
+    // that is not rich text.
+    static std::vector<NoteBlock> NoteBlocks(const DString& text);
+    // Shows text in label; a note's blocks go instead into clones of
+    // headingTemplate and of label, in order, after label in its box (the
+    // clones of an earlier text go first). label then keeps the note's lines
+    // but is hidden.
+    static void ShowText(TPDAUIEngineElement* label, TPDAUIEngineElement* headingTemplate, const DString& text);
     // "load": nothing; "cancel": closes with 0; anything else is not handled.
     static void OnPlainCommand(TPDAUIEngineElementPage& page, TPDAUIEngineCommand& command);
 

@@ -18,6 +18,8 @@
 #include "pages/viewers/TPageTextViewer.h"
 #include "pages/viewers/TPageUIEngineStatus.h"
 #include "pages/viewers/TViewerPages.h"
+#include "enginelib/nav/TTextoEnriquecido.h"
+#include "uiengine/elements/TPDAUIEngineElementBox.h"
 #include "uiengine/controls/TPDAUIEngineElementImageZoomeableBox.h"
 #include "uiengine/core/TPDAUIEngineImageCache.h"
 #include "uiengine/controls/TPDAUIEngineElementLabel.h"
@@ -213,6 +215,61 @@ TEST_F(ViewerTest, TheSignpostFormShowsTheTextInTheSignpost)
     EXPECT_EQ("text", std::string(viewer->lblTitle->label.c_str()));
 }
 
+// ---- notes ----
+
+TEST(NoteBlocks, HeadingsApartAndPathsByTheirNames)
+{
+    using Blocks = std::vector<std::pair<bool, std::string>>;  // (heading, text)
+    struct Case {
+        const char* note;
+        Blocks blocks;
+    };
+    const Case cases[] = {
+        {"# Summit\nThe top.\n\n# Parking\nA car park.\nWalks: \\Walks\\summit.gpx",
+         {{true, "Summit"}, {false, "The top."}, {true, "Parking"}, {false, "A car park.\nWalks: summit.gpx"}}},
+        {"Before\n# A\nafter", {{false, "Before"}, {true, "A"}, {false, "after"}}},
+        {"# One\n# Two", {{true, "One"}, {true, "Two"}}},
+        {"#tag and # not at the start", {{false, "#tag and # not at the start"}}},
+        {"Maps: C:\\maps\\a.map /home/me/trips/ x\\y \\ done", {{false, "Maps: a.map trips x\\y \\ done"}}},
+        {"\n\nText\n\n", {{false, "Text"}}},
+        {"", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.note);
+        const DString rich = TTextoEnriquecido::Convierte(c.note, std::strlen(c.note));
+        Blocks got;
+        for (const TViewerPages::NoteBlock& b : TViewerPages::NoteBlocks(rich))
+            got.emplace_back(b.heading, b.text.c_str());
+        EXPECT_EQ(c.blocks, got);
+    }
+    // Text that is not a note is left to the label as it is.
+    EXPECT_TRUE(TViewerPages::NoteBlocks("# Plain\ntext").empty());
+}
+
+TEST_F(ViewerTest, ANoteShowsItsHeadingsAsHeadings)
+{
+    const char* note = "# Summit\nThe top.\n# Parking\nWalks: \\Walks\\summit.gpx";
+    app.TextViews(TTextoEnriquecido::Convierte(note, std::strlen(note)), "Summit", 1);
+    app.ui->Advance(100);
+    TPageTextViewer* viewer = Top<TPageTextViewer>();
+    ASSERT_NE(nullptr, viewer);
+    auto* box = dynamic_cast<TPDAUIEngineElementBox*>(viewer->boxContainer);
+    ASSERT_NE(nullptr, box);
+    std::vector<std::string> shown;
+    for (int i = 0; i < box->children.Count(); ++i) {
+        TPDAUIEngineElement* e = box->children[i];
+        if (e->visible)
+            shown.push_back(std::string(e->id.c_str()) + ": " + e->label.c_str());
+    }
+    EXPECT_EQ((std::vector<std::string>{"lblNoteHeading: Summit", "lblNoteText: The top.",
+                                        "lblNoteHeading: Parking", "lblNoteText: Walks: summit.gpx"}),
+              shown);
+    EXPECT_FALSE(viewer->lblHeadingTemplate->visible);
+    EXPECT_NE(std::string::npos, std::string(viewer->lblText->label.c_str()).find("summit.gpx"));
+    app.ui->Advance(500);
+    EXPECT_TRUE(golden::Matches(app.ui->Frame(), "pages/text_viewer_note", 8, 40));
+}
+
 // ---- attachment viewer ----
 
 TEST_F(ViewerTest, AttachmentsPageWithWrapAroundAndOneHidesTheArrows)
@@ -261,6 +318,12 @@ TEST_F(ViewerTest, AttachmentsPageWithWrapAroundAndOneHidesTheArrows)
         EXPECT_EQ(s.views, viewer->btnFull->visible != 0);
         EXPECT_EQ(s.views, viewer->btnOriginal->visible != 0);
     }
+    // The note was shown twice: its heading once.
+    int headings = 0;
+    auto* text = dynamic_cast<TPDAUIEngineElementBox*>(viewer->boxText);
+    for (int i = 0; text && i < text->children.Count(); ++i)
+        headings += text->children[i]->id == "lblNoteHeading";
+    EXPECT_EQ(1, headings);
     // The unreadable picture shows the error picture.
     Send(viewer, "previous");
     Send(viewer, "previous");
