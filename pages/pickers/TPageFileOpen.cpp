@@ -1,12 +1,14 @@
 #include "pages/pickers/TPageFileOpen.h"
 
 #include <algorithm>
+#include <string>
 
 #include "display/TOrbetaAppServices.h"
 #include "enginelib/base/TFitxUtils.h"
 #include "enginelib/base/TIteradorFitx.h"
 #include "enginelib/nav/TLumorGPSEngineInterface.h"
 #include "pages/dialogs/TPageMessageBox.h"
+#include "pages/pickers/TPageFolderOpen.h"
 #include "uiengine/controls/TPDAUIEngineElementComboBox.h"
 #include "uiengine/controls/TPDAUIEngineElementLabel.h"
 #include "uiengine/controls/TPDAUIEngineElementListBox.h"
@@ -262,10 +264,8 @@ void TPageFileOpen::FillList(bool addParent)
         for (int i = 0; i < allowedFolders.Count(); ++i)
             found.push_back({TStringNomFitx(allowedFolders[i]), -1});
     } else {
-        TStringNomFitx shown(currentFolder);
-        shown.ReducePathMyDocs(true);
         if (txtFolder)
-            txtFolder->value = shown;
+            txtFolder->value = TPageFolderOpen::ShownFolder(currentFolder);
         DString pattern = WithSeparator(currentFolder);
         pattern << "*";
         TIteradorFitx it(pattern.c_str());
@@ -312,7 +312,7 @@ void TPageFileOpen::FillList(bool addParent)
             if (!kind.IsEmpty())
                 label << "[" << kind << "] ";
         }
-        label << (folderListShown ? name : entry.nom_fitx_ext());
+        label << (folderListShown ? TPageFolderOpen::ShownFolder(name) : entry.nom_fitx_ext());
         TPDAUIEngineElementListBox::ListBoxItem item(label, isFolder ? folderImage : fileImage, nullptr);
         item.showImage = true;
         lstElements->items.Add(item);
@@ -483,6 +483,13 @@ void TPageFileOpen::OnCommand(TPDAUIEngineCommand& command)
         if (txtFolder) {
             TStringNomFitx typed(txtFolder->value);
             typed.ExpandePathMyDocs(false);
+            // The box shows the device's folders with "/": read back as one of
+            // them first, else as a path of this system.
+            std::string device(typed.c_str());
+            std::replace(device.begin(), device.end(), '/', '\\');
+            const TStringNomFitx asDevice(device.c_str());
+            if (asDevice.Verifica_Existencia_Carpeta())
+                typed = asDevice;
             if (typed.Verifica_Existencia_Carpeta() && Allowed(typed)) {
                 chosenPath = WithSeparator(typed);
                 currentFolder = chosenPath;

@@ -1,6 +1,7 @@
 #include "pages/pickers/TPageFolderOpen.h"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "display/TOrbetaAppServices.h"
@@ -70,6 +71,17 @@ void TPageFolderOpen::Detach()
     TPDAUIEngineElementPage::Detach();
 }
 
+DString TPageFolderOpen::ShownFolder(const DString& folder)
+{
+    TStringNomFitx reduced(folder);
+    reduced.ReducePathMyDocs(true);
+    std::string shown(reduced.c_str());
+    std::replace(shown.begin(), shown.end(), '\\', '/');
+    while (shown.size() > 1 && shown.back() == '/')
+        shown.pop_back();
+    return DString(shown.c_str());
+}
+
 void TPageFolderOpen::SelectFolder()
 {
     if (!lstItems)
@@ -80,10 +92,8 @@ void TPageFolderOpen::SelectFolder()
     if (!currentFolder.IsEmpty()) {
         if (!EndsWithSeparator(currentFolder))
             currentFolder << (currentFolder.Contains("/") && !currentFolder.Contains("\\") ? "/" : "\\");
-        TStringNomFitx shown(currentFolder);
-        shown.ReducePathMyDocs(true);
         if (lblFolder)
-            lblFolder->label = shown;
+            lblFolder->label = ShownFolder(currentFolder);
         FillFolders(currentFolder, 0);
         if (btnOpenFolderParent)
             btnOpenFolderParent->enabled = currentFolder.Strcmp("\\") == 0 || currentFolder.Strcmp("/") == 0 ? 0 : 1;

@@ -27,6 +27,9 @@ public:
     // The path cut to its first level + 1 parts ("\" the first), each ending in
     // a separator.
     static DString Prefix(const DString& path, int level);
+    // A folder as the choosers show it: "/" between its parts, none at its end
+    // but the root's, and "My Documents" for the documents folder.
+    static DString ShownFolder(const DString& folder);
 
     TOrbetaAppServices* app;
     TStringNomFitx currentFolder;

@@ -172,6 +172,38 @@ TEST_F(FileChooserTest, RestrictedFoldersShowThemselvesAboveAndNothingEscapesThe
     EXPECT_FALSE(TPageFileOpen::Inside("\\Alphabet\\x", page->allowedFolders));
 }
 
+TEST_F(FileChooserTest, FoldersShowWithSlashes)
+{
+    struct Case {
+        const char* folder;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"\\Alpha\\", "/Alpha"},
+        {"\\Alpha\\Inner", "/Alpha/Inner"},
+        {"\\", "/"},
+        {"/home/me/", "/home/me"},
+        {"", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_STREQ(c.shown, TPageFolderOpen::ShownFolder(c.folder).c_str()) << c.folder;
+
+    // The text box and the restricted folders' rows.
+    TPageFileOpen* page = OpenFiles("\\Maps\\;\\Alpha\\", "All|*.*", 3, 0, "", true);
+    ASSERT_NE(nullptr, page);
+    EXPECT_STREQ("/Maps", page->txtFolder->value.c_str());
+    Send(page, "openFolderParent");
+    ASSERT_TRUE(page->folderListShown);
+    EXPECT_STREQ("/Alpha", page->lstElements->items[1].label.c_str());
+    page->lstElements->selectedIndex = 0;
+    Send(page, "ok");
+    // Typed back, the shown folder is the device's, not this system's /Alpha.
+    page->txtFolder->value = "/Alpha";
+    Send(page, "folderNameChanged");
+    EXPECT_STREQ("\\Alpha\\", page->currentFolder.c_str());
+    EXPECT_STREQ("/Alpha", page->txtFolder->value.c_str());
+}
+
 TEST_F(FileChooserTest, TypeChangeTakesItsFolders)
 {
     TPageFileOpen* page = OpenFiles("\\Alpha\\", "Tracks|*.gpx|Maps|*.vmap", 0, 0, "", false);
@@ -377,6 +409,7 @@ TEST_F(FolderChooserTest, TheTreeOpensAlongThePathToTheCurrentFolder)
               Rows(page));
     EXPECT_EQ(1, page->lstItems->selectedIndex);
     EXPECT_STREQ("\\A\\B\\", page->currentFolder.c_str());
+    EXPECT_STREQ("/A/B", page->lblFolder->label.c_str());
 
     // A row two levels below becomes current, its own sub-folders (none) below it.
     page->lstItems->selectedIndex = 2;
