@@ -4,6 +4,7 @@
 
 #include "enginelib/nav/LibText.h"
 #include "enginelib/nav/TCampos.h"
+#include "enginelib/nav/TCeldasIconos.h"
 #include "enginelib/nav/TCoordTexto.h"
 #include "enginelib/nav/TGeoCode.h"
 
@@ -33,7 +34,7 @@ void TBaliza::SetPosicion(const TPuntoCoord& p)
 void TBaliza::Icono(TDibIG*& bitmap, int& index, DString& file) const
 {
     bitmap = nullptr;
-    index = 12;
+    index = celdas::Baliza;
     file = "";
 }
 

@@ -6,6 +6,7 @@
 
 #include "enginelib/nav/LibText.h"
 #include "enginelib/nav/TCampos.h"
+#include "enginelib/nav/TCeldasIconos.h"
 #include "enginelib/nav/TConfig.h"
 #include "enginelib/nav/TCoordTexto.h"
 #include "enginelib/nav/TGeoCode.h"
@@ -156,7 +157,7 @@ const TConfigManager::Campo* TConfigManager::Busca(int field) const
 void TConfigManager::Icono(TDibIG*& bitmap, int& index, DString& file) const
 {
     bitmap = nullptr;
-    index = EsContenedor() ? 9 : 0;
+    index = EsContenedor() ? celdas::CarpetaAbierta : celdas::Ajustes;
     file = "";
 }
 

@@ -5,6 +5,7 @@
 #include "enginelib/draw/IDC.h"
 #include "enginelib/nav/LibText.h"
 #include "enginelib/nav/TCampos.h"
+#include "enginelib/nav/TCeldasIconos.h"
 #include "enginelib/nav/TDatos_LumorGPS.h"
 #include "enginelib/nav/TValCampo.h"
 
@@ -19,7 +20,7 @@ DString TElementoGPS::GetNombre() const { return claveNombre.empty() ? nombre : 
 void TElementoGPS::Icono(TDibIG*& bitmap, int& index, DString& file) const
 {
     bitmap = nullptr;
-    index = EsContenedor() ? 9 : 0;
+    index = EsContenedor() ? celdas::CarpetaAbierta : celdas::Elemento;
     file = "";
 }
 

@@ -3,12 +3,17 @@
 
 #include "enginelib/nav/TElementoGPS.h"
 
-// A map file the library draws from; checked maps are shown.
+// A map file the library draws from; checked maps are shown. Its extension
+// tells what it holds: ".poi" points of interest, ".vmap" place names, else a map.
 class TMapa : public TElementoGPS {
 public:
+    enum Clase { ClaseMapa, ClasePOI, ClaseNombres };
+    static Clase ClaseDe(const char* name);
+
     TMapa(const char* name, bool checked);
     ~TMapa() override;
-    // Its own picture (a bitmap, not a cell of the icon strip).
+    // A map: its own picture (a bitmap, not a cell of the icon strip); the
+    // other files: their cells.
     void Icono(TDibIG*& bitmap, int& index, DString& file) const override;
     void Descripcion(DString& out) const override;
     void GetCampos(TCampos& out) const override;

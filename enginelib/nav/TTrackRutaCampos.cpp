@@ -8,6 +8,7 @@
 #include "enginelib/draw/IDC.h"
 #include "enginelib/nav/LibText.h"
 #include "enginelib/nav/TCampos.h"
+#include "enginelib/nav/TCeldasIconos.h"
 #include "enginelib/nav/TDatos_LumorGPS.h"
 #include "enginelib/nav/TGeoCode.h"
 #include "enginelib/nav/TTrackRutaBase.h"
@@ -324,14 +325,21 @@ void TTrackRutaBase::Pinta_Val_Campo(IDC& dc, const TRectIG& rect, TColorIG back
 void TTrack::Icono(TDibIG*& bitmap, int& index, DString& file) const
 {
     bitmap = nullptr;
-    index = 20;
+    index = celdas::Track;
+    file = "";
+}
+
+void TPuntoRuta::Icono(TDibIG*& bitmap, int& index, DString& file) const
+{
+    bitmap = nullptr;
+    index = celdas::PuntoRuta;
     file = "";
 }
 
 void TRuta::Icono(TDibIG*& bitmap, int& index, DString& file) const
 {
     bitmap = nullptr;
-    index = 21;
+    index = celdas::Ruta;
     file = "";
 }
 

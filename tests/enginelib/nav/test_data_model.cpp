@@ -15,6 +15,7 @@
 #include "enginelib/nav/TBaliza.h"
 #include "enginelib/nav/TCampos.h"
 #include "enginelib/nav/TCarpetaGPS.h"
+#include "enginelib/nav/TCeldasIconos.h"
 #include "enginelib/nav/TConfig.h"
 #include "enginelib/nav/TConfigManager.h"
 #include "enginelib/nav/TCoordTexto.h"
@@ -188,12 +189,20 @@ TEST(DataRoots, PicturesTakenAwayLeaveThePhotosRootOnTheNextRead)
 TEST(DataRoots, IconsComeAsBitmapCellOrFile)
 {
     Library lib;
+    // Each kind its own cell of the element strip; the files of "Maps" by what they hold.
     const struct {
         const char* path;
         bool bitmap;
         int index;
-    } table[] = {{"Waypoints", false, 9}, {"Waypoints/Bridge", false, 12}, {"Tracks/Morning walk", false, 20},
-                 {"Routes/Trip to Springvale", false, 21}, {"Maps/demo.map", true, 0}};
+        const char* description;  // null: not checked here
+    } table[] = {
+        {"Waypoints", false, celdas::CarpetaAbierta, nullptr},
+        {"Waypoints/Bridge", false, celdas::Baliza, nullptr},
+        {"Tracks/Morning walk", false, celdas::Track, "3.2 km, 45 min"},
+        {"Routes/Trip to Springvale", false, celdas::Ruta, nullptr},
+        {"Maps/demo.map", true, 0, "Map file"},
+        {"Maps/demo.poi", false, celdas::ArchivoPOI, "Points of interest"},
+    };
     for (const auto& row : table) {
         SCOPED_TRACE(row.path);
         TElementoGPS* e = lib.At(row.path);
@@ -205,10 +214,30 @@ TEST(DataRoots, IconsComeAsBitmapCellOrFile)
         EXPECT_EQ(row.bitmap, bitmap != nullptr);
         EXPECT_EQ(row.index, index);
         EXPECT_STREQ("", file.c_str());
+        if (row.description) {
+            DString text;
+            e->Descripcion(text);
+            EXPECT_STREQ(row.description, text.c_str());
+        }
     }
+    // The kind goes by the extension, case ignored.
+    const struct {
+        const char* name;
+        TMapa::Clase kind;
+    } kinds[] = {{"demo.map", TMapa::ClaseMapa}, {"a.POI", TMapa::ClasePOI}, {"Noms de lieux NMX.vmap", TMapa::ClaseNombres},
+                 {"poi", TMapa::ClaseMapa},     {"x.vmap.map", TMapa::ClaseMapa}, {"", TMapa::ClaseMapa}};
+    for (const auto& k : kinds)
+        EXPECT_EQ(k.kind, TMapa::ClaseDe(k.name)) << k.name;
+    TMapa names("Noms de lieux NMX.vmap", false);
+    TDibIG* bitmap = nullptr;
+    int index = -5;
+    DString file;
+    names.Icono(bitmap, index, file);
+    EXPECT_EQ(nullptr, bitmap);
+    EXPECT_EQ(celdas::NombresLugares, index);
     DString text;
-    lib.At("Tracks/Morning walk")->Descripcion(text);
-    EXPECT_STREQ("3.2 km, 45 min", text.c_str());
+    names.Descripcion(text);
+    EXPECT_STREQ("Place names", text.c_str());
 }
 
 // A route's list (command 870) shows its points with name, distance and altitude.

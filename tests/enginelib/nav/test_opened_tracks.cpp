@@ -14,6 +14,7 @@
 #include "enginelib/base/Tick.h"
 #include "enginelib/draw/IDC.h"
 #include "enginelib/nav/TCarpetaGPS.h"
+#include "enginelib/nav/TCeldasIconos.h"
 #include "enginelib/nav/TConfig.h"
 #include "enginelib/draw/TDibIG.h"
 #include "enginelib/nav/Debug.h"
@@ -170,7 +171,7 @@ TEST_F(OpenedTracks, AnOpenedTrackIsDrawnWhileCheckedAndListedWithTheTracks)
     int icon = 0;
     DString file;
     track->Icono(bitmap, icon, file);
-    EXPECT_EQ(20, icon);  // as the other tracks
+    EXPECT_EQ(celdas::Track, icon);  // as the other tracks
     DString description;
     track->Descripcion(description);
     EXPECT_STREQ("590 m", description.c_str());
