@@ -326,7 +326,7 @@ bool TNavFields::Read(const TNavSimulation& sim, const TConfig* config, int fiel
         const double t = sim.Now();
         v.valor = t < 3 ? std::floor(t / 3 * 100) : 0;
         v.unidades = UnidadPorcentaje;
-        v.texto = t < 3 ? "Loading map" : "";
+        v.texto = t < 3 ? LibText("progress.loadingmap", "Loading map") : DString("");
         return true;
     }
     case 2205:
@@ -339,7 +339,7 @@ bool TNavFields::Read(const TNavSimulation& sim, const TConfig* config, int fiel
         const double stopEnd = route.leg(car.leg).endTime + TDemoRoute::kStop;
         const double u = TDemoRoute::kStart + std::fmod(sim.Now() - TDemoRoute::kStart, route.Period());
         v.valor = std::floor((1 - (stopEnd - u) / TDemoRoute::kCalculating) * 100);
-        v.texto = "Calculating route";
+        v.texto = LibText("progress.route", "Calculating route");
         return true;
     }
     default:

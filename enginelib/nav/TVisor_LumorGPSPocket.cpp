@@ -551,7 +551,7 @@ TElementoGPS* TVisor_LumorGPS_Comun::GetConfigManager(DString& errorText, int id
 {
     errorText = "";
     if (!engine_->datos) {
-        errorText = "No settings for this command";
+        errorText = LibText("error.nosettings", "No settings for this command");
         return nullptr;
     }
     return engine_->datos->GetConfigManager(errorText, id, text);
