@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstring>
+#include <strings.h>
 #include <string>
 
 #include "enginelib/nav/LibText.h"
@@ -26,6 +27,16 @@ DString OptionText(const TConfigManager::Campo& c, const std::pair<int, const ch
     if (!c.wordOptions)
         return DString(o.second);
     return LibText("option." + std::to_string(c.field) + "." + std::to_string(o.first), o.second);
+}
+
+// The autonomy threshold's -1 warns never: shown as a word, and that word or
+// nothing typed back gives it.
+DString OffText() { return LibText("option.off", "Off"); }
+
+bool IsOffText(const std::string& text)
+{
+    const size_t a = text.find_first_not_of(" \t"), b = text.find_last_not_of(" \t");
+    return a == std::string::npos || strcasecmp(text.substr(a, b - a + 1).c_str(), OffText().c_str()) == 0;
 }
 
 bool ParseInt(const std::string& text, int& value)
@@ -218,6 +229,8 @@ bool TConfigManager::Retorna_Val_Campo(int field, TValCampo& v) const
         for (const auto& o : c->options)
             if (o.first == i->GetValor())
                 v.texto = OptionText(*c, o);
+        if (field == CampoAutonomia && i->GetValor() < 0)
+            v.texto = OffText();
     } else if (auto* s = dynamic_cast<TstringConfig*>(c->var)) {
         v.texto = s->GetValor();
     } else {
@@ -358,7 +371,9 @@ bool TConfigManager::EscribeCampo(int field, const TValCampo& v, DString& error)
         if (auto* b = dynamic_cast<TboolConfig*>(c->var)) {
             *b = v.valor != 0;
         } else if (auto* i = dynamic_cast<TintConfig*>(c->var)) {
-            if (c->kind == EditorTexto && !typed) {
+            if (field == CampoAutonomia && !typed && IsOffText(text)) {
+                number = -1;
+            } else if (c->kind == EditorTexto && !typed) {
                 error = LibText("error.number", "Not a number");
                 return false;
             }

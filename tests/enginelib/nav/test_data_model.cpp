@@ -533,6 +533,13 @@ TEST(Fields, ReadsWritesAndRefusals)
         {"a typed threshold", autonomy, CampoAutonomia, 0, " 45 ", nullptr,
          [&] { return c.autonomyThreshold == 45; }},
         {"a threshold that is not a number", autonomy, CampoAutonomia, 0, "soon", "Not a number", nullptr},
+        {"the threshold emptied: no warning", autonomy, CampoAutonomia, 0, " ", nullptr,
+         [&] { return c.autonomyThreshold == -1; }},
+        {"a threshold again", autonomy, CampoAutonomia, 0, "30", nullptr, [&] { return c.autonomyThreshold == 30; }},
+        {"no warning by its word", autonomy, CampoAutonomia, 0, "OFF", nullptr,
+         [&] { return c.autonomyThreshold == -1; }},
+        {"no warning by a number below 0", autonomy, CampoAutonomia, 0, "-1", nullptr,
+         [&] { return c.autonomyThreshold == -1; }},
         {"a category hidden", filters, CampoCategoriaPOI + 1, 0, "", nullptr,
          [&] { return std::string(c.hiddenPoiCategories.c_str()) == "4619"; }},
         {"shown again", filters, CampoCategoriaPOI + 1, 1, "", nullptr,
@@ -550,8 +557,15 @@ TEST(Fields, ReadsWritesAndRefusals)
         if (row.after)
             EXPECT_TRUE(row.after());
     }
-    // The map's own fields are not written this way.
+    // No warning reads as a word, a threshold as its number.
     TValCampo v;
+    for (int threshold : {-1, 0, 45}) {
+        c.autonomyThreshold = threshold;
+        ASSERT_TRUE(autonomy->LeeCampo(CampoAutonomia, v, false, false));
+        EXPECT_STREQ(threshold < 0 ? "Off" : std::to_string(threshold).c_str(), v.texto.c_str());
+        EXPECT_EQ(threshold, (int)v.valor);
+    }
+    // The map's own fields are not written this way.
     EXPECT_FALSE(lib.f.Modifica_Campo_Global3(nullptr, 21, v, error));
     EXPECT_STREQ("Field 21 cannot be changed", error.c_str());
     // The audio group is named so for the volume track bar; the line style gives its option bytes.
