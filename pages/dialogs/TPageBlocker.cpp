@@ -66,6 +66,11 @@ void TPageBlocker::OnLoad(TPDAUIEngine* e, TPDAUIEngineElementPage*, TPDAUIEngin
     default:
         break;
     }
+    // Unlocking shows the lock open.
+    if (imgLock && (mode == ModeUnlock || mode == ModeUnlockScreen)) {
+        imgLock->imageName = "pageBlockerUnlock";
+        imgLock->image = resources.GetImage("pageBlockerUnlock", false, false);
+    }
     if (lblText)
         lblText->label = shown;
     if (lblSubtext)

@@ -381,6 +381,23 @@ def arrow_button(w, h, r, direction, pressed, size):
     return c
 
 
+def large_scroll_arrow(direction, pressed):
+    """A scroll bar's large arrow button. The bar stretches it over half its height,
+    so it is drawn tall, with a solid triangle that keeps its shape when stretched."""
+    w, h = 32, 96
+    if pressed:
+        c = panel(w, h, 6, PRESSED_TOP, PRESSED_BOTTOM, PRESSED_BORDER, 1.0, margin=1.0, highlight=False)
+    else:
+        c = panel(w, h, 6, BTN_TOP, BTN_BOTTOM, BTN_BORDER, 1.0, margin=1.0)
+    cx, cy, half, rise = w / 2.0, h / 2.0, 8.0, 5.0
+    if direction == "up":
+        pts = [(cx - half, cy + rise), (cx, cy - rise), (cx + half, cy + rise)]
+    else:
+        pts = [(cx - half, cy - rise), (cx, cy + rise), (cx + half, cy - rise)]
+    c.draw(sd_polygon(pts), WHITE)
+    return c
+
+
 def overlay(dst, src):
     for i, p in enumerate(src.px):
         a = p[3]
@@ -699,12 +716,12 @@ IMAGES = [
     ("commonScrollInner", scroll_inner, "track groove of the default scroll bar (nine-slice)"),
     ("commonScrollUp", lambda: arrow_button(24, 24, 4, "up", False, 5.0), "scroll up arrow"),
     ("commonScrollUpPressed", lambda: arrow_button(24, 24, 4, "up", True, 5.0), "scroll up arrow, pressed"),
-    ("commonScrollUpLarge", lambda: arrow_button(32, 32, 6, "up", False, 7.0), "large scroll up arrow"),
-    ("commonScrollUpLargePressed", lambda: arrow_button(32, 32, 6, "up", True, 7.0), "large scroll up arrow, pressed"),
+    ("commonScrollUpLarge", lambda: large_scroll_arrow("up", False), "large scroll up arrow"),
+    ("commonScrollUpLargePressed", lambda: large_scroll_arrow("up", True), "large scroll up arrow, pressed"),
     ("commonScrollDown", lambda: arrow_button(24, 24, 4, "down", False, 5.0), "scroll down arrow"),
     ("commonScrollDownPressed", lambda: arrow_button(24, 24, 4, "down", True, 5.0), "scroll down arrow, pressed"),
-    ("commonScrollDownLarge", lambda: arrow_button(32, 32, 6, "down", False, 7.0), "large scroll down arrow"),
-    ("commonScrollDownLargePressed", lambda: arrow_button(32, 32, 6, "down", True, 7.0), "large scroll down arrow, pressed"),
+    ("commonScrollDownLarge", lambda: large_scroll_arrow("down", False), "large scroll down arrow"),
+    ("commonScrollDownLargePressed", lambda: large_scroll_arrow("down", True), "large scroll down arrow, pressed"),
     ("commonScrollTrackHeader", lambda: thumb_cap(True), "top cap of the thumb"),
     ("commonScrollTrack", thumb_track, "thumb grip; the kinetic bar's thumb (6 end rows kept)"),
     ("commonScrollTrackFooter", lambda: thumb_cap(False), "bottom cap of the thumb"),
@@ -1013,10 +1030,15 @@ def battery_notice(critical):
     return c
 
 
-def padlock():
-    """A closed padlock: the blocker notice."""
+def padlock(open_=False):
+    """A padlock: closed when input is locked, its shackle lifted and open when unlocked."""
     c = Canvas(80, 80)
-    c.draw(sd_arc(40, 34, 15, 6.0, math.pi * 2), WHITE)
+    if open_:
+        # The shackle raised out of the body on its right leg, its left leg free.
+        arc = [(40 - 15 * math.cos(i * math.pi / 16), 22 - 15 * math.sin(i * math.pi / 16)) for i in range(17)]
+        c.draw(sd_stroke([(25, 29)] + arc + [(55, 38)], 6.0), WHITE)
+    else:
+        c.draw(sd_arc(40, 34, 15, 6.0, math.pi * 2), WHITE)
     c.draw(sd_rrect(16, 34, 64, 72, 6), ACCENT)
     c.draw(sd_circle(40, 49, 5.5), BG_BOTTOM)
     c.draw(sd_stroke([(40, 50), (40, 62)], 4.0), BG_BOTTOM)
@@ -1027,6 +1049,7 @@ IMAGES_DIALOGS = [
     ("pageBatteryLowLow", lambda: battery_notice(False), "battery notice: low"),
     ("pageBatteryLowCritical", lambda: battery_notice(True), "battery notice: critical"),
     ("pageBlockerLock", padlock, "blocker notice: the lock"),
+    ("pageBlockerUnlock", lambda: padlock(True), "blocker notice: the lock opened"),
 ]
 
 IMAGES += IMAGES_MAP + IMAGES_GADGETS + IMAGES_DATAFIELD + IMAGES_SPEED + IMAGES_COMPASS_GRAPH + IMAGES_MAPINFO + IMAGES_ADS

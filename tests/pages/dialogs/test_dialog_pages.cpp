@@ -516,15 +516,16 @@ TEST_F(DialogPagesTest, BlockerModesSetTheFlagsAndThePowerAndCloseAfterASecond)
         const char* locked;
         const char* text;
         const char* sub;
+        const char* image;  // the padlock, open only when unlocking
     };
     const Case cases[] = {
-        {0, 0, 0, 1, 0, true, "", "Screen locked", ""},
-        {1, 0, 0, 1, 1, false, "", "Screen locked", ""},
-        {2, 1, 0, 1, 0, true, "", "The screen is locked", "Press the lock key to unlock"},
-        {2, 1, 0, 1, 0, true, "Own", "Own", ""},
-        {3, 1, 1, 0, 0, true, "", "Screen unlocked", ""},
-        {4, 1, 1, 0, 0, true, "", "Screen unlocked", ""},
-        {7, 1, 0, 1, 0, true, "", "", ""},
+        {0, 0, 0, 1, 0, true, "", "Screen locked", "", "pageBlockerLock"},
+        {1, 0, 0, 1, 1, false, "", "Screen locked", "", "pageBlockerLock"},
+        {2, 1, 0, 1, 0, true, "", "The screen is locked", "Press the lock key to unlock", "pageBlockerLock"},
+        {2, 1, 0, 1, 0, true, "Own", "Own", "", "pageBlockerLock"},
+        {3, 1, 1, 0, 0, true, "", "Screen unlocked", "", "pageBlockerUnlock"},
+        {4, 1, 1, 0, 0, true, "", "Screen unlocked", "", "pageBlockerUnlock"},
+        {7, 1, 0, 1, 0, true, "", "", "", "pageBlockerLock"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.mode) + " " + c.locked);
@@ -537,6 +538,8 @@ TEST_F(DialogPagesTest, BlockerModesSetTheFlagsAndThePowerAndCloseAfterASecond)
         EXPECT_EQ(c.screenOn, app.engine.screenOn);
         EXPECT_STREQ(c.text, page->lblText->label.c_str());
         EXPECT_STREQ(c.sub, page->lblSubtext->label.c_str());
+        EXPECT_STREQ(c.image, page->imgLock->imageName.c_str());
+        EXPECT_NE(nullptr, page->imgLock->image);
         EXPECT_TRUE(page->IsAnimating());
         app.ui->Advance(1000);
         EXPECT_EQ(1, Pages());
