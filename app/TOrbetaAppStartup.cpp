@@ -4,7 +4,6 @@
 #include "app/TOrbetaAppCallbacks.h"
 #include "pages/start/TPageMain.h"
 #include "enginelib/nav/TConfig.h"
-#include "enginelib/nav/TVectorComandas.h"
 #include "uiengine/core/TPDAUIEngine.h"
 #include "wincore/WinApi.h"
 
@@ -71,9 +70,8 @@ bool TOrbetaApp::InitEngine()
         return false;
     }
     RegisterEngineCallbacks(*this);
-    for (TVectorComandas* tree : engine.trees)
-        if (tree)
-            tree->Lee();
+    engine.ReadTrees();
+    TellSettingsNotice();
 
     ui.RegisterNativeMessage(537, "WM_SD_CHANGED", mainPage);
     const UINT powerButton = RegisterWindowMessageW(u"WM_PWBCLICKED");

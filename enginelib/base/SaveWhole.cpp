@@ -143,3 +143,17 @@ bool ReplaceFolderWhole(const std::string& staged, const std::string& target, st
     fs::remove_all(old, ec);
     return true;
 }
+
+std::string KeepDamaged(const std::string& path, const char* name, const std::string& bytes, bool read)
+{
+    // A folder, a pipe or a device holds nothing of the user's to keep.
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return "";
+    const std::string aside = path + ".damaged";
+    std::string error;
+    ::unlink(aside.c_str());
+    if (::link(path.c_str(), aside.c_str()) == 0 || (read && SaveFileWhole(aside, bytes, error)))
+        return std::string("; the file as it was is in ") + name + ".damaged";
+    return "";
+}

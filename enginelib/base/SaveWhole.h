@@ -23,3 +23,10 @@ bool SyncFolderTree(const std::string& folder, std::string& error);
 // exchange two folders at once, the old target is moved to target + ".old" for
 // the moment between two renames.
 bool ReplaceFolderWhole(const std::string& staged, const std::string& target, std::string& error);
+
+// Keeps the file at path as it was beside it (path + ".damaged"), whatever is
+// saved over it next: a second name for it, or else a copy of bytes when they
+// were read. Answers the sentence that says so ("; the file as it was is in
+// <name>.damaged"), or an empty text when neither could be made or path is
+// not a regular file.
+std::string KeepDamaged(const std::string& path, const char* name, const std::string& bytes, bool read);

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "enginelib/base/Path.h"
+#include "enginelib/base/ReadWhole.h"
 
 namespace {
 
@@ -87,7 +88,14 @@ bool TFicheroITV::Abre(const char* path, int modo) {
     else
         fmode = existe ? "r+b" : (leer ? "w+b" : "wb");
 
-    f_ = std::fopen(native.c_str(), fmode);
+    if (escribir) {
+        f_ = std::fopen(native.c_str(), fmode);
+    } else {
+        // Only a regular file is read: a pipe would hold the reader, a device may never end.
+        const int fd = OpenRegularFile(native);
+        f_ = fd >= 0 ? ::fdopen(fd, fmode) : nullptr;
+        if (fd >= 0 && !f_) ::close(fd);
+    }
     if (!f_) return false;
     abierto_ = true;
     return true;

@@ -48,7 +48,8 @@ public:
 
     // Opens a file (device paths as Path resolves them). Without ITV_CREAR or
     // ITV_ANYADIR, a write mode opens an existing file in place (created when
-    // missing, unless ITV_EXISTENTE). False when it cannot be opened.
+    // missing, unless ITV_EXISTENTE). False when it cannot be opened, and for
+    // reading alone when it is not a regular file (a folder, a pipe, a device).
     bool Abre(const char* path, int modo = ITV_MODO_LECTURA);
     // The same with a mode text: "r", "w", "a" with optional "b" and "+" as for
     // fopen, or the mode number in decimal ("17").

@@ -1,23 +1,27 @@
 #include "enginelib/nav/KeyValueFile.h"
 
-#include <fstream>
+#include "enginelib/base/ReadWhole.h"
 
 KeyValueRead ReadKeyValueFile(const std::string& path, long long maxSize, const char* kind, const char* item,
                               const std::function<bool(const std::string&, const std::string&, int, std::string&)>& pair,
                               std::string& error, KeyValueBadLine onBadLine)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    std::string text, problem;
+    const ReadWholeResult read = ReadFileWhole(path, maxSize, kind, text, problem);
+    if (read == ReadWholeResult::Missing)
         return KeyValueRead::Missing;
-    in.seekg(0, std::ios::end);
-    if ((long long)in.tellg() > maxSize) {
-        error = path + ": too large for " + kind;
+    if (read == ReadWholeResult::Failed) {
+        error = path + ": " + problem;
         return KeyValueRead::Failed;
     }
-    in.seekg(0);
     std::string line, first;
     int number = 0, bad = 0;
-    while (std::getline(in, line)) {
+    for (size_t start = 0; start < text.size();) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        line.assign(text, start, end - start);
+        start = end + 1;
         ++number;
         if (!line.empty() && line.back() == '\r')
             line.pop_back();

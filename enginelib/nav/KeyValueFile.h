@@ -11,7 +11,8 @@ enum class KeyValueRead { Ok, Missing, Failed, Skipped };
 enum class KeyValueBadLine { Stop, Skip };
 
 // Calls pair for each line in order; a pair that answers false refuses its line
-// (it sets error). A file above maxSize fails ("<path>: too large for <kind>").
+// (it sets error). A file that cannot be read fails ("<path>: <reason>", see
+// ReadFileWhole; "too large for <kind>" above maxSize).
 // A line without a key ("<path>: line N is not a <item>") or a refused one stops
 // the read with Failed; with Skip the read goes on, error keeps the first such
 // line and counts the others, and the answer is Skipped.

@@ -157,9 +157,24 @@ bool TLumorGPSEngineInterface::SaveConfig()
 void TLumorGPSEngineInterface::NoteSettingsProblem(const std::string& text)
 {
     Log(text.c_str(), true);
+    AddToNotice(text);
+}
+
+void TLumorGPSEngineInterface::AddToNotice(const std::string& text)
+{
     if (!settingsNotice_.empty())
         settingsNotice_ += "\n";
     settingsNotice_ += text;
+}
+
+void TLumorGPSEngineInterface::ReadTrees()
+{
+    for (TVectorComandas* tree : trees) {
+        std::string problem;
+        // The tree logs its own problem.
+        if (tree && !tree->Lee(&problem))
+            AddToNotice(problem + "; the built-in tree is used");
+    }
 }
 
 std::string TLumorGPSEngineInterface::TakeSettingsNotice()
@@ -611,13 +626,6 @@ void TLumorGPSEngineInterface::ResetMenus()
         if (t)
             t->Reset();
     InvokeDatosModif(nullptr, false);
-}
-
-void TLumorGPSEngineInterface::ReadTrees()
-{
-    for (TVectorComandas* t : trees)
-        if (t)
-            t->Lee();
 }
 
 void TLumorGPSEngineInterface::ReloadMenus()

@@ -124,6 +124,9 @@ public:
     // is logged when noted; taking the notice empties it, so it is told once.
     void NoteSettingsProblem(const std::string& text);
     std::string TakeSettingsNotice();
+    // Reads the seven trees' saved files; one that does not read keeps its
+    // built-in tree and is noted with the settings' problems.
+    void ReadTrees();
     void RegistraGPS2(const char* text, int level);
 
     // ---- language ----
@@ -596,7 +599,6 @@ private:
     int requestOrigin_ = 0;  // the command whose request is being raised
     std::unique_ptr<TPeticiones> peticiones_;
     TPeticiones& Peticiones();
-    void ReadTrees();
     void BuildData();
     DString NumberedText(const char* prefix, int n) const;
     const wchar_t* Wide(const std::string& text, std::wstring& out);
@@ -648,4 +650,6 @@ private:
     double screenTime_ = -1;  // simulated time of the last Actu_Pantalla
     std::string settingsNotice_;
     std::vector<std::pair<std::string, TDibIG*>> bitmapCache_;
+
+    void AddToNotice(const std::string& text);
 };

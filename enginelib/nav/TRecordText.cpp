@@ -6,10 +6,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include <unistd.h>
-
-#include "enginelib/base/SaveWhole.h"
-
 namespace recordtext {
 
 void Escape(std::string& out, const DString& text)
@@ -172,16 +168,6 @@ std::string RecordProblem(const std::string& text, const RecordLines& r, int rec
     else if (r.counted != records)
         add(Lines(r.counted, item) + " expected, " + std::to_string(records) + " found");
     return problem;
-}
-
-std::string KeepDamaged(const std::string& path, const char* name, const std::string& bytes, bool read)
-{
-    const std::string aside = path + ".damaged";
-    std::string error;
-    ::unlink(aside.c_str());
-    if (::link(path.c_str(), aside.c_str()) == 0 || (read && SaveFileWhole(aside, bytes, error)))
-        return std::string("; the file as it was is in ") + name + ".damaged";
-    return "";
 }
 
 } // namespace recordtext

@@ -50,10 +50,4 @@ RecordLines ForEachRecordLine(const std::string& text, const char* header, const
 std::string RecordProblem(const std::string& text, const RecordLines& r, int records, const char* item,
                           const std::string& more = "");
 
-// Keeps the file at path as it was beside it (path + ".damaged"), whatever is
-// saved over it next: a second name for it, or else a copy of bytes when they
-// were read. Answers the sentence that says so ("; the file as it was is in
-// <name>.damaged"), or an empty text when neither could be made.
-std::string KeepDamaged(const std::string& path, const char* name, const std::string& bytes, bool read);
-
 } // namespace recordtext

@@ -1,12 +1,12 @@
 #include "enginelib/nav/TVectorComandas.h"
 
-#include <fstream>
 #include <sstream>
 
 #include <pugixml.hpp>
 
 #include "enginelib/base/CodePage.h"
 #include "enginelib/base/LibraryLog.h"
+#include "enginelib/base/ReadWhole.h"
 #include "enginelib/base/SaveWhole.h"
 #include "enginelib/base/TFitxUtils.h"
 
@@ -143,14 +143,11 @@ bool TVectorComandas::Lee(std::string* error)
     Reset();
     if (file_.empty())
         return true;
-    std::ifstream in(file_, std::ios::binary);
-    if (!in)
+    std::string text, why;
+    const ReadWholeResult read = ReadFileWhole(file_, kMaximumFileSize, "a command tree", text, why);
+    if (read == ReadWholeResult::Missing)
         return true;  // never saved: the defaults
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::string why;
-    if (text.size() > (size_t)kMaximumFileSize)
-        why = "too large for a command tree";
-    else if (FromXml(text, why))
+    if (read == ReadWholeResult::Ok && FromXml(text, why))
         return true;
     Reset();
     const std::string message = file_ + ": " + why;

@@ -777,7 +777,7 @@ TEST(SaveLists, ADamagedListKeepsWhatReadAndIsNamedWithTheSettings)
         dir / "data/waypoints.txt" +
             " did not read whole (1 damaged line, cut short): the 2 elements read are kept; the file as it was is in "
             "waypoints.txt.damaged",
-        dir / "data/tracks.txt" + " did not read whole (cannot be read (Is a directory)): nothing in it could be read",
+        dir / "data/tracks.txt" + " did not read whole (is a folder, not a file): nothing in it could be read",
         // An element of another list stays out of this one.
         dir / "data/routes.txt" +
             " did not read whole (1 element of another list): nothing in it could be read; the file as it was is in "

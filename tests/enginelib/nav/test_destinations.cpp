@@ -378,7 +378,7 @@ TEST(PlacesFiles, ADamagedFileIsToldAndKeptAside)
          " did not read whole (too large for a file of places): nothing in it could be read; the file as it was is "
          "in favourites.txt.damaged",
          true},
-        {"not a file", "", "", " did not read whole (cannot be read (Is a directory)): nothing in it could be read",
+        {"not a file", "", "", " did not read whole (is a folder, not a file): nothing in it could be read",
          false},
     };
     ASSERT_EQ(size_t(8 << 20), largest.size());
