@@ -82,7 +82,6 @@ bool TOrbetaApp::Init()
 
     engine.SetCallbackProcesosLentos(FuncProcesosLentosCallBack, FuncMessageBoxCallBack, this);
     FillUIEngineCallbacks(*this);
-    TellSettingsNotice();
 
     if (cfg) {
         ui.skinSettings.keyboardType = cfg->keyboardType;
@@ -101,9 +100,12 @@ bool TOrbetaApp::Init()
         ui.tempFolder = cfg->fontCopyFolder.GetValor();
 
     // The user's key map, else the default one beside the program.
-    DString keys = Joined(TStringNomFitx::Path_AppData(), "ObKeys.cxml");
-    if (!ui.keysManager.LoadKeys(keys))
-        ui.keysManager.LoadKeys(Joined(programFolder, "ObKeys_D.cxml"));
+    std::string keysProblem;
+    ui.keysManager.LoadUserKeys(Joined(TStringNomFitx::Path_AppData(), "ObKeys.cxml"),
+                                Joined(programFolder, "ObKeys_D.cxml"), keysProblem);
+    if (!keysProblem.empty())
+        engine.NoteSettingsProblem(keysProblem);
+    TellSettingsNotice();
 
     // The skin: the configured one, "default" when none is configured. In
     // skin-compiling mode the override names the skin to compile.

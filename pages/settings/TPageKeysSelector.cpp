@@ -235,10 +235,11 @@ void TPageKeysSelector::StoreAndSave()
     TStringNomFitx file(kKeyMapFile);
     file.Set_Path_Exe();
     saveError.Empty();
-    if (!keys.SaveKeys(file)) {
+    std::string why;
+    if (!keys.SaveKeys(file, &why)) {
         // The choices hold for this run; the user is told they will not last.
         saveError = "The key map could not be saved: ";
-        saveError << TStringNomFitx::Path_AppData() << "/" << kKeyMapFile;
+        saveError << why.c_str();
         if (app) {
             app->Engine().Log(saveError.c_str(), false);
             app->ShowMessageBox(saveError, DString(), TSettingsPages::kInformationModeless, 0, nullptr, nullptr,

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "enginelib/base/Path.h"
+#include "enginelib/base/ReadWhole.h"
 #include "enginelib/base/SaveWhole.h"
-#include "enginelib/base/TFicheroITV.h"
 #include "enginelib/base/TStringNomFitx.h"
 #include "enginelib/base/Tick.h"
 
@@ -26,6 +26,9 @@ enum {
     VK_DOWN = 40,
     VK_F11 = 122,
 };
+
+// Far above any map a user makes; the bound keeps a hostile file cheap.
+const long long kMaximumKeyMapSize = 4 << 20;
 
 const char* const kWhenTexts[] = {"press",       "pressed", "shortpressed",
                                   "longpressed", "unpress", "twokeyspress"};
@@ -114,21 +117,54 @@ const char* TPDAUIEngineKeysManager::WhenToText(int when)
 
 // ---- Key map file ------------------------------------------------------------------------
 
+ReadWholeResult TPDAUIEngineKeysManager::ReadKeyMap(const DString& path, std::string& bytes, bool& whole,
+                                                    std::string& problem)
+{
+    const ReadWholeResult read =
+        ReadFileWhole(Path::Resolve(path.c_str()), kMaximumKeyMapSize, "a key map", bytes, problem);
+    if (read != ReadWholeResult::Ok)
+        return read;
+    // The parser cuts its text in place and stops at a NUL, as at the end.
+    std::string text(bytes.c_str());
+    TPDAUIEngineXml root;
+    whole = root.Parse(&text[0]);  // a broken file still gives what could be read
+    ReadTables(root);
+    // The parser takes the end of the text for the end of the root: a map cut
+    // short lacks the root's end tag (or, with nothing in it, its "/>").
+    if (whole) {
+        const std::string before(bytes.c_str());
+        const size_t last = before.find_last_not_of(" \t\r\n");
+        whole = before.rfind(std::string("</") + root.name.c_str()) != std::string::npos ||
+                (root.children.Count() == 0 && last != std::string::npos && last > 0 &&
+                 before.compare(last - 1, 2, "/>") == 0);
+    }
+    return read;
+}
+
 bool TPDAUIEngineKeysManager::LoadKeys(const DString& path)
 {
-    TFicheroITV file;
-    if (!file.Abre(path.c_str(), ITV_MODO_LECTURA))
-        return false;
-    DString text;
-    const bool read = file.Lee_Todo_Str(text);
-    file.Cierra();
-    if (!read)  // a folder, or a file that vanished: as a file that cannot be opened
-        return false;
+    std::string bytes, problem;
+    bool whole = false;
+    return ReadKeyMap(path, bytes, whole, problem) == ReadWholeResult::Ok;
+}
 
-    TPDAUIEngineXml root;
-    root.Parse(text.str());  // a broken file still gives what could be read
-    ReadTables(root);
-    return true;
+bool TPDAUIEngineKeysManager::LoadUserKeys(const DString& userPath, const DString& defaultPath, std::string& problem)
+{
+    problem.clear();
+    bool whole = false;
+    std::string bytes, why;
+    const ReadWholeResult read = ReadKeyMap(userPath, bytes, whole, why);
+    if (read == ReadWholeResult::Ok && whole)
+        return true;
+    if (read != ReadWholeResult::Missing) {
+        const std::string path = Path::Resolve(userPath.c_str());
+        const size_t slash = path.find_last_of('/');
+        const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+        problem = path + (read == ReadWholeResult::Ok ? " did not read whole" : ": " + why) +
+                  "; the skin's key map is used";
+        problem += KeepDamaged(path, name.c_str(), bytes, read == ReadWholeResult::Ok);
+    }
+    return LoadKeys(defaultPath);
 }
 
 void TPDAUIEngineKeysManager::ReadTables(const TPDAUIEngineXml& root)
@@ -168,7 +204,7 @@ void TPDAUIEngineKeysManager::ReadTables(const TPDAUIEngineXml& root)
     }
 }
 
-bool TPDAUIEngineKeysManager::SaveKeys(const DString& fileName)
+bool TPDAUIEngineKeysManager::SaveKeys(const DString& fileName, std::string* error)
 {
     TPDAUIEngineXml root;
     root.name = "keysDefinitions";
@@ -204,12 +240,24 @@ bool TPDAUIEngineKeysManager::SaveKeys(const DString& fileName)
 
     TStringNomFitx path(fileName);
     path.Set_Path_AppData();
+    std::string why;
     if (path.nom_fitx_ext().IsEmpty())
-        return false;
+        why = std::string(fileName.c_str()) + ": no file name";
     // Written aside and renamed over the old map: a failed save leaves the
     // old one whole.
-    std::string error;
-    return SaveFileWhole(Path::Resolve(path.c_str()), text.c_str(), (size_t)text.Length(), error);
+    else if (SaveFileWhole(Path::Resolve(path.c_str()), text.c_str(), (size_t)text.Length(), why))
+        return true;
+    if (error)
+        *error = why;
+    return false;
+}
+
+const TPDAUIEngineKeysManager::TKeyDefinition* TPDAUIEngineKeysManager::FindByCommand(const char* command) const
+{
+    for (int i = 0; i < definitions.Count(); ++i)
+        if (definitions[i].key != 0 && definitions[i].command == command)
+            return &definitions[i];
+    return nullptr;
 }
 
 // ---- Keys ------------------------------------------------------------------------------------
@@ -468,15 +516,14 @@ bool TPDAUIEngineKeysManager::CheckPressedKeys()
 
     bool fired = false;
     for (int d = 0; d < definitions.Count(); ++d) {
-        TKeyPressed* rec = FindPressed(definitions[d].key);
-        if (!rec)
+        const TKeyDefinition& candidate = definitions[d];
+        TKeyPressed* rec = FindPressed(candidate.key);
+        if (!rec || candidate.command.IsEmpty() || !Triggers(candidate, *rec, (uint32_t)now, check) ||
+            !AppliesToTopPage(candidate))
             continue;
-        // A copy: the handlers may edit or reload the definitions.
-        const TKeyDefinition def = definitions[d];
-        if (!Triggers(def, *rec, (uint32_t)now, check))
-            continue;
-        if (!AppliesToTopPage(def) || def.command.IsEmpty())
-            continue;
+        // A copy of the one that fires, not of every one looked at on each pass:
+        // its handlers may edit or reload the definitions.
+        const TKeyDefinition def = candidate;
 
         const int key = rec->key;
         const int elapsed =

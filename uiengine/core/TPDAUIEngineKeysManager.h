@@ -1,7 +1,9 @@
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "enginelib/base/DString.h"
+#include "enginelib/base/ReadWhole.h"
 #include "enginelib/base/Vector.h"
 
 class TPDAUIEngine;
@@ -69,9 +71,17 @@ public:
     // cannot be read (the tables are then unchanged); text that is not valid XML
     // gives whatever part of it could be read.
     bool LoadKeys(const DString& path);
+    // The user's key map at userPath, else the skin's at defaultPath. A user's map
+    // that cannot be read, or does not read whole (empty, broken XML), is not
+    // used: problem names it and what was done, and a damaged one is kept beside
+    // it as "<name>.damaged" before a save replaces it. False when neither read.
+    bool LoadUserKeys(const DString& userPath, const DString& defaultPath, std::string& problem);
     // Writes both tables to the file of that name in the application-data folder
-    // (any folder in fileName is replaced). False when it cannot be written.
-    bool SaveKeys(const DString& fileName);
+    // (any folder in fileName is replaced). False when it cannot be written,
+    // with the file and the reason in error.
+    bool SaveKeys(const DString& fileName, std::string* error = nullptr);
+    // The first definition that runs command from some key, or null.
+    const TKeyDefinition* FindByCommand(const char* command) const;
 
     // The engine's key entry points; the key is replaced and rotated in place.
     bool OnKeyDown(int& key);
@@ -105,6 +115,9 @@ private:
     bool AppliesToTopPage(const TKeyDefinition& def) const;
     bool SetModifier(int key, uint8_t value);
     void ReadTables(const TPDAUIEngineXml& root);
+    // Reads the file whole into bytes and the tables from it when it read;
+    // whole: the XML read to its end.
+    ReadWholeResult ReadKeyMap(const DString& path, std::string& bytes, bool& whole, std::string& problem);
 
     uint32_t checkSerial_ = 0;  // numbers the held-key checks, nested ones included
 };

@@ -191,7 +191,9 @@ TEST_F(KeysSelectorTest, AFailedSaveSaysSoAndKeepsThePageOpen)
     Send(page, "ok");
     TPageMessageBox* box = app.TopBox();
     ASSERT_NE(nullptr, box);
-    EXPECT_NE(std::string::npos, std::string(box->message.c_str()).find("ObKeys.cxml"));
+    // The file and why it could not be written.
+    EXPECT_NE(std::string::npos, std::string(box->message.c_str()).find("ObKeys.cxml: cannot be saved (Not a directory)"))
+        << box->message.c_str();
     EXPECT_TRUE(Logged("could not be saved"));
     Send(box, "yes");
     EXPECT_EQ(page, Top<TPageKeysSelector>());

@@ -2,6 +2,7 @@
 // elements, blocked input, pages of a definition, and the key-map file.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -11,6 +12,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "support/HostileFile.h"
+#include "support/LimitedChild.h"
 #include "support/TestPaths.h"
 #include "test_engine_doubles.h"
 #include "uiengine/core/TPDAUIEngineXml.h"
@@ -304,6 +307,37 @@ TEST_F(KeysManagerTest, LongPressFiresOnceAcrossTheTickWrap)
     EXPECT_FALSE(keys().CheckPressedKeys());
     engine.KeyUp(65);
     EXPECT_EQ(1u, g_fired.size());
+}
+
+// A timer pass over a held key looks at every definition of that key but copies
+// only one that fires: the length of the texts of the others costs nothing, as
+// many of them as a large key map holds.
+TEST_F(KeysManagerTest, AHeldKeysPassDoesNotCopyTheDefinitionsItLooksAt)
+{
+    engine.KeyDown(65);
+    const auto passMs = [&](size_t textLength) {
+        Reset();
+        const DString text(std::string(textLength, 'x').c_str());
+        // Press fires only as the key goes down: none of these fires now.
+        for (int i = 0; i < 2000; ++i)
+            Define(65, KM::Press, "LumorEngCommand:12");
+        for (int i = 0; i < keys().definitions.Count(); ++i) {
+            KM::TKeyDefinition& d = keys().definitions[i];
+            d.comments = d.title = d.commandAux = text;
+        }
+        double best = 1e9;
+        for (int round = 0; round < 5; ++round) {
+            const auto start = std::chrono::steady_clock::now();
+            for (int pass = 0; pass < 10; ++pass)
+                EXPECT_FALSE(keys().CheckPressedKeys());
+            best = std::min(best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        }
+        return best;
+    };
+    const double shortTexts = passMs(4);
+    const double longTexts = passMs(8192);
+    EXPECT_LT(longTexts, 4 * shortTexts + 1.0) << "short texts " << shortTexts << " ms, long texts " << longTexts << " ms";
+    EXPECT_TRUE(g_fired.empty());
 }
 
 TEST_F(KeysManagerTest, TwoKeysPress)
@@ -876,6 +910,89 @@ TEST_F(KeyMapFileTest, SaveWritesTheFormat)
 
     ASSERT_TRUE(Load(Saved()));
     EXPECT_EQ(KM::Unpress, keys().definitions[0].when);
+}
+
+// The user's map is used only when it reads whole; otherwise the skin's is, the
+// user is told which file and why, and a damaged map is kept aside before the
+// next save replaces it. What is no file at all is named and left where it is.
+TEST_F(KeyMapFileTest, AUserMapThatDoesNotReadWholeGivesWayToTheSkinsMap)
+{
+    const std::string skin = testpaths::Fixture("keys/mixed.cxml");
+    ASSERT_TRUE(Load(skin));
+    const std::string skinTables = Describe(keys());
+    const std::string whole = "<keysDefinitions>\n    <keyDefinition key=\"65\" command=\"mine\"/>\n</keysDefinitions>\n";
+    const std::string truncated = ReadAll(testpaths::Fixture("keys/truncated.cxml"));
+    enum Kind { Text, None, Other };
+    const struct {
+        const char* what;
+        Kind kind;
+        std::string text;
+        testpaths::Hostile hostile;
+        bool usesUsers;
+        const char* problem;  // after the file's path
+    } cases[] = {
+        {"whole", Text, whole, {}, true, ""},
+        {"missing", None, "", {}, false, ""},
+        {"empty", Text, "", {}, false,
+         " did not read whole; the skin's key map is used; the file as it was is in ObKeys.cxml.damaged"},
+        {"blank", Text, "  \n", {}, false,
+         " did not read whole; the skin's key map is used; the file as it was is in ObKeys.cxml.damaged"},
+        {"cut short", Text, truncated, {}, false,
+         " did not read whole; the skin's key map is used; the file as it was is in ObKeys.cxml.damaged"},
+        {"not XML", Text, "keys, please", {}, false,
+         " did not read whole; the skin's key map is used; the file as it was is in ObKeys.cxml.damaged"},
+        {"a folder", Other, "", testpaths::Hostile::Folder, false,
+         ": is a folder, not a file; the skin's key map is used"},
+        {"a pipe", Other, "", testpaths::Hostile::Pipe, false,
+         ": is not a file but a pipe or a device; the skin's key map is used"},
+        {"an endless device", Other, "", testpaths::Hostile::EndlessDevice, false,
+         ": is not a file but a pipe or a device; the skin's key map is used"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testpaths::TempDir dir;
+        const std::string user = dir / "ObKeys.cxml";
+        if (c.kind == Text)
+            std::ofstream(user, std::ios::binary) << c.text;
+        else if (c.kind == Other)
+            ASSERT_TRUE(testpaths::MakeHostile(user, c.hostile));
+        // In a child: a reader that waits on the pipe or reads the device to its
+        // end is stopped there instead of holding the tests.
+        const int answer = testpaths::RunBounded(10, size_t(256) << 20, [&] {
+            std::string problem;
+            if (!keys().LoadUserKeys(DString(user.c_str()), DString(skin.c_str()), problem))
+                return 1;
+            if (problem != (c.problem[0] ? user + c.problem : ""))
+                return 2;
+            const std::string tables = Describe(keys());
+            return (c.usesUsers ? tables != skinTables && tables.find("[mine]") != std::string::npos
+                                : tables == skinTables)
+                       ? 0
+                       : 3;
+        });
+        EXPECT_EQ(0, answer);
+        struct stat st;
+        if (c.kind == Text && !c.usesUsers) {
+            EXPECT_EQ(c.text, ReadAll(user + ".damaged"));
+            EXPECT_EQ(c.text, ReadAll(user));  // the user's file as it was
+        } else {
+            EXPECT_NE(0, lstat((user + ".damaged").c_str(), &st));
+        }
+        if (c.kind == Other)
+            EXPECT_EQ(0, lstat(user.c_str(), &st));  // left where it is
+    }
+}
+
+// A failed save says why, with the file.
+TEST_F(KeyMapFileTest, AFailedSaveSaysWhy)
+{
+    std::string error;
+    EXPECT_FALSE(keys().SaveKeys(DString(""), &error));
+    EXPECT_EQ(": no file name", error);
+    std::ofstream(dataHome / "plainfile") << "x";
+    setenv("XDG_DATA_HOME", (dataHome / "plainfile").c_str(), 1);
+    EXPECT_FALSE(keys().SaveKeys(DString("ObKeys.cxml"), &error));
+    EXPECT_EQ(dataHome / "plainfile/orbeta/ObKeys.cxml: cannot be saved (Not a directory)", error);
 }
 
 TEST_F(KeyMapFileTest, SaveFailsWhereNothingCanBeWritten)
