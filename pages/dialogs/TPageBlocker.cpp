@@ -8,7 +8,20 @@
 
 namespace {
 const int kShownMs = 1000;
+
+// How to unlock, naming the key the key map gives it: the screen lock is undone
+// only by its own command, the input lock by the blocker's.
+DString UnlockHint(TPDAUIEngine& ui)
+{
+    DString hint = ui.TranslateText("{R234}");
+    const char* command =
+        TOrbetaAppServices::ScreenBlocked(ui) ? "LumorEngCommand:549" : "LumorEngCommand:551";
+    const TPDAUIEngineKeysManager::TKeyDefinition* key = ui.keysManager.FindByCommand(command);
+    if (key && !key->title.IsEmpty())
+        hint << " (" << key->title << ")";
+    return hint;
 }
+} // namespace
 
 TPageBlocker::TPageBlocker(TOrbetaAppServices* a, int m, const char* t, const char* locked, const char* unlocked,
                            const char* fourth)
@@ -47,7 +60,7 @@ void TPageBlocker::OnLoad(TPDAUIEngine* e, TPDAUIEngineElementPage*, TPDAUIEngin
     case ModeLocked:
         shown = orTranslation(lockedText, "{R203}");
         if (lockedText.IsEmpty() && ui)
-            sub = ui->TranslateText("{R234}");
+            sub = UnlockHint(*ui);
         break;
     case ModeUnlock:
     case ModeUnlockScreen:
