@@ -198,6 +198,9 @@ bool TConfigManager::Retorna_Val_Campo(int field, TValCampo& v) const
     case CampoCarpetaCapturas: {
         const std::string list = config->folders.c_str();
         v.texto = list.substr(0, list.find(';')).c_str();
+        // No folder: screenshots are not kept, and the box says so.
+        if (v.texto.IsEmpty())
+            v.texto = LibText("option.notset", "Not set");
         return true;
     }
     case CampoCasa: {
@@ -233,6 +236,9 @@ bool TConfigManager::Retorna_Val_Campo(int field, TValCampo& v) const
             v.texto = OffText();
     } else if (auto* s = dynamic_cast<TstringConfig*>(c->var)) {
         v.texto = s->GetValor();
+        // None set: the program takes its default skin.
+        if (field == CampoCarpetaSkin && v.texto.IsEmpty())
+            v.texto = "default";
     } else {
         v.texto = c->var->Text().c_str();
     }

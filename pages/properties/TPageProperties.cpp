@@ -404,11 +404,13 @@ void TPageProperties::BuildRow(TDatosCampo* record, int index)
         } else if (templ == "cbbTemplate" && kind == EditorTema && combo) {
             themes = ThemeList(engine->skinSettings.themeList);
             combo->listBox->RemoveAll();
+            // No theme chosen: the one the skin shows, as its name was found.
+            const DString chosen = value.IsEmpty() ? engine->skinSettings.theme1Name : value;
             for (size_t t = 0; t < themes.size(); ++t) {
                 TPDAUIEngineElementListBox::ListBoxItem item(themes[t].caption, nullptr, nullptr);
                 item.visible = !themes[t].hidden;
                 combo->listBox->items.Add(item);
-                if (themes[t].key == value) {
+                if (Dstrcmpi(themes[t].key.c_str(), chosen.c_str()) == 0) {
                     combo->listBox->selectedIndex = (int)t;
                     combo->value = themes[t].caption;
                 }

@@ -557,6 +557,25 @@ TEST(Fields, ReadsWritesAndRefusals)
         if (row.after)
             EXPECT_TRUE(row.after());
     }
+    // The skin and screenshot folders, set or not.
+    const struct {
+        const char* skin;
+        const char* folders;
+        const char* skinShown;
+        const char* shotsShown;
+    } folderRows[] = {
+        {"", "", "default", "Not set"},
+        {"night", "/data/shots;/data/other", "night", "/data/shots"},
+    };
+    for (const auto& r : folderRows) {
+        c.skinName = r.skin;
+        c.folders = r.folders;
+        TValCampo f;
+        ASSERT_TRUE(general->LeeCampo(CampoCarpetaSkin, f, false, false));
+        EXPECT_STREQ(r.skinShown, f.texto.c_str());
+        ASSERT_TRUE(general->LeeCampo(CampoCarpetaCapturas, f, false, false));
+        EXPECT_STREQ(r.shotsShown, f.texto.c_str());
+    }
     // No warning reads as a word, a threshold as its number.
     TValCampo v;
     for (int threshold : {-1, 0, 45}) {

@@ -210,6 +210,20 @@ TEST_F(PropertiesTest, ThemeListHidesDarkEntriesAndShowsTheCurrentOne)
     EXPECT_EQ(writes, element.writes.size());
 }
 
+TEST_F(PropertiesTest, NoThemeChosenShowsTheThemeInUse)
+{
+    app.ui->skinSettings.themeList = "default=Day;night=Night;";
+    app.ui->skinSettings.theme1Name = "night";  // as loading found it, lower case
+    for (FixtureField& f : element.fields)
+        if (f.field == 18)
+            f.text = "";
+    TPageProperties* page = OpenProperties(&element, 0);
+    auto* combo = dynamic_cast<TPDAUIEngineElementComboBox*>(Widget(page, 18));
+    ASSERT_NE(nullptr, combo);
+    EXPECT_STREQ("Night", combo->value.c_str());
+    EXPECT_EQ(1, combo->listBox->selectedIndex);
+}
+
 TEST_F(PropertiesTest, TitlePathAndHead)
 {
     // Not in a folder of the data: no neighbours, the head hidden, the whole
