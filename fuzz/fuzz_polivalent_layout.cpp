@@ -33,6 +33,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (TPolivalentLayout::MapPageFields(text).size() > commas + 1)
         __builtin_trap();
 
+    // The cut holds at most ten pages and a second cut changes nothing.
+    const std::string bounded = TPolivalentLayout::Bounded(text);
+    if (TPolivalentLayout::SplitPages(bounded).size() > (size_t)TPolivalentLayout::kMaximumPages ||
+        TPolivalentLayout::Bounded(bounded) != bounded || bounded.size() > text.size())
+        __builtin_trap();
     std::string written = text;
     if (TPolivalentLayout::WriteChoice(written, address, field, 86)) {
         if (TPolivalentLayout::SplitPages(written).size() != pages.size())

@@ -85,7 +85,9 @@ void TPagePolivalentData::BuildPages()
     const std::vector<std::string> tokens = TPolivalentLayout::SplitPages(TPolivalentLayout::Read(app->Engine()));
     slots.clear();
     boxSlider->RemoveAllChildren();
-    for (size_t t = 1; t < tokens.size(); ++t) {
+    // The layout holds at most ten pages; more would be pages nobody can edit.
+    const size_t pages = std::min(tokens.size(), (size_t)TPolivalentLayout::kMaximumPages);
+    for (size_t t = 1; t < pages; ++t) {
         const TPolivalentLayout::Page page = TPolivalentLayout::ParsePage(tokens[t]);
         const int templ = page.DataPageTemplate();
         TPDAUIEngineElementBox* source = boxPageTemplate[templ >= 0 && templ < 5 ? templ : 0];

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdlib>
 #include <algorithm>
+#include <filesystem>
 
 #include "display/TOrbetaAppServices.h"
 #include "enginelib/nav/TConfig.h"
@@ -134,10 +135,69 @@ std::vector<int> TPolivalentLayout::MapPageFields(const std::string& text)
     const Page first = ParsePage(text.substr(0, text.find(';')));
     for (const std::string& entry : first.entries) {
         int field = 0;
-        if (ParseNumber(entry, field))
+        if ((int)fields.size() < kMapPageFields && ParseNumber(entry, field))
             fields.push_back(field);
     }
     return fields;
+}
+
+std::string TPolivalentLayout::Bounded(const std::string& text)
+{
+    std::vector<std::string> tokens = SplitPages(text);
+    bool cut = tokens.size() > (size_t)kMaximumPages;
+    if (cut)
+        tokens.resize(kMaximumPages);
+    for (size_t t = 0; t < tokens.size(); ++t) {
+        Page page = ParsePage(tokens[t]);
+        const int slots = t == 0 ? kMapPageFields : TemplateFieldCount(page.DataPageTemplate());
+        // The strip shows every number, a data page every entry but 0.
+        const auto shown = [t](const std::string& entry) {
+            int field = 0;
+            return ParseNumber(entry, field) && (t == 0 || field != 0);
+        };
+        size_t keep = 0;
+        for (int used = 0; keep < page.entries.size() && used < slots; ++keep)
+            used += shown(page.entries[keep]) ? 1 : 0;
+        keep = std::min(keep, (size_t)kMaximumEntries);
+        if (keep == page.entries.size())
+            continue;
+        page.entries.resize(keep);
+        tokens[t] = page.hasHeader ? page.Text() : page.List();
+        cut = true;
+    }
+    return cut ? JoinPages(tokens) : text;
+}
+
+bool TPolivalentLayout::BoundSettings(TLumorGPSEngineInterface& engine)
+{
+    TConfig* c = engine.config;
+    if (!c)
+        return false;
+    std::string cut;
+    for (TstringConfig* v : {&c->PolivalentDataLayoutPrimary, &c->PolivalentDataLayoutAlternate}) {
+        const std::string text = v->c_str();
+        const std::string bounded = Bounded(text);
+        if (bounded == text)
+            continue;
+        cut += std::string(cut.empty() ? "" : " and ") + v->Key() + " (" +
+               std::to_string(SplitPages(text).size()) + " pages, " +
+               std::to_string(std::count(text.begin(), text.end(), ',') + 1) + " entries)";
+        *v = DString(bounded.c_str());
+    }
+    if (cut.empty())
+        return false;
+    const std::string name = TConfig::FileName();
+    const std::string path = engine.dataFolder.empty() ? name : engine.dataFolder + "/" + name;
+    // The next save writes the cut layout: the user's file stays beside it.
+    std::error_code ec;
+    std::string aside;
+    if (!engine.dataFolder.empty() && std::filesystem::is_regular_file(path, ec) &&
+        std::filesystem::copy_file(path, path + ".damaged", std::filesystem::copy_options::overwrite_existing, ec))
+        aside = "; the file as it was is in " + name + ".damaged";
+    engine.NoteSettingsProblem(path + ": the data-field layout " + cut + " holds more than its pages show (" +
+                               std::to_string(kMaximumPages) + " pages, " + std::to_string(kMapPageFields) +
+                               " fields a page); it is cut to what they show" + aside);
+    return true;
 }
 
 bool TPolivalentLayout::RemoveField(std::string& text, int field)

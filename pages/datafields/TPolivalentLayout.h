@@ -22,6 +22,10 @@ public:
     static constexpr int kTemplateCount = 5;
     // The slot count of a template; any number but 0 to 4 has 8.
     static int TemplateFieldCount(int templ);
+    // The map page's strip shows as many fields as the largest template.
+    static constexpr int kMapPageFields = 8;
+    // A slot address names positions up to 255: no page holds more entries.
+    static constexpr int kMaximumEntries = 255;
     // What an empty field list is stored as.
     static const char* EmptyList() { return "86"; }
 
@@ -57,8 +61,20 @@ public:
     static std::vector<Page> Parse(const std::string& text);
     static std::string JoinPages(const std::vector<std::string>& tokens);
 
-    // The map page's strip: the numbers of page 0's list (its header aside).
+    // The map page's strip: the first kMapPageFields numbers of page 0's list
+    // (its header aside).
     static std::vector<int> MapPageFields(const std::string& text);
+    // The text cut to what the pages can show: its first kMaximumPages pages;
+    // in each, the entries up to the one that fills its last slot (page 0: the
+    // strip's kMapPageFields numbers; a data page: its template's slots, where
+    // an entry that is no field takes none), and at most kMaximumEntries. A
+    // page that needs no cut stays as written.
+    static std::string Bounded(const std::string& text);
+    // Cuts both layout settings to Bounded, so that a file's layout never
+    // builds more than the pages show nor is written back larger. A cut is
+    // noted in the settings notice, naming the settings file, and the file as
+    // it was is kept beside it (".damaged"). False when nothing was cut.
+    static bool BoundSettings(TLumorGPSEngineInterface& engine);
     // Takes field out of every page that holds it; a page left without fields
     // gets "86". False (text unchanged) when no page held it.
     static bool RemoveField(std::string& text, int field);

@@ -11,6 +11,7 @@
 #include "enginelib/draw/TSystemFonts.h"
 #include "enginelib/nav/TConfig.h"
 #include "enginelib/nav/TNavSimulation.h"
+#include "pages/datafields/TPolivalentLayout.h"
 #include "platform/wince/TPDAUIEngineWinCE.h"
 #include "uiengine/elements/TPDAUIEngineElementPage.h"
 #include "wincore/WinApi.h"
@@ -111,6 +112,8 @@ bool TOrbetaAppWinCE::Init()
         return false;
     }
     engine.Inicializa0();
+    // Before any page builds from it.
+    TPolivalentLayout::BoundSettings(engine);
     // The system's fonts, for pages that name no font of the skin's.
     static TSystemFontsFreeType* systemFonts = new TSystemFontsFreeType();
     TSystemFonts::SetInstance(systemFonts);

@@ -153,6 +153,25 @@ TEST_F(DataPagesTest, Command193StepsThroughThePagesAndClosesAfterTheLast)
     }
 }
 
+// The layout holds ten pages: a longer one builds nine data pages, no more.
+TEST_F(DataPagesTest, ALayoutOfManyPagesBuildsTheFirstNine)
+{
+    for (int pages : {9, 10, 100000}) {
+        SCOPED_TRACE(pages);
+        std::string layout = "Map:21";
+        for (int p = 0; p < pages; ++p)
+            layout += ";P_1:21";
+        SetLayout(layout.c_str());
+        Config().PolivalentDataCurrentPage = 0;
+        EXPECT_TRUE(app.ExecuteCommand(193, nullptr, -1, nullptr, nullptr, 0, nullptr, nullptr));
+        auto* page = Top<TPagePolivalentData>();
+        ASSERT_NE(nullptr, page);
+        EXPECT_EQ(9, page->boxSlider->children.Count());
+        Send(page, "cancel");
+        app.ui->Advance(50);
+    }
+}
+
 // The page shown last comes back, once the pages exist, limited to the pages
 // there are; without a data page the title still reads.
 TEST_F(DataPagesTest, ThePageShownLastIsRestoredWithinThePagesThereAre)

@@ -78,9 +78,55 @@ TEST(LayoutFormat, TheMapStripIsTheFirstPagesNumbers)
         {"", {}},
         {";Trip_1:21", {}},
         {"Map:21,x,,-1,99999999999,5", {21, -1, 5}},
+        // The strip shows eight fields at most.
+        {"Map:1,2,3,4,5,6,7,8", {1, 2, 3, 4, 5, 6, 7, 8}},
+        {"Map:1,2,3,x,4,5,6,7,8,9", {1, 2, 3, 4, 5, 6, 7, 8}},
     };
     for (const Row& r : rows)
         EXPECT_EQ(r.fields, TPolivalentLayout::MapPageFields(r.layout)) << r.layout;
+}
+
+// A layout from a file is cut to what the pages show: ten pages, each up to the
+// entry that fills its last slot.
+TEST(LayoutFormat, ALayoutIsCutToWhatItsPagesShow)
+{
+    const auto repeat = [](const std::string& item, int count, const char* separator) {
+        std::string out;
+        for (int i = 0; i < count; ++i)
+            out += (i ? separator : "") + item;
+        return out;
+    };
+    struct Row {
+        std::string layout, bounded;
+    } const rows[] = {
+        {"Map:21,300,86;Trip_1:21,47,98,41,306,86,351,330;Nav_2:318,314,300,306,352,364,351",
+         "Map:21,300,86;Trip_1:21,47,98,41,306,86,351,330;Nav_2:318,314,300,306,352,364,351"},
+        {"", ""},
+        // The strip: eight numbers; what is no number takes no place.
+        {"Map:1,2,3,4,5,6,7,8", "Map:1,2,3,4,5,6,7,8"},
+        {"Map:1,2,3,4,5,6,7,8,9", "Map:1,2,3,4,5,6,7,8"},
+        {"1,x,2,3,4,5,6,7,8,9;T:1", "1,x,2,3,4,5,6,7,8;T:1"},
+        {"Map:" + repeat("21", 100000, ","), "Map:" + repeat("21", 8, ",")},
+        // A data page: its template's slots; 0 and text take none, -1 takes one.
+        {"M:1;R_4:1,2,3,4", "M:1;R_4:1,2,3,4"},
+        {"M:1;R_4:1,2,3,4,5", "M:1;R_4:1,2,3,4"},
+        {"M:1;R_4:0,x,1,-1,2,3,4", "M:1;R_4:0,x,1,-1,2,3"},
+        {"M:1;7,7,7,7,7,7,7,7,7", "M:1;7,7,7,7,7,7,7,7"},
+        {"M:1;A_9:" + repeat("7", 9, ","), "M:1;A_9:" + repeat("7", 8, ",")},
+        // Entries that show nothing stop at what a slot address reaches.
+        {"Map:" + repeat("x", 256, ","), "Map:" + repeat("x", 255, ",")},
+        {"Map:" + repeat("x", 255, ","), "Map:" + repeat("x", 255, ",")},
+        // Ten pages stay, the eleventh goes.
+        {"M:1" + repeat(";P:1", 9, ""), "M:1" + repeat(";P:1", 9, "")},
+        {"M:1" + repeat(";P:1", 10, ""), "M:1" + repeat(";P:1", 9, "")},
+        {"M:1" + repeat(";P:1", 99999, ""), "M:1" + repeat(";P:1", 9, "")},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.layout.substr(0, 80));
+        EXPECT_EQ(r.bounded, TPolivalentLayout::Bounded(r.layout));
+        // Cut once is cut for good.
+        EXPECT_EQ(r.bounded, TPolivalentLayout::Bounded(r.bounded));
+    }
 }
 
 TEST(LayoutFormat, RemovingAFieldLeaves86ForAnEmptyList)
