@@ -84,7 +84,7 @@ public:
     int id = 0;         // the library's own number
 
 protected:
-    // Routes are lists of points: their points are always their children.
+    // Routes are lists of points: their points are their children (but long ones).
     virtual bool PuntosSonHijos() const { return false; }
     bool Chequeable() const override { return true; }
     bool CambiaChequeo(bool on) override;
@@ -116,7 +116,7 @@ private:
     int indice_;
 };
 
-// A planned route.
+// A planned route; its points are its children.
 class TRuta : public TTrackRutaBase {
 public:
     explicit TRuta(const char* name = "") : TTrackRutaBase(name) { tipo = TipoRuta; }
@@ -127,8 +127,12 @@ public:
     // A route along a leg of any drive, under a name.
     static TRuta* DeLaEtapa(const TDemoRoute& route, int leg, const char* name, double spacing = 50);
 
+    // A route longer than this keeps its points as data only: as elements each
+    // would take its own object and place in every list of children.
+    static constexpr size_t kMaximoPuntosHijos = 10000;
+
 protected:
-    bool PuntosSonHijos() const override { return true; }
+    bool PuntosSonHijos() const override { return Puntos().size() <= kMaximoPuntosHijos; }
     bool Chequeable() const override { return false; }
 };
 
