@@ -150,7 +150,12 @@ void TUserControlMapInfoNext::ApplyLineRule(int previousMode)
 
 void TUserControlMapInfoNext::NextManoeuvre(const DString& text)
 {
-    const int previousMode = mode;
+    // A new manoeuvre is laid out as one coming from another mode: the lines it
+    // needs up to the limit from its first frame on, not the count the one
+    // before it was left at.
+    const bool newText = !lblText || text != shownText_;
+    shownText_ = text;
+    const int previousMode = newText ? ModeEmpty : mode;
     mode = ModeNextManoeuvre;
     if (text[0] == ':') {
         if (lblText && engine) {

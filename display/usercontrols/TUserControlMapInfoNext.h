@@ -52,6 +52,8 @@ public:
     DString viewerTitle = "text";
 
 private:
+    // The manoeuvre text of the last refresh: a new one starts its lines afresh.
+    DString shownText_;
     void NextManoeuvre(const DString& text);
     void FieldText(const DString& text);
     void Empty();

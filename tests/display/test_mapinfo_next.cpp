@@ -1,5 +1,7 @@
 // The next-manoeuvre control: the text or signpost it shows along the drive,
 // its more and less lines, and the attachments button.
+#include <algorithm>
+
 #include "pages/viewers/TPageTextViewer.h"
 #include "display/usercontrols/TUserControlMapInfoNext.h"
 #include "display/usercontrols/TUserControlSignpost.h"
@@ -82,20 +84,22 @@ TEST_F(MapInfoNextTest, ShowsTheInstructionWithoutItsColonOrTheSignpostAlongTheD
     EXPECT_EQ(next->lblText->label, "Merge onto M7");
     EXPECT_EQ(next->shownLines, 1);
 
-    // Still in the same mode, the next signpost keeps the one line shown and
-    // offers more.
+    // A new signpost in the same mode starts afresh too: the lines it needs,
+    // as many as configured, not the one line the text before it was left at.
     AtEvent("A.M5", -300);
     NextSecond();
     EXPECT_TRUE(next->usercontrolSignpost->visible);
-    EXPECT_EQ(next->shownLines, 1);
-    EXPECT_EQ(next->usercontrolSignpost->lineCount, 1);
-    EXPECT_TRUE(next->imbMore->visible);
+    EXPECT_EQ(next->shownLines, std::min(2, next->neededLines));
+    EXPECT_EQ(next->usercontrolSignpost->lineCount, next->shownLines);
+    EXPECT_EQ(next->neededLines > 2, next->imbMore->visible != 0);
 }
 
 TEST_F(MapInfoNextTest, TheTextAndTheSignpostTakeTurnsInTheirPlace)
 {
-    // One line shown of more in both, the more arrow up in both: only which of
-    // the two shows changes, and the one that shows gets the strip.
+    // One line shown of more in both (one line configured), the more arrow up
+    // in both: only which of the two shows changes, and the one that shows gets
+    // the strip.
+    app.engine.config->mapInfoNextLines = 1;
     Next* next = OpenNext();
     ASSERT_NE(next, nullptr);
     Force(318, kLongText);

@@ -9,6 +9,7 @@
 #include "display/display_test_app.h"
 #include "pages/map/TPageMap.h"
 #include "pages/map/TPageMapToolbar.h"
+#include "display/usercontrols/TUserControlMapInfoNext.h"
 #include "pages/menus/TPageContextMenu.h"
 #include "pages/menus/TPageMenu.h"
 #include "enginelib/nav/TItemComanda.h"
@@ -520,6 +521,39 @@ TEST_F(MapPageTest, TheToolBarKeepsItsShapeWhenFilledAgain)
         EXPECT_EQ(map->btnAutoCenter->pressed, centre->checked);
         EXPECT_FALSE(centre->showcheck);
     }
+}
+
+// A new manoeuvre text lays out its lines (up to the limit) from the first
+// frame that shows it, whatever count the one before it was left at: the
+// roundabout's two lines after the one line of the turn before it, no "more"
+// chevron beside them.
+TEST_F(MapPageTest, ANewManoeuvreShowsItsLinesFromItsFirstFrame)
+{
+    ASSERT_NE(nullptr, map);
+    auto* info = dynamic_cast<TUserControlMapInfoNext*>(map->usercontrolMapInfoNext);
+    ASSERT_NE(nullptr, info);
+    const double turn = TDemoRoute::Get().EventTime("A.M1");
+    bool turnShown = false;
+    for (double t = turn - 3; t < turn + 5; t += 0.5) {
+        app.At(t);
+        app.ui->Advance(500);
+        app.ui->Frame();  // the banner reads the library as it paints
+        if (info->lblText->label != "Turn right onto Mill Lane")
+            break;
+        turnShown = true;
+        EXPECT_EQ(1, info->shownLines);
+    }
+    ASSERT_TRUE(turnShown);
+    ASSERT_STREQ("At the roundabout take the 2nd exit onto Oak Road", info->lblText->label.c_str());
+    EXPECT_EQ(2, info->shownLines);
+    EXPECT_FALSE(info->boxMoreLess->visible);
+    const int height = info->height;
+    // The frame as the text first showed, not painted again.
+    EXPECT_TRUE(golden::Matches(app.ui->Buffer(), "display/map_page_new_manoeuvre", 8, 200));
+    // Laid out again, nothing moves: the frame showed its final layout.
+    map->ReapplyBounds();
+    app.ui->Frame();
+    EXPECT_EQ(height, info->height);
 }
 
 TEST_F(MapPageTest, TheMapContextMenuOpensOnlyWhenTheSettingAllowsIt)
