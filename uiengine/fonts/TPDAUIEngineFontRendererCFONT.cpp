@@ -41,9 +41,10 @@ bool RightToLeft()
 
 bool IsBreak(char16_t c)
 {
+    // Never after an opening bracket; the blank before it breaks the line.
     switch (c) {
     case u' ': case u'-': case u'_': case u'+': case u'.':
-    case u'(': case u')': case u'[': case u']': case u'Z':
+    case u')': case u']': case u'Z':
         return true;
     default:
         return false;

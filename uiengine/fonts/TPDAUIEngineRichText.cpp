@@ -29,8 +29,10 @@ bool StartsWith(const std::u16string& name, const char16_t* prefix, size_t& leng
 
 bool IsBreakOpportunity(char16_t c)
 {
+    // Not after an opening bracket: "(waiting)" would lose its "(" to the line
+    // above; the blank before the bracket is where such a line breaks.
     switch (c) {
-    case ' ': case '-': case '_': case '+': case '.': case '(': case ')': case '[': case ']':
+    case ' ': case '-': case '_': case '+': case '.': case ')': case ']':
     case ':':
         return true;
     default:

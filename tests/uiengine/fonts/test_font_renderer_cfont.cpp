@@ -399,6 +399,9 @@ TEST_F(CfontTest, LayoutWrapsEllipsesAndKeepsVisibleCharacters)
         {u"ab cd", kWordBreak, 15, -1, "ab\ncd", 13, 20},
         {u"ab-cd", kWordBreak, 15, -1, "ab-\ncd", 13, 20},  // the hyphen stays
         {u"abZcd", kWordBreak, 17, -1, "abZ\ncd", 15, 20},   // and so does the Z
+        // An opening bracket goes down with its word; a closing one stays.
+        {u"ab (cd)", kWordBreak, 20, -1, "ab\n(cd)", 20, 20},
+        {u"ab)cd", kWordBreak, 17, -1, "ab)\ncd", 15, 20},
         {u"ab cd ef", kWordBreak, 15, 2, "ab\ncd ef", 23, 20},
         {u"ab", kWordBreak, 15, -1, "ab", 10, 10},
         // One overlong word: dots within maxWidth, the rest blanks; the text

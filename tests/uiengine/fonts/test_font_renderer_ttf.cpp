@@ -447,6 +447,11 @@ TEST_F(TTFTest, WordBreakEditsTheTextAndRecordsEveryLine)
         // A hyphen stays on its line.
         {u"aaa-aaa", 0x10, aaa + Advance('-') + 2, -1, "aaa-\naaa",
          {aaa + Advance('-'), aaa}, {false, true}},
+        // An opening bracket goes down with its word; a closing one stays.
+        {u"aaa (aaa)", 0x10, Width("aaa (aa") + 1, -1, "aaa \n(aaa)",
+         {aaa, Width("(aaa)")}, {false, true}},
+        {u"aaa)aaa", 0x10, aaa + Advance(')') + 2, -1, "aaa)\naaa",
+         {aaa + Advance(')'), aaa}, {false, true}},
         // One glyph between the break and the overflow is laid out again too,
         // plain or written as an escape.
         {u"aaaaa-ab", 0x10, Width("aaaaa-a") + 1, -1, "aaaaa-\nab",
