@@ -779,6 +779,10 @@ void TPDAUIEngineElementListBox::PaintItem(IDC* dc, int index, const TRectIG& ro
         }
     }
 
+    // A row whose description is empty (and drawn by no one) shows its name
+    // alone, centred like a list without descriptions.
+    const bool described = (showDescription || item.showDescription) &&
+                           (drawDescriptionCallback || !item.description.IsEmpty());
     if ((showImage || item.showImage) && !ownerDraw && item.image) {
         const TDibIG* p = item.image;
         const long long w = width(p), hh = height(p);
@@ -795,7 +799,7 @@ void TPDAUIEngineElementListBox::PaintItem(IDC* dc, int index, const TRectIG& ro
                 if (hh > cb - ct) {
                     dh = cb - t;
                     dw = hh > 0 ? w * Max(0, dh) / hh : 0;
-                } else if (!showDescription) {
+                } else if (!described) {
                     t = ct + (cb - ct - hh) / 2;
                 }
                 draw(p, cl, t, dw, Max(0, dh));
@@ -831,7 +835,7 @@ void TPDAUIEngineElementListBox::PaintItem(IDC* dc, int index, const TRectIG& ro
     const int rightFlag = end || item.align == AlignEnd ? kTextRight : 0;
     const int oneLine = kTextSingleLine | kTextVCenter | kTextWordEllipsis | rightFlag;
     const TColorIG colour = itemForegrounds[st];
-    if (showDescription || item.showDescription) {
+    if (described) {
         const int middle = Sat(ct + (cb - ct) / 2);
         TRectIG upper(text.left, text.top, text.right, middle);
         TRectIG lower(text.left, middle, text.right, text.bottom);

@@ -516,6 +516,26 @@ TEST_F(ListBoxTest, PaintDrawsOnlyRowsInViewWithTheirStyles)
     EXPECT_EQ(0x20 | 0x4 | 0x40000, rows[2].flags);
 }
 
+// With descriptions shown, a row that has one splits in two; a row without
+// one draws its name over the whole row, centred, as a list without them.
+TEST_F(ListBoxTest, ARowWithoutADescriptionCentresItsName)
+{
+    List* list = MakeList(2, R"(showDescription="true" minimumItemHeight="30")");
+    list->items[0].description = "details";
+    Layout();
+    engine.fixed->draws.clear();
+    engine.Frame();
+    std::vector<FixedFont::Draw> names;
+    for (const FixedFont::Draw& d : engine.fixed->draws)
+        if (d.text.rfind("Row ", 0) == 0)
+            names.push_back(d);
+    ASSERT_EQ(2u, names.size());
+    const int row = names[1].rect.top;
+    EXPECT_EQ(row / 2, names[0].rect.bottom - names[0].rect.top);  // the upper half
+    EXPECT_EQ(row, names[1].rect.bottom - names[1].rect.top);      // the whole row
+    EXPECT_TRUE(names[1].flags & 0x4);
+}
+
 // A selection outside the items paints as no selection; keys take it back in
 // range as the key table says, and nothing else reacts to it.
 TEST_F(ListBoxTest, StaleSelectionsPaintAndTakeInputSafely)
@@ -664,7 +684,8 @@ TEST_F(ListBoxTest, GoldenListPage)
         DString label("Item ");
         label << i;
         Item item(label, nullptr, nullptr);
-        item.description = "details";
+        if (i != 2)  // a row without one shows its name centred
+            item.description = "details";
         list->items.Insert(item, -1);
     }
     list->selectedIndex = 1;
