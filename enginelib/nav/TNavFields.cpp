@@ -67,6 +67,28 @@ const TDemoRoute::Camera* NextCamera(const TDemoRoute& route, const TDemoRoute::
 }
 } // namespace
 
+std::string TNavFields::PositionText(double lat, double lon, int format)
+{
+    auto one = [format](double value, char positive, char negative) {
+        const double a = std::fabs(value);
+        char buf[48];
+        if (format == 1) {
+            // Degrees and minutes, the minutes rounded first so 60 never shows.
+            const long long thousandths = std::llround(a * 60000.0);
+            std::snprintf(buf, sizeof buf, "%c %lld\xB0 %06.3f'", value < 0 ? negative : positive,
+                          thousandths / 60000, (double)(thousandths % 60000) / 1000.0);
+        } else if (format == 2) {
+            const long long tenths = std::llround(a * 36000.0);
+            std::snprintf(buf, sizeof buf, "%c %lld\xB0 %02lld' %04.1f\"", value < 0 ? negative : positive,
+                          tenths / 36000, tenths / 600 % 60, (double)(tenths % 600) / 10.0);
+        } else {
+            std::snprintf(buf, sizeof buf, "%c %.5f\xB0", value < 0 ? negative : positive, a);
+        }
+        return std::string(buf);
+    };
+    return one(lat, 'N', 'S') + " " + one(lon, 'E', 'W');
+}
+
 std::string TNavFields::Number(const char* format, double value)
 {
     char buf[64];
@@ -106,13 +128,20 @@ bool TNavFields::Read(const TNavSimulation& sim, const TConfig* config, int fiel
 
     switch (field) {
     case 19: {
+        double lat, lon;
+        TDemoRoute::ToLatLon(car.position, lat, lon);
+        // The grid reference is the map's own notation (32); the others give
+        // latitude and longitude as the setting asks.
+        const int format = config ? config->coordFormat.GetValor() : kGridFormat;
+        if (format != kGridFormat) {
+            v.texto = PositionText(lat, lon, format).c_str();
+            return true;
+        }
         char grid[32];
         std::snprintf(grid, sizeof grid, "31NAA%05d%05d", (int)std::lround(car.position.x + 50000) % 100000,
                       (int)std::lround(car.position.y + 50000) % 100000);
         std::string text = grid;
         if (b) {
-            double lat, lon;
-            TDemoRoute::ToLatLon(car.position, lat, lon);
             char pos[64];
             std::snprintf(pos, sizeof pos, "\nN %.5f\xB0 E %.5f\xB0", lat, lon);
             text += pos;

@@ -32,6 +32,11 @@ public:
 
     // A value's text as printf gives it with a format of one conversion.
     static std::string Number(const char* format, double value);
+    // The coordinate-format setting's value for the map's grid reference.
+    static constexpr int kGridFormat = 32;
+    // Latitude and longitude in a coordinate format: 1 degrees and minutes,
+    // 2 degrees, minutes and seconds, any other decimal degrees.
+    static std::string PositionText(double lat, double lon, int format);
 
     // Fixed values for tests and demos, in place of what the simulation gives.
     std::map<int, TValCampo> forced;

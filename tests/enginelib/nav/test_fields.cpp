@@ -1,5 +1,6 @@
 // Data fields at chosen moments of the drive: value, units, text and alarm.
 #include "enginelib/nav/Debug.h"
+#include "enginelib/nav/TConfig.h"
 #include "enginelib/nav/TLumorGPSEngineInterface.h"
 #include "enginelib/nav/TMapaSatelites.h"
 #include "enginelib/nav/TNavFields.h"
@@ -82,6 +83,33 @@ TEST_F(FieldTest, AtTheStartBeforeTheFix)
     TValCampo v;
     f.Retorna_Val_Campo_Global(19, v, true, true);
     EXPECT_STREQ("31NAA5000050000\nN 0.50000\xB0 E 0.50000\xB0", v.texto.c_str());
+}
+
+TEST_F(FieldTest, ThePositionFollowsTheCoordinateFormat)
+{
+    Debug::At(0);
+    struct Row {
+        int format;
+        const char* text;
+    };
+    const Row rows[] = {
+        {32, "31NAA5000050000"},
+        {0, "N 0.50000\xB0 E 0.50000\xB0"},
+        {1, "N 0\xB0 30.000' E 0\xB0 30.000'"},
+        {2, "N 0\xB0 30' 00.0\" E 0\xB0 30' 00.0\""},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.format);
+        f.config->coordFormat = r.format;
+        TValCampo v;
+        f.Retorna_Val_Campo_Global(19, v, false, false);
+        EXPECT_STREQ(r.text, v.texto.c_str());
+    }
+    f.config->coordFormat = 32;
+    // Rounding never shows 60 minutes or seconds; the south and west are told.
+    EXPECT_EQ("S 1\xB0 00.000' W 2\xB0 00.000'", TNavFields::PositionText(-0.9999999, -1.9999999, 1));
+    EXPECT_EQ("N 1\xB0 00' 00.0\" E 0\xB0 00' 00.0\"", TNavFields::PositionText(0.99999999, 0, 2));
+    EXPECT_EQ("N 40\xB0 25' 00.5\" W 3\xB0 42' 13.7\"", TNavFields::PositionText(40.4168056, -3.7038, 2));
 }
 
 TEST_F(FieldTest, ACameraIsToldFromTheDistanceTheMenuSet)
