@@ -498,8 +498,9 @@ std::unique_ptr<TDibIG> Icon(const std::string& name, int size)
             cairo_line_to(cr, 8, 16);
             cairo_stroke(cr);
         } else if (name == "commonQuestion") {
-            cairo_arc(cr, 12, 9, 3.5, kPi, kPi / 2 + 2 * kPi * 0.25);
-            cairo_line_to(cr, 12, 14);
+            // The hook runs from the left over the top and down to the middle.
+            cairo_arc(cr, 12, 8.5, 4, kPi, 2 * kPi + kPi / 2);
+            cairo_line_to(cr, 12, 14.5);
             cairo_stroke(cr);
             cairo_arc(cr, 12, 18, 1.5, 0, 2 * kPi);
             cairo_fill(cr);

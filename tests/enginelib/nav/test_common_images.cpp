@@ -17,6 +17,7 @@
 #include <map>
 #include <set>
 
+#include "support/GoldenImage.h"
 #include "support/TestPaths.h"
 
 namespace {
@@ -157,6 +158,14 @@ TEST(CommonImages, PictogramsOfCommandsAndElementKinds)
         std::replace(symbol.begin(), symbol.end(), '\\', '/');
         EXPECT_NE(names.end(), std::find(names.begin(), names.end(), symbol));
     }
+}
+
+// The question a message box asks shows a whole "?": hook, stem and dot.
+TEST(CommonImages, TheQuestionIconIsAWholeQuestionMark)
+{
+    const auto image = TCommonImages::Draw("commonQuestion", kFont, kEnglish, kIcons);
+    ASSERT_NE(nullptr, image);
+    EXPECT_TRUE(golden::Matches(*image, "nav/common_question", 8, 4));
 }
 
 TEST(CommonImages, EveryPictogramIsTheIconFontsOwn)
