@@ -42,6 +42,15 @@ TSignPostPaint::TSignPostPaint()
 
 TSignPostPaint::~TSignPostPaint() { delete font_; }
 
+void TSignPostPaint::FollowFontFile()
+{
+    std::lock_guard<std::mutex> lock(g_fontMutex);
+    if (font_->File() == FontFile())
+        return;
+    delete font_;
+    font_ = new TCairoFont(FontFile());
+}
+
 void TSignPostPaint::Measure(Piece& piece) const
 {
     if (!font_->Face()) {
@@ -62,6 +71,7 @@ void TSignPostPaint::Measure(Piece& piece) const
 void TSignPostPaint::NewSignPost(const char* text, int fontSize, bool bold, TColorIG fore, int maxWidth,
                                  int paddingInner)
 {
+    FollowFontFile();
     lines_.clear();
     fontSize_ = std::max(6, std::min(fontSize, 200));
     bold_ = bold;
@@ -131,7 +141,7 @@ void TSignPostPaint::Pinta(IDC& dc, TPointIG topLeft, int lineCount)
         return;
     cairo_t* cr = cairo_create(surface);
     const TRectIG clip = dc.GetClipRect();
-    if (!(clip.left == 0 && clip.top == 0 && clip.right == 0 && clip.bottom == 0)) {
+    if (dc.HasClip()) {  // an empty clip too: then nothing shows
         cairo_rectangle(cr, clip.left, clip.top, clip.right - clip.left, clip.bottom - clip.top);
         cairo_clip(cr);
     }

@@ -28,7 +28,8 @@ public:
     // context's clip.
     void Pinta(IDC& dc, TPointIG topLeft, int lineCount);
 
-    // The font file for signposts (the library's own font by default).
+    // The font file for signposts (the library's own font by default). A
+    // signpost made earlier takes it at its next layout.
     static void SetFontFile(const std::string& file);
 
 private:
@@ -43,6 +44,8 @@ private:
         double width = 0;
     };
     void Measure(Piece& piece) const;
+    // Opens the font file named now when it is another than the one open.
+    void FollowFontFile();
 
     std::vector<Line> lines_;
     int fontSize_ = 14, padding_ = 4, height_ = 0, width_ = 0;

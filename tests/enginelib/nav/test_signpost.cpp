@@ -51,4 +51,30 @@ TEST_F(SignpostTest, WhatItLooksLike)
     EXPECT_NE(0u, dc.GetBackBuffer().GetPixel(20, 20).color & 0xFFFFFF);
 }
 
+// A signpost made before the library names its font (a control built with its
+// page, before the library has started) writes with the font named later: the
+// sign's words are drawn, not only its panels.
+TEST_F(SignpostTest, MadeBeforeTheFontIsNamedItTakesTheFontNamedLater)
+{
+    TSignPostPaint::SetFontFile(testpaths::SourceDir() + "/no/such/font.ttf");
+    TSignPostPaint s;
+    TSignPostPaint::SetFontFile(testpaths::SourceDir() + "/skins/default/DejaVuSans.ttf");
+    TSignPostPaint reference;
+    const char* text = "[M7] Springvale\nCobble Hill";
+    s.NewSignPost(text, 14, true, TColorIG(255, 255, 255), 240, 4);
+    reference.NewSignPost(text, 14, true, TColorIG(255, 255, 255), 240, 4);
+    IDCdir a, b;
+    for (IDCdir* dc : {&a, &b}) {
+        dc->SetSize(260, 80);
+        dc->GetBackBuffer().Fill(TColorIG(40, 40, 40));
+    }
+    s.Pinta(a, TPointIG(10, 10), 2);
+    reference.Pinta(b, TPointIG(10, 10), 2);
+    int differ = 0;
+    for (int y = 0; y < 80; ++y)
+        for (int x = 0; x < 260; ++x)
+            differ += a.GetBackBuffer().GetPixel(x, y) != b.GetBackBuffer().GetPixel(x, y);
+    EXPECT_EQ(0, differ);
+}
+
 } // namespace

@@ -6,6 +6,8 @@
 #include "display/display_test_app.h"
 #include "pages/map/TPageMap.h"
 #include "pages/map/TPageSpeedAlert.h"
+#include "display/usercontrols/TUserControlLanes.h"
+#include "uiengine/elements/TPDAUIEngineElementSliderBox.h"
 #include "enginelib/nav/TDemoRoute.h"
 #include "support/GoldenImage.h"
 
@@ -48,6 +50,30 @@ TEST_F(DriveEventsTest, BeforeTheSlipRoadWithSignpostAndLanes)
     ShowAt(TDemoRoute::Get().EventTime("A.M3") - 12);
     EXPECT_EQ(nullptr, Alert());
     EXPECT_TRUE(golden::Matches(app.ui->Frame(), "display/drive_before_slip_road", 8, 200));
+}
+
+// With the data fields slid away the lanes still show under the signpost's
+// banner, the sign's words and shields on it.
+TEST_F(DriveEventsTest, TheLanesShowAlsoWhileTheDataFieldsAreSlidAway)
+{
+    TPageMap* map = main->mapPage;
+    ASSERT_NE(nullptr, map);
+    int hidden = -1;
+    for (int i = 0; i < map->sliderBox->children.Count(); ++i)
+        if (map->sliderBox->children[i]->id == "boxHidePolivalentDataTemplateContainer")
+            hidden = i;
+    ASSERT_GE(hidden, 0);
+    map->sliderBox->layoutCardIndex = hidden;
+    // The page takes the slide at one tick and shows it at the next.
+    ShowAt(TDemoRoute::Get().EventTime("A.M3") - 14);
+    ShowAt(TDemoRoute::Get().EventTime("A.M3") - 12);
+    EXPECT_EQ(0, map->dataFieldContainerFlag);
+    auto* lanes = dynamic_cast<TUserControlLanes*>(map->FindElement("usercontrolLanes", false));
+    ASSERT_NE(nullptr, lanes);
+    EXPECT_TRUE(lanes->IsEffectivelyVisible());
+    EXPECT_TRUE(lanes->shown);
+    EXPECT_GE(lanes->height, 36);
+    EXPECT_TRUE(golden::Matches(app.ui->Frame(), "display/drive_lanes_without_fields", 8, 200));
 }
 
 TEST_F(DriveEventsTest, OverTheLimitTheSpeedAlertLiesOverTheMap)

@@ -699,6 +699,22 @@ TEST_F(MapPageTest, TheMainPhotoViewShowsASpeedSignAndClearsWithNoText)
     EXPECT_FALSE(map->boxMainFotoView->visible);
 }
 
+// The photo's caption reads on the panel: light on its dark background.
+TEST_F(MapPageTest, ThePhotoCaptionIsLightOnThePanel)
+{
+    ASSERT_NE(nullptr, map);
+    map->ShowMainPhotoView("pageMapTrackActivate", "Small picture", 13, false);
+    TPDAUIEngineElement* caption = nullptr;
+    for (int i = 0; i < map->boxMainFotoView->children.Count(); ++i)
+        if (map->boxMainFotoView->children[i]->label == "Small picture")
+            caption = map->boxMainFotoView->children[i];
+    ASSERT_NE(nullptr, caption);
+    const TColorIG text(caption->foregrounds[0]);
+    const TColorIG panel = map->boxMainFotoView->backgrounds[0].colour;
+    auto light = [](TColorIG c) { return (c.R() * 299 + c.G() * 587 + c.B() * 114) / 1000; };
+    EXPECT_GT(light(text) - light(panel), 125) << std::hex << text.color << " on " << panel.color;
+}
+
 TEST_F(MapPageTest, DayAndNightReloadsThePageAfterTheButtonsHandlerHasReturned)
 {
     ASSERT_NE(nullptr, map);
