@@ -19,6 +19,7 @@
 #include "enginelib/nav/TDatos_LumorGPS.h"
 #include "enginelib/nav/TLumorGPSEngineInterface.h"
 #include "enginelib/nav/TBaliza.h"
+#include "enginelib/nav/TCarpetaGPS.h"
 #include "enginelib/nav/TGeoCode.h"
 #include "enginelib/nav/TGraficas_2011B.h"
 #include "enginelib/nav/TNavSimulation.h"
@@ -413,6 +414,27 @@ int TVisor_LumorGPS_Comun::EjecutaComanda(TElementoGPS* object, int, const char*
         return 1;
     case kComandoElimina:
         return engine_->EliminaElemento(object) ? 1 : 0;
+    case 205:
+        if (t.empty() && engine_->datos && engine_->datos->CarpetaBalizas()) {
+            // A waypoint where the car is, "Mark n" with the first n no waypoint
+            // has; it becomes the current object, whose name the program shows.
+            std::vector<TElementoGPS*> waypoints;
+            engine_->datos->CarpetaBalizas()->HijosDirectos(waypoints, false);
+            DString name;
+            for (size_t n = 1; n <= waypoints.size() + 1; ++n) {
+                name = LibTextWith("data.mark", "Mark %s", std::to_string(n));
+                bool taken = false;
+                for (const TElementoGPS* w : waypoints)
+                    taken = taken || w->GetNombre().Strcmpi(name.c_str()) == 0;
+                if (!taken)
+                    break;
+            }
+            double heading;
+            TBaliza* mark = engine_->datos->NuevaBaliza(name.c_str(), VehiclePosition(heading));
+            SetObjetoSeleccionado(mark, 0);
+            engine_->InvokeDatosModif(nullptr, false);
+        }
+        return 1;
     case 3221:
         // Toggles the input blocker through the program's executor.
         engine_->InvokeEjecutaComanda(551, "");

@@ -1,8 +1,12 @@
 // Commands: their states, the seven trees with their saved files, and what the
 // library does for the numbers it handles.
+#include "enginelib/nav/TBaliza.h"
+#include "enginelib/nav/TCarpetaGPS.h"
 #include "enginelib/nav/TCommandTable.h"
 #include "enginelib/nav/TConfig.h"
+#include "enginelib/nav/TDatos_LumorGPS.h"
 #include "enginelib/nav/TLumorGPSEngineInterface.h"
+#include "enginelib/nav/TNavSimulation.h"
 #include "enginelib/nav/TOpenFileNameLumor.h"
 #include "enginelib/nav/TVectorComandas.h"
 #include "enginelib/nav/TVisor_LumorGPSPocket.h"
@@ -79,6 +83,24 @@ TEST_F(CommandTest, StatesFollowTheCommandsThatChangeThem)
     EXPECT_FALSE(plain.checked);
     EXPECT_TRUE(plain.visible && plain.enabled);
     EXPECT_EQ(1, v->EjecutaComanda(nullptr, 0, "", 4242));
+}
+
+TEST_F(CommandTest, MarkingThePositionMakesAWaypointWhereTheCarIsAndSelectsIt)
+{
+    Start();
+    TCarpetaGPS* waypoints = f.GetDatos()->CarpetaBalizas();
+    ASSERT_NE(nullptr, waypoints);
+    f.GetDatos()->NuevaBaliza("Mark 2", {0, 0});  // a name taken is skipped
+    for (const char* name : {"Mark 1", "Mark 3"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(1, v->EjecutaComanda(v->current, 0, "", 205));
+        auto* mark = dynamic_cast<TBaliza*>(navtest::Child(waypoints, name));
+        ASSERT_NE(nullptr, mark);
+        EXPECT_EQ(mark, v->current);  // what the program names in its notice
+        const TDemoRoute::Point car = f.simulation->Car().position;
+        EXPECT_DOUBLE_EQ(car.x, mark->at.x);
+        EXPECT_DOUBLE_EQ(car.y, mark->at.y);
+    }
 }
 
 TEST_F(CommandTest, TheSpeedCameraItemsAreChecksThatShowTheirSetting)
