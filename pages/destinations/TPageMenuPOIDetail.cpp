@@ -68,14 +68,17 @@ void TPageMenuPOIDetail::OnLoad(TPDAUIEngine* e, TPDAUIEngineElementPage*, TPDAU
     const double distance = place.distance;
     if (place.matchCount < 0)
         place.matchCount = 1;
+    // Around a reference the place is looked for from the reference's position;
+    // when nothing is found there it keeps its own.
+    TGeoCode query(place);
     int mode = kResolve;
     if (useReference) {
-        place.coordinates = reference.coordinates;
+        query.coordinates = reference.coordinates;
         mode = kNearReference;
     }
     VectorP<TGeoCode> found(10, 10, true);
     DString scratch;
-    if (lib.Geocode_a_Coords(place, found, mode, 10, scratch) > 0 && found.Count() > 0)
+    if (lib.Geocode_a_Coords(query, found, mode, 10, scratch) > 0 && found.Count() > 0)
         place = *found[0];
     auto row = [&](const char* title, const DString& value) {
         if (!value.IsEmpty()) {

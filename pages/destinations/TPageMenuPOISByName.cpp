@@ -360,7 +360,9 @@ void TPageMenuPOISByName::OnCommand(TPDAUIEngineCommand& command)
         if (!command.result || !picker || !app)
             return;
         DString name(picker->chosenName);
-        app->Engine().SetDefaultCountry(name);
+        // A country the library refuses leaves the search, and the button, in the old one.
+        if (!app->Engine().SetDefaultCountry(name))
+            return;
         if (btnCountry)
             btnCountry->label = name;
         Search();

@@ -6,6 +6,7 @@
 
 #include "destinations_fixture.h"
 #include "enginelib/nav/TConfig.h"
+#include "enginelib/nav/TDemoRoute.h"
 #include "enginelib/nav/TDestinations.h"
 #include "enginelib/nav/TListaGeoCodes.h"
 #include "enginelib/nav/TNavSimulation.h"
@@ -292,6 +293,44 @@ TEST_F(PlacesTest, ItineraryMovesSavesAndRefills)
     Cmd(page, "go");
     EXPECT_TRUE(Called("RefreshItinerary 0 leaving"));
     EXPECT_TRUE(Called("Moving_Map_Goto_Itinerary"));
+}
+
+TEST_F(PlacesTest, ItineraryRowsShowTheNumberAboveNoughtAndEachLegsText)
+{
+    auto* page = Open(new TPageMenuItinerary(&app));
+    ASSERT_EQ(4, page->RowCount());
+    auto text = [&](const char* id) {
+        auto* row = static_cast<TPDAUIEngineElementBox*>(page->rptRepeater->children[1]);
+        TPDAUIEngineElement* e = row->FindElement(id, false);
+        return e ? std::string(e->label.c_str()) : std::string("(none)");
+    };
+    const std::string straight = TDestinationPages::Tr(&app, "{H344}").c_str();
+    const std::string noRoute = TDestinationPages::Tr(&app, "{H345}").c_str();
+    auto at = [](double x, double y) {
+        double lat = 0, lon = 0;
+        TDemoRoute::ToLatLon({x, y}, lat, lon);
+        return TPuntoCoord(lat, lon);
+    };
+    // The office, at Market Square; its leg from home by the roads, by a
+    // straight line to a place off them, or none without a position.
+    const struct {
+        int number;
+        TPuntoCoord position;
+        std::string description, legText;
+    } rows[] = {
+        {0, at(-3000, 8000), "Market Square", straight + " 8.6 km"},
+        {1, TPuntoCoord(), "Market Square, 1", noRoute},
+        {-1, at(0, 650), "Market Square", "739 m, 1 min"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.number);
+        TGeoCode& office = *Favourites()[1];
+        office.houseNumber = r.number;
+        office.coordinates = r.position;
+        page->OnTimer(TPageMenuItinerary::kRefreshMs, 0);  // the rows made again
+        EXPECT_EQ(r.description, text("lblElementDescription"));
+        EXPECT_EQ(r.legText, text("lblElementDistance"));
+    }
 }
 
 TEST_F(PlacesTest, AFailingSaveIsToldAndTheRowsStay)
@@ -633,6 +672,41 @@ TEST_F(PlacesTest, POIDetailRows)
     EXPECT_EQ(0, value(rows->children.Count() - 1)->minimumHeight);
     page->AddRow(DString("x"), DString("12345678901234567890123456"));
     EXPECT_GT(value(rows->children.Count() - 1)->minimumHeight, 0);
+
+    // Around a reference (the car on Main Street): a point the search there
+    // finds shows as found (the garage in Springfield); one it does not find
+    // keeps its own position (by the harbour), and so its own address, not the
+    // reference's.
+    TGeoCode here;
+    ASSERT_TRUE(app.engine.GetGeocode(here, 0));
+    double lat = 0, lon = 0;
+    TDemoRoute::ToLatLon({4700, 620}, lat, lon);  // by the harbour in Springvale
+    const struct {
+        const char* label;
+        const char* city;
+    } nearRows[] = {{"Market Garage", "Springfield"}, {"Harbour Kiosk", "Springvale"}};
+    for (const auto& r : nearRows) {
+        SCOPED_TRACE(r.label);
+        TGeoCode point;
+        point.label = r.label;
+        point.sourceName = "demo.poi";
+        point.categoryId = 4620;
+        point.coordinates = TPuntoCoord(lat, lon);
+        point.distance = 4700;
+        auto* near = Open(new TPageMenuPOIDetail(&app, point, here, true));
+        auto* box = static_cast<TPDAUIEngineElementBox*>(near->boxResult);
+        std::vector<std::string> values;
+        for (int i = 0; i < box->children.Count(); ++i)
+            values.push_back(static_cast<TPDAUIEngineElementBox*>(box->children[i])
+                                 ->FindElement("lblResultTemplateValue", false)
+                                 ->label.c_str());
+        ASSERT_FALSE(values.empty());
+        EXPECT_EQ(r.label, values[0]);
+        EXPECT_NE(values.end(), std::find(values.begin(), values.end(), r.city)) << ::testing::PrintToString(values);
+        for (const std::string& v : values)
+            EXPECT_EQ(std::string::npos, v.find("Main Street")) << v;
+        ClearAbove();
+    }
 }
 
 TEST_F(PlacesTest, POIsByNameSharedAndUniqueNames)
@@ -692,11 +766,47 @@ TEST_F(PlacesTest, POIsByNameSharedAndUniqueNames)
     EXPECT_STREQ("Hotel", page->btnCategory->label.c_str());
     Type(page, "GRAND");
     ASSERT_EQ(1, page->lstItems->items.Count());
+    // A name of one place shows no count.
+    const std::string unique = page->lstItems->items[0].description.c_str();
+    EXPECT_EQ(std::string::npos, unique.find("(1)")) << unique;
+    EXPECT_TRUE(unique.empty() || unique.back() != ')') << unique;
     EXPECT_TRUE(page->btnDetails->enabled);
     Calls();
     Cmd(page, "ok");
     EXPECT_FALSE(IsOpen(page));
     EXPECT_TRUE(Called("Moving_Map_Goto_Geocode Grand Hotel"));
+}
+
+TEST_F(PlacesTest, POIsByNameKeepTheCountryTheLibraryKept)
+{
+    auto* page = Open(new TPageMenuPOISByName(&app, DString("By name"), 0, DString("demo.poi")));
+    ASSERT_TRUE(ChooseInTree("Parking"));
+    ASSERT_EQ(page, Top());
+    ASSERT_NE(nullptr, page->btnCountry);
+    EXPECT_STREQ("Demoland", page->btnCountry->label.c_str());
+    // A country the library refuses changes nothing; one it takes is shown.
+    const struct {
+        const char* chosen;
+        const char* shown;
+    } rows[] = {{"Atlantis", "Demoland"}, {"Testonia", "Testonia"}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.chosen);
+        Cmd(page, "changeCountry");
+        auto* picker = TopAs<TPageChooseCountry>();
+        ASSERT_NE(nullptr, picker);
+        picker->chosenName = r.chosen;
+        picker->Close(1);
+        ui.Advance(100);
+        EXPECT_EQ(page, Top());
+        EXPECT_STREQ(r.shown, page->btnCountry->label.c_str());
+        Vector<DString> names;
+        int current = -1;
+        app.engine.GetCountryList(names, current);
+        ASSERT_GE(current, 0);
+        EXPECT_STREQ(r.shown, names[current].c_str());
+    }
+    DString home("Demoland");
+    app.engine.SetDefaultCountry(home);
 }
 
 TEST_F(PlacesTest, ThePlaceNamesPageIsNamedSoAndListsNamesBeforeAnythingIsTyped)
