@@ -58,6 +58,11 @@ TEST_F(DialogPagesTest, OptionQuestionWaitsForAChoiceAndAnswersItsIndexOnce)
     page = Ask(2, 1);
     EXPECT_TRUE(page->btnOk->enabled);  // the default is a choice
     Send(page, "cancel");
+    EXPECT_EQ(1, Pages());
+    // Cancel answers at once, with no choice (not the default), and only once.
+    EXPECT_EQ(std::vector<std::string>{"EndAskRadio 0 0: answer"}, Answers());
+    app.ui->Advance(100);
+    EXPECT_EQ(std::vector<std::string>{"EndAskRadio 0 0: answer"}, Answers());
     app.engine.recorder.endAnswers.clear();
     Ask(2, 0);
     app.ui->ClosePagesUntilFirst();

@@ -303,15 +303,17 @@ TEST_F(PropertiesTest, EachWritePathWritesWhatItsWidgetHolds)
     EXPECT_EQ("write 13 70", element.writes.back());
     EXPECT_EQ(bar, Widget(page, 13));  // no rebuild under a dragged thumb
 
-    // Text boxes: text for the text kinds (49 too: its text must survive), a
-    // number for the others.
+    // Text boxes: text for the text kinds (49 too: its text must survive; 32,
+    // free text, even when it starts as a number would), a number for the others.
+    element.fields.push_back({29, EditorTextoLibre, 1, false, false, false, false, true, true, "Free"});
+    page->BuildFieldRows();
     struct Text {
         int field;
         const char* typed;
         const char* written;
     };
     for (const Text& t : {Text{25, "Work", "write 25 0 Work"}, Text{26, "Note 2", "write 26 0 Note 2"},
-                          Text{24, "12.5", "write 24 12 12.5"}}) {
+                          Text{29, "12 more", "write 29 0 12 more"}, Text{24, "12.5", "write 24 12 12.5"}}) {
         auto* box = dynamic_cast<TPDAUIEngineElementTextBox*>(Widget(page, t.field));
         box->value = t.typed;
         Raise(box, "textBoxValueChanged");
@@ -340,6 +342,7 @@ TEST_F(PropertiesTest, EachWritePathWritesWhatItsWidgetHolds)
     Raise(combo, "comboBoxValueChanged");
     EXPECT_EQ("write 17 -1 1,3", element.writes.back());
 
+    EXPECT_TRUE(TPageProperties::WritesAsText(EditorTextoLibre));
     // Removing a value writes an empty one.
     element.fields[24].removable = true;
     page->BuildFieldRows();

@@ -592,10 +592,22 @@ TEST_F(AboutTest, GoldenPictures)
     Send(Top<TPageAttachmentViewer>(), "cancel");
 
     app.ExecuteCommand(577, nullptr, -1, nullptr, nullptr, 0, nullptr, nullptr);
-    app.ui->Advance(500);
-    // The figures of memory change with every build; the picture is kept for
-    // the layout, with room for them.
-    EXPECT_TRUE(golden::Matches(app.ui->Frame(), "pages/ui_engine_status", 8, 4000));
+    app.ui->Advance(100);
+    // The figures that change with every build (memory, the debug flag) and
+    // with where the tree is (the resources' bytes, the paths), fixed.
+    TPageUIEngineStatus* status = Top<TPageUIEngineStatus>();
+    ASSERT_NE(nullptr, status);
+    std::string report = status->lblMessage->label.c_str();
+    report = std::regex_replace(report, std::regex("(GetDebugMemoryUsed|fontManager Memory used): [0-9]+"),
+                                "$1: 1048576");
+    report = std::regex_replace(report, std::regex("debug: (true|false)"), "debug: false");
+    report = std::regex_replace(report, std::regex(" res \\([0-9]+ bytes\\)"), " res (65536 bytes)");
+    report = std::regex_replace(report, std::regex("(skinsPath|soundsPath|tempPath): [^\\n]*"), "$1: /orbeta/$1");
+    status->lblMessage->label = report.c_str();
+    status->ReapplyBounds();
+    status->Invalidate();
+    app.ui->Advance(400);
+    EXPECT_TRUE(golden::Matches(app.ui->Frame(), "pages/ui_engine_status", 8, 40));
     Send(Top<TPageUIEngineStatus>(), "cancel");
     app.ui->Advance(100);
     EXPECT_EQ(1, Pages());

@@ -216,6 +216,17 @@ TEST_F(DamageTest, ALabelsNewTextPaintsItsRectangleAsAWholeRepaintWould)
     meter->value = 5;
     meter->Invalidate();
     ExpectDamagedPaintIsWhole(AreaOf(label->GetScreenRect()) + AreaOf(meter->GetScreenRect()));
+
+    // Against the right and bottom edges: to the last column and row.
+    const int w = engine.skinSettings.screenWidth, h = engine.skinSettings.screenHeight;
+    auto* corner = Place(new Meter, page, w - 50, h - 30, 50, 30);
+    PaintAll();
+    corner->value = 3;
+    corner->Invalidate();
+    ASSERT_EQ(1, engine.damage.rects.Count());
+    EXPECT_EQ(TRectIG(w - 50, h - 30, w, h), engine.damage.rects[0]);
+    EXPECT_EQ(corner->GetScreenRect(), engine.damage.rects[0]);
+    ExpectDamagedPaintIsWhole(50 * 30);
 }
 
 TEST_F(DamageTest, AHiddenCardsTimerNeitherInvalidatesNorPaints)
