@@ -161,7 +161,7 @@ void TPageKeysSelector::BuildRows()
                 title->forTarget = combo->id;
         }
         row->visible = 1;
-        rows.push_back({combo, title, def.key});
+        rows.push_back({combo, title, def.key, d});
     }
     UpdateRowStates();
     ReapplyBounds();
@@ -201,35 +201,19 @@ void TPageKeysSelector::StoreAndSave()
 {
     if (!engine)
         return;
-    VectorP<TPDAUIEngineElement> all(16, 16, false);
-    if (rptRepeater)
-        rptRepeater->CollectDescendants(all, false);
-    std::vector<TPDAUIEngineElementComboBox*> combos;
-    for (int i = 0; i < all.Count(); ++i) {
-        auto* combo = dynamic_cast<TPDAUIEngineElementComboBox*>(all[i]);
-        // The template's own combo is no row.
-        bool inTemplate = false;
-        for (TPDAUIEngineElement* p = all[i]; p && !inTemplate; p = p->parent)
-            inTemplate = p == rpiRepeaterItem;
-        if (combo && !inTemplate)
-            combos.push_back(combo);
-    }
+    // Each row's own combo holds its definition's choice (whatever else the
+    // skin's row may hold).
     TPDAUIEngineKeysManager& keys = engine->keysManager;
-    std::vector<KeyDefinition*> editable;
-    for (int d = 0; d < keys.definitions.Count(); ++d)
-        if (keys.definitions[d].editable)
-            editable.push_back(&keys.definitions[d]);
-    if (!combos.empty() && combos.size() == editable.size()) {
-        for (size_t i = 0; i < combos.size(); ++i) {
-            const int chosen = combos[i]->GetSelectedIndex();
-            if (chosen < 0 || chosen >= available.Count())
-                continue;
-            if (available[chosen] == NoCommand) {
-                editable[i]->command.Empty();
-            } else {
-                editable[i]->command = kEngineCommand;
-                editable[i]->command << available[chosen];
-            }
+    for (size_t r = 0; r < rows.size(); ++r) {
+        const int d = rows[r].definition;
+        int command = 0;
+        if (d < 0 || d >= keys.definitions.Count() || !keys.definitions[d].editable || !ChosenCommand((int)r, command))
+            continue;
+        if (command == NoCommand) {
+            keys.definitions[d].command.Empty();
+        } else {
+            keys.definitions[d].command = kEngineCommand;
+            keys.definitions[d].command << command;
         }
     }
     TStringNomFitx file(kKeyMapFile);

@@ -54,6 +54,7 @@ public:
         TPDAUIEngineElementComboBox* combo;
         TPDAUIEngineElementLabel* title;
         int key;
+        int definition;  // its index in the keys manager's definitions
     };
     std::vector<Row> rows;
     // Why the last save failed; empty after a save that worked.

@@ -170,6 +170,23 @@ TEST_F(KeysSelectorTest, OkWritesTheWholeKeyMapThatTheEngineReadsBack)
     }
 }
 
+TEST_F(KeysSelectorTest, ARowWithASecondComboStoresItsOwnCombosChoice)
+{
+    TPageKeysSelector* page = OpenPage();
+    // A skin whose row holds another combo box besides the command's.
+    auto* item = dynamic_cast<TPDAUIEngineElementBox*>(page->rpiRepeaterItem);
+    ASSERT_NE(nullptr, item);
+    auto* other = new TPDAUIEngineElementComboBox();
+    other->id = "cbbOther";
+    item->AddChild(other, nullptr, nullptr);
+    page->BuildRows();
+    Choose(page, 0, 550);
+    Send(page, "ok");
+    EXPECT_EQ(1, Pages());
+    EXPECT_EQ("LumorEngCommand:550", std::string(keys().definitions[1].command.c_str()));
+    EXPECT_NE(std::string::npos, testpaths::ReadAll(home.KeyMap()).find("LumorEngCommand:550"));
+}
+
 TEST_F(KeysSelectorTest, AKeyMapWithoutEditableKeysStillSavesOnOk)
 {
     for (int i = 0; i < keys().definitions.Count(); ++i)
