@@ -10,6 +10,7 @@
 #include "pages/map/TPageMap.h"
 #include "pages/map/TPageMapToolbar.h"
 #include "display/usercontrols/TUserControlMapInfoNext.h"
+#include "pages/map/TPageSpeedAlert.h"
 #include "pages/menus/TPageContextMenu.h"
 #include "pages/menus/TPageMenu.h"
 #include "enginelib/nav/TItemComanda.h"
@@ -554,6 +555,30 @@ TEST_F(MapPageTest, ANewManoeuvreShowsItsLinesFromItsFirstFrame)
     map->ReapplyBounds();
     app.ui->Frame();
     EXPECT_EQ(height, info->height);
+}
+
+// Over the limit the alert lies over the map but leaves the speed (red now)
+// and the limit sign beside it in view.
+TEST_F(MapPageTest, TheSpeedAlertLeavesTheSpeedAndTheSignInView)
+{
+    ASSERT_NE(nullptr, map);
+    app.engine.config->speedAlertMode = 4;  // the alert page, not only the sign's look
+    app.At(TDemoRoute::Get().TimeAt(0, 1450));  // 58 on Oak Road, where 50 is allowed
+    app.ui->Invalidate(1);
+    app.ui->Advance(2100);
+    auto* alert = dynamic_cast<TPageSpeedAlert*>(app.ui->GetTopPage());
+    ASSERT_NE(nullptr, alert);
+    app.ui->Frame();
+    const TRectIG panel = alert->GetScreenRect();
+    for (const char* id : {"usercontrolVelocity", "usercontrolMaxVelocity"}) {
+        TPDAUIEngineElement* e = map->FindElement(id, false);
+        ASSERT_NE(nullptr, e) << id;
+        const TRectIG r = e->GetScreenRect();
+        EXPECT_TRUE(r.bottom <= panel.top || r.top >= panel.bottom || r.right <= panel.left || r.left >= panel.right)
+            << id << " " << r.left << "," << r.top << "-" << r.right << "," << r.bottom << " under the panel " << panel.left
+            << "," << panel.top << "-" << panel.right << "," << panel.bottom;
+    }
+    EXPECT_TRUE(golden::Matches(app.ui->Frame(), "display/map_page_speed_alert", 8, 200));
 }
 
 TEST_F(MapPageTest, TheMapContextMenuOpensOnlyWhenTheSettingAllowsIt)
