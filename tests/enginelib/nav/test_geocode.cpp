@@ -34,6 +34,8 @@ TEST(Geocode, ThePlaceAtAPosition)
     } cases[] = {
         {0, 0, true, "Main Street", 10, "Springfield", "DL-1001"},
         {20, 100, true, "Main Street", 20, "Springfield", "DL-1001"},  // within 60 m of it
+        {850, 660, true, "Oak Road", 46, "Springfield", "DL-1001"},   // 60 m from it
+        {850, 661, true, "", 0, "Springfield", "DL-1001"},             // 61 m: only the town
         {5024, 600, true, "Harbour Road", 61, "Springvale", "DL-1002"},
         {2000, 400, true, "...", -1, "", ""},   // on the motorway: no name, no numbers, no town
         {4900, 1000, true, "", 0, "Springvale", "DL-1002"},  // off the streets, in town
