@@ -136,6 +136,8 @@ inline const Row kRows[] = {
     {Route::Command, 851, nullptr, "TPageProperties", Close::Command, "cancel", NeedsMap},
     {Route::Command, 172, nullptr, "", Close::None, nullptr, NoWalk},  // the window's close: quits
     {Route::Command, 205, nullptr, "TPageMessageBox", Close::Itself, nullptr, NeedsMap},
+    // The waypoint just marked is deleted again: nothing is left to save.
+    {Route::Command, 756, nullptr, "", Close::None, nullptr, NeedsMap},
     {Route::Command, 240, nullptr, "", Close::None, nullptr, 0},
     {Route::Command, 169, nullptr, "", Close::None, nullptr, 0},
     {Route::Command, 183, nullptr, "TPageMessageBox", Close::Button, "btnNo", 0},
