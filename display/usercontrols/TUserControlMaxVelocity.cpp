@@ -1,5 +1,6 @@
 #include "display/usercontrols/TUserControlMaxVelocity.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "display/TOrbetaAppServices.h"
@@ -144,6 +145,7 @@ void TUserControlMaxVelocity::Paint(IDC* dc, int x, int y)
     UpdateValue();
     if (!shown)
         return;
+    KeepSignsSquare();
     const TPDAUIEngineStyleBorder& border = borders[StateNormal];
     const int content = height - 2 * border.width - padding.top - padding.bottom;
     if (content >= kSmallSignHeight || !lblMaxVelocityValue) {
@@ -157,6 +159,24 @@ void TUserControlMaxVelocity::Paint(IDC* dc, int x, int y)
     TPDAUIEngineElementUserControl::Paint(dc, x, y);
     normal.kind = normalKind;
     disabled.kind = disabledKind;
+}
+
+void TUserControlMaxVelocity::SetBounds(int l, int t, int w, int h)
+{
+    TPDAUIEngineElementUserControl::SetBounds(l, t, w, h);
+    KeepSignsSquare();
+}
+
+void TUserControlMaxVelocity::KeepSignsSquare()
+{
+    // The box may lay its children out later than its own placing: the paint
+    // squares them again.
+    for (TPDAUIEngineElementLabel* label : {lblMaxVelocityValue, lblMaxVelocityBigValue}) {
+        if (!label || !label->visible || label->width == label->height)
+            continue;
+        const int side = std::max(0, std::min(label->width, label->height));
+        label->SetBounds(label->left + (label->width - side) / 2, label->top + (label->height - side) / 2, side, side);
+    }
 }
 
 TPDAUIEngineElement* TUserControlMaxVelocity::HitTest(int x, int y)

@@ -30,6 +30,9 @@ public:
     void OnLoad(TPDAUIEngine* engine, TPDAUIEngineElementPage* page, TPDAUIEngineElement* parent,
                 TPDAUIEngineXml* xmlNode, TFicheroITV* stream) override;
     void Paint(IDC* dc, int x, int y) override;
+    // The box's layout, then each sign label narrowed to the largest square
+    // centred where it was placed: a sign keeps its round shape in any slot.
+    void SetBounds(int left, int top, int width, int height) override;
     bool ShownValue(std::string& value) override;
     void OnTimer(int interval, int now) override;
     // Nothing while the sign is not shown.
@@ -56,4 +59,6 @@ public:
 private:
     // Lets go of the alert page: it will not call back.
     void ReleaseAlert();
+    // Each shown sign label as the largest square in the middle of its place.
+    void KeepSignsSquare();
 };

@@ -2,6 +2,7 @@
 // and the factory rows of every speed-family control.
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "app/TUserControlFactory.h"
 #include "display/speed_test_host.h"
@@ -14,6 +15,7 @@
 #include "display/usercontrols/TUserControlSatellites.h"
 #include "display/usercontrols/TUserControlVelocity.h"
 #include "uiengine/controls/TPDAUIEngineElementImageList.h"
+#include "uiengine/controls/TPDAUIEngineElementLabel.h"
 #include "uiengine/controls/TPDAUIEngineElementProgressBar.h"
 
 namespace {
@@ -84,6 +86,35 @@ TEST(SpeedControls, EveryDefinitionLoadsWithTheChildrenItsControlLooksUp)
     auto* d = host.Find<TUserControlDistNextRadar>("d");
     EXPECT_TRUE(d->lblTitle && d->pgbProgressbar);
     EXPECT_TRUE(host.Find<TUserControlRadarBar>("r")->ready);
+}
+
+// A speed-limit sign in a slot wider or taller than itself stays round: its
+// label is the largest square in the middle of the slot.
+TEST(SpeedControls, TheSpeedSignKeepsItsProportionsInAnySlot)
+{
+    // The host page stretches the slot across its width.
+    struct Slot {
+        int width, height;
+    } const slots[] = {{240, 80}, {240, 200}};
+    for (const Slot& s : slots) {
+        const std::string w = std::to_string(s.width), h = std::to_string(s.height);
+        const std::string xml = "<box layout=\"Horizontal\" minimumWidth=\"" + w + "\" maximumWidth=\"" + w +
+                                "\" minimumHeight=\"" + h + "\" maximumHeight=\"" + h +
+                                "\"><usercontrol type=\"usercontrolMaxVelocity\" id=\"m\" flex=\"1\"/></box>";
+        Host host(xml);
+        auto* m = host.Find<TUserControlMaxVelocity>("m");
+        ASSERT_TRUE(m && m->lblMaxVelocityValue);
+        host.Force(99, 50);
+        host.Paint();
+        const TRectIG sign = m->lblMaxVelocityValue->GetScreenRect();
+        const TRectIG slot = m->GetScreenRect();
+        ASSERT_NE(slot.Width(), slot.Height()) << s.width << "x" << s.height;
+        EXPECT_EQ(sign.Width(), sign.Height()) << s.width << "x" << s.height;
+        EXPECT_GE(sign.Width(), std::min(slot.Width(), slot.Height()) - 8) << s.width << "x" << s.height;
+        // In the middle: as much room on either side, give or take a pixel.
+        EXPECT_LE(std::abs((sign.left - slot.left) - (slot.right - sign.right)), 1) << s.width << "x" << s.height;
+        EXPECT_LE(std::abs((sign.top - slot.top) - (slot.bottom - sign.bottom)), 1) << s.width << "x" << s.height;
+    }
 }
 
 TEST(SpeedControls, BatteryShowsTheBarOrTheExternalPowerImage)
