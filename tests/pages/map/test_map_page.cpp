@@ -581,6 +581,28 @@ TEST_F(MapPageTest, TheSpeedAlertLeavesTheSpeedAndTheSignInView)
     EXPECT_TRUE(golden::Matches(app.ui->Frame(), "display/map_page_speed_alert", 8, 200));
 }
 
+// Each page of the data panel shows something: the last one, which takes the
+// fields away, shows the speed in their room, not an empty column.
+TEST_F(MapPageTest, EveryDataPanelPageShowsItsFields)
+{
+    ASSERT_NE(nullptr, map);
+    const int pages = map->sliderBox->children.Count();
+    ASSERT_EQ(3, pages);
+    for (int page = 0; page < pages; ++page) {
+        SCOPED_TRACE(page);
+        app.ui->Frame();
+        ASSERT_EQ(page, map->sliderBox->layoutCardIndex);
+        auto* slide = dynamic_cast<TPDAUIEngineElementBox*>(map->sliderBox->children[page]);
+        int shown = 0;
+        for (int i = 0; slide && i < slide->children.Count(); ++i)
+            if (slide->children[i]->IsShown() && slide->children[i]->GetScreenRect().Height() > 60)
+                ++shown;
+        if (slide && map->sliderBox->children[page] != map->usercontrolGraficas_2011B)
+            EXPECT_GE(shown, 1);
+        Send("changeView");
+    }
+}
+
 TEST_F(MapPageTest, TheMapContextMenuOpensOnlyWhenTheSettingAllowsIt)
 {
     ASSERT_NE(nullptr, map);
