@@ -376,6 +376,7 @@ void TPageProperties::BuildRow(TDatosCampo* record, int index)
             combo->value = " ";
             combo->value << value.SubString(slash + 1);
             combo->imageName = value;
+            combo->image = resources.GetImage(value.c_str(), false, false);
             combo->listBox->showLabel = false;
             combo->listBox->showImage = true;
             combo->listBox->minimumItemWidth = TPDAUIEngineElement::Scale(40);

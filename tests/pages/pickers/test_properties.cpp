@@ -82,6 +82,28 @@ protected:
 
 // ---- rows (one fixture object, a field of every editor kind) ----
 
+// An icon field shows the picture its value names (a waypoint's symbol), not only its name.
+TEST_F(PropertiesTest, AnIconFieldShowsThePictureOfItsValue)
+{
+    const struct {
+        const char* value;
+        bool picture;
+    } cases[] = {{"symbols\\flag", true}, {"symbols\\house", true}, {"symbols\\nothing", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        for (FixtureField& f : element.fields)
+            if (f.field == 8)
+                f.text = c.value;
+        TPageProperties* page = OpenProperties(&element, 0);
+        ASSERT_NE(nullptr, page);
+        auto* combo = dynamic_cast<TPDAUIEngineElementComboBox*>(Widget(page, 8));
+        ASSERT_NE(nullptr, combo);
+        EXPECT_STREQ(c.value, combo->imageName.c_str());
+        EXPECT_EQ(c.picture, combo->image != nullptr);
+        page->Close(0);
+    }
+}
+
 TEST_F(PropertiesTest, EachEditorKindGetsItsTemplateAndCommands)
 {
     TPageProperties* page = OpenProperties(&element, 0);
