@@ -323,6 +323,15 @@ struct TOrbetaAppExecutor {
         ui.OpenPage(box);
     }
 
+    // Pages the executor opens itself: the library asked for none of them and
+    // waits for no answer when they close.
+    template <class Page>
+    static Page* Unasked(Page* page)
+    {
+        page->answersLibrary = false;
+        return page;
+    }
+
     // A page opened for a command carries a copy of the caller's reply record;
     // it goes above the others (a parent would embed it).
     void OpenPage(TPDAUIEngineElementPage* page)
@@ -481,8 +490,8 @@ bool TOrbetaAppExecutor::Execute(int id, TPDAUIEngineCommand* reply, int number,
     case 157:
         return ShowInMap(visor ? visor->current : nullptr);
     case 126: {
-        auto* page = new TPageArbolDeDatos(&app, visor ? visor->GetRaizDatos() : nullptr,
-                                           TPageArbolDeDatos::ViewBrowse, nullptr, false, DString(), true);
+        auto* page = Unasked(new TPageArbolDeDatos(&app, visor ? visor->GetRaizDatos() : nullptr,
+                                                   TPageArbolDeDatos::ViewBrowse, nullptr, false, DString(), true));
         page->scanningNote = true;
         OpenPage(page);
         return false;
@@ -532,7 +541,7 @@ bool TOrbetaAppExecutor::Execute(int id, TPDAUIEngineCommand* reply, int number,
     case 851:
         if (!visor || !visor->current)
             return false;
-        OpenPage(new TPageProperties(&app, visor->current, 0));
+        OpenPage(Unasked(new TPageProperties(&app, visor->current, 0)));
         return false;
     case 169:
         return app.ApplySkinTheme();
@@ -580,8 +589,14 @@ bool TOrbetaAppExecutor::Execute(int id, TPDAUIEngineCommand* reply, int number,
         const char* role = id == 187 ? "brightness" : id == 562 ? "audio" : "autonomy";
         DString error;
         TElementoGPS* element = visor ? visor->GetConfigManager(error, id, role) : nullptr;
-        if (element)
-            return app.ShowProperties(element, 2, reply) != 0;
+        if (element) {
+            // Opened here, not asked for by the library: its closing tells it nothing.
+            TPageProperties* page = Unasked(new TPageProperties(&app, element, 2));
+            if (reply)
+                page->replyCommand.name = reply->name;
+            ui.OpenPage(page);
+            return false;
+        }
         return ui.MessageBox(error.c_str(), ui.skinSettings.applicationName.c_str());
     }
     case 188:
@@ -642,7 +657,7 @@ bool TOrbetaAppExecutor::Execute(int id, TPDAUIEngineCommand* reply, int number,
         Reply(reply, true);
         return true;
     case 247: {
-        TPageListas* page = new TPageListas(&app, lib.GetListaElemento(), 0, 4);
+        TPageListas* page = Unasked(new TPageListas(&app, lib.GetListaElemento(), 0, 4));
         Open(page);
         page->replyCommand.value1 = 0;
         return false;
@@ -677,8 +692,8 @@ bool TOrbetaAppExecutor::Execute(int id, TPDAUIEngineCommand* reply, int number,
     case 2302:
         if (id == 2302 && visor)
             visor->OpenPhotoFolder();
-        OpenPage(new TPageArbolDeDatos(&app, lib.GetRaizDatos(id), TPageArbolDeDatos::ViewBrowse, nullptr, false,
-                                       lib.NomComanda(id), false));
+        OpenPage(Unasked(new TPageArbolDeDatos(&app, lib.GetRaizDatos(id), TPageArbolDeDatos::ViewBrowse, nullptr,
+                                               false, lib.NomComanda(id), false)));
         return false;
     case 501:
     case 561:
@@ -686,7 +701,7 @@ bool TOrbetaAppExecutor::Execute(int id, TPDAUIEngineCommand* reply, int number,
         DString error;
         TElementoGPS* element = visor ? visor->GetConfigManager(error, id, text) : nullptr;
         if (element) {
-            Open(new TPageProperties(&app, element, 0));
+            Open(Unasked(new TPageProperties(&app, element, 0)));
             return true;
         }
         Open(Box(TPageMessageBox::TypeInformation, ui.skinSettings.applicationName, error));
@@ -831,7 +846,7 @@ bool TOrbetaAppExecutor::Execute(int id, TPDAUIEngineCommand* reply, int number,
         OpenPage(new TPageRouteSimulator(&app));
         return true;
     case 870:
-        Open(new TPageListas(&app, visor ? visor->current : nullptr, 0, 2));
+        Open(Unasked(new TPageListas(&app, visor ? visor->current : nullptr, 0, 2)));
         return false;
     case 1101: {
         TGeoCode here;

@@ -67,7 +67,7 @@ TPageArbolDeDatos::~TPageArbolDeDatos()
 void TPageArbolDeDatos::Answer(int ok, TElementoGPS* element, bool& keepOpen)
 {
     keepOpen = false;
-    if (app)
+    if (app && answersLibrary)
         app->Engine().EndLists(root, ok, element, keepOpen);
     // An accepted choice that keeps the page open is not the last word.
     if (!(ok && keepOpen))

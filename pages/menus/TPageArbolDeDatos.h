@@ -88,6 +88,9 @@ public:
     bool menuOpen = false;
     bool keepSelection = false;
     bool answered = false;  // the library had its final answer
+    // Whether the library asked for this tree and so waits for its answer
+    // (not when the command executor or a page opens it).
+    bool answersLibrary = true;
 
     TPDAUIEngineElementLabel* lblTitle = nullptr;
     TPDAUIEngineElementListBox* lstItems = nullptr;

@@ -50,7 +50,7 @@ void TPageListas::Answer(int ok, TElementoGPS* chosen)
 {
     answered = true;
     bool keepOpen = false;
-    if (app)
+    if (app && answersLibrary)
         app->Engine().EndLists(parentElement, ok, chosen, keepOpen);
 }
 

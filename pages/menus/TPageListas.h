@@ -42,6 +42,9 @@ public:
     int contextMenuKind;
     TVectorComandas contextMenuCommands;
     bool answered = false;  // the library had its answer
+    // Whether the library asked for this list and so waits for its answer
+    // (not when the command executor opens it).
+    bool answersLibrary = true;
     TPDAUIEngineElementLabel* lblTitle = nullptr;
     TPDAUIEngineElementLabel* lblInfo = nullptr;  // the rows' count; optional
     TPDAUIEngineElementListBox* lstItems = nullptr;

@@ -64,8 +64,10 @@ void TPageMain::OpenInnerPage(TPDAUIEngineElementIFrame* frame)
         TVisor_LumorGPSPocket* visor = app->Engine().visor;
         auto* tree = new TPageArbolDeDatos(app, visor ? visor->GetRaizDatos() : nullptr,
                                            TPageArbolDeDatos::ViewBrowse, nullptr, false, DString(), true);
-        // Beside the map the tree has no row of buttons (nothing to cancel).
+        // Beside the map the tree has no row of buttons (nothing to cancel),
+        // and the library asked for none.
         tree->buttonsShown = false;
+        tree->answersLibrary = false;
         dataTreePage_ = tree;
         dataTreeFrame_ = frame;
         page = tree;

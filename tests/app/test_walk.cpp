@@ -76,13 +76,11 @@ TEST(ProgramWalk, EveryPageOpensThroughItsRouteClosesAndTheProgramQuits)
     EXPECT_TRUE(b.quitAsked);
     EXPECT_TRUE(b.quitConfirmed);
     EXPECT_EQ("TPageMessageBox", b.seen.back().page);
-    // No request was answered twice, and no box told the library an answer it
-    // had not asked for. (The properties and list pages the executor opens
-    // still tell it 0 unasked when they close: "EndProperties 0", "EndLists 0".)
+    // No request was answered twice, and no page told the library an answer it
+    // had not asked for.
     for (const std::string& answer : run.app->engine.recorder.endAnswers) {
         EXPECT_EQ(std::string::npos, answer.find(": late")) << answer;
-        if (answer.rfind("EndMessageBox", 0) == 0)
-            EXPECT_EQ(std::string::npos, answer.find(": unsolicited")) << answer;
+        EXPECT_EQ(std::string::npos, answer.find(": unsolicited")) << answer;
     }
     // Nothing fell back to the platform's own message box.
     EXPECT_TRUE(b.MessageBoxes().empty());
