@@ -96,7 +96,7 @@ class TClipScope {
 public:
     TClipScope(IDC* dc, const TRectIG& r) : dc_(dc), outer_(dc->GetClipRect())
     {
-        hadClip_ = !(outer_.left == 0 && outer_.top == 0 && outer_.right == 0 && outer_.bottom == 0);
+        hadClip_ = dc->HasClip();  // an empty one hides everything
         TRectIG clip = r;
         if (hadClip_)
             clip.IntersectWith(outer_);
@@ -313,7 +313,7 @@ void TUserControlCompass::TKeptTurn::Draw(IDC* dc, const TDibIG* image, const TR
         return;
     const TRectIG clip = dc->GetClipRect();
     TRectIG seen;
-    if (!(clip.left == 0 && clip.top == 0 && clip.right == 0 && clip.bottom == 0) && !seen.Intersect(clip, part))
+    if (dc->HasClip() && !seen.Intersect(clip, part))
         return;
     const bool same = valid_ && image == image_ && image->Version() == version_ && dst == dst_ && angle == angle_ &&
                       part == part_;

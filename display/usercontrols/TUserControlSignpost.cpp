@@ -75,7 +75,7 @@ void TUserControlSignpost::Paint(IDC* dc, int x, int y)
                           Clamp((long long)r.bottom - b - padding.bottom));
     // Within any clip an outer box has set, which comes back afterwards.
     const TRectIG outer = dc->GetClipRect();
-    const bool hadClip = !outer.IsEmpty();
+    const bool hadClip = dc->HasClip();  // an empty one hides everything
     TRectIG clip = content;
     if (hadClip)
         clip.IntersectWith(outer);

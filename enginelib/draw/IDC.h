@@ -134,7 +134,9 @@ public:
     // Fin_SelectClipRgn. An empty or inverted r hides everything.
     void SelectClipRect(const TRectIG& r);
     void Fin_SelectClipRgn();
-    // The clip as selected; (0, 0, 0, 0) when there is none.
+    // The clip as selected; (0, 0, 0, 0) when there is none, and also for a
+    // clip that hides everything (one that misses the base clip): HasClip
+    // tells the two apart.
     TRectIG GetClipRect() const { return hasClip_ ? clip_ : TRectIG(); }
     // Whether a clip is selected (an empty one hides everything).
     bool HasClip() const { return hasClip_; }

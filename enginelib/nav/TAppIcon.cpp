@@ -28,7 +28,7 @@ void TAppIcon::Pinta_IconoBadgeNumber(IDC& dc, TRectIG rect, const char* text, T
     if (w > 0 && h > 0) {
         cairo_t* cr = cairo_create(surface);
         const TRectIG clip = dc.GetClipRect();
-        if (!(clip.left == 0 && clip.top == 0 && clip.right == 0 && clip.bottom == 0)) {
+        if (dc.HasClip()) {  // an empty clip too: then nothing shows
             cairo_rectangle(cr, clip.left, clip.top, clip.right - clip.left, clip.bottom - clip.top);
             cairo_clip(cr);
         }

@@ -131,7 +131,7 @@ bool TGraficas_2011B::Pinta(IDC& dc, TRectIG rect)
     cairo_rectangle(cr, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
     cairo_clip(cr);
     const TRectIG clip = dc.GetClipRect();
-    if (!(clip.left == 0 && clip.top == 0 && clip.right == 0 && clip.bottom == 0)) {
+    if (dc.HasClip()) {  // an empty clip too: then nothing shows
         cairo_rectangle(cr, clip.left, clip.top, clip.right - clip.left, clip.bottom - clip.top);
         cairo_clip(cr);
     }

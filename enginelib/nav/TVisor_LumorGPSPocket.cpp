@@ -61,7 +61,7 @@ void TVisor_LumorGPS_Comun::RepintateI(IDC& dc, TRectIG rect, bool fast)
     // Never outside the context's clip; the map stays where the whole
     // rectangle puts it.
     const TRectIG clip = dc.GetClipRect();
-    const bool clipped = dc.HasClip() && !(clip.left == 0 && clip.top == 0 && clip.right == 0 && clip.bottom == 0);
+    const bool clipped = dc.HasClip();  // an empty clip too: then nothing shows
     if (!painter_)
         painter_ = new TMapPainter(fontFile);
     double heading;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "display/usercontrols/TUserControlCompass.h"
+#include "display/usercontrols/TUserControlSignpost.h"
 #include "enginelib/nav/TValCampo.h"
 #include "support/GoldenImage.h"
 #include "test_graph_host.h"
@@ -310,6 +311,56 @@ TEST_F(CompassTest, KeptTurnsGiveThePixelsOfTurningAtEveryPaint)
         }
     }
     app.ui->skinSettings.uiScale = 1.0f;
+}
+
+// A clip that misses the part being painted (the base clip) hides the compass
+// in each look and a signpost, though a clip that meets the part lets them
+// draw there.
+TEST_F(CompassTest, AClipMissingThePartBeingPaintedHidesItAndASignpost)
+{
+    Course(40, 90);
+    auto* sign = Place(new TUserControlSignpost(&app), 0, 20, 240, 60);
+    sign->label = "[M7] Springvale";
+    sign->lineCount = 1;
+    const struct {
+        const char* name;
+        TPDAUIEngineElement* control;
+        TRectIG bounds;
+    } controls[] = {
+        {"dial", compass, TRectIG(0, 0, 128, 128)},
+        {"tape", compass, TRectIG(0, 30, 240, 62)},
+        {"signpost", sign, TRectIG(0, 20, 240, 80)},
+    };
+    const TRectIG part(0, 0, 100, 60);
+    const struct {
+        TRectIG clip;
+        bool draws;
+    } clips[] = {{TRectIG(200, 100, 300, 200), false}, {TRectIG(50, 30, 300, 200), true}};
+    for (const auto& c : controls)
+        for (const auto& k : clips) {
+            SCOPED_TRACE(std::string(c.name) + (k.draws ? " meeting" : " missing"));
+            c.control->SetBounds(c.bounds.left, c.bounds.top, c.bounds.right - c.bounds.left,
+                                 c.bounds.bottom - c.bounds.top);
+            IDCdir dc;
+            dc.SetSize(300, 260);
+            dc.SetBrush(TColorIG(0, 0, 0));
+            dc.SetPen(TColorIG(0, 0, 0));
+            dc.Rectangle(0, 0, 300, 260);
+            dc.SetBaseClip(part);
+            dc.SelectClipRect(k.clip);
+            EXPECT_TRUE(dc.HasClip());
+            c.control->Paint(&dc, 0, 0);
+            dc.ClearBaseClip();
+            const TDibIG& dib = dc.GetBackBuffer();
+            const TColorIG back = dib.GetPixel(299, 259);
+            int drawn = 0, outside = 0;
+            for (int y = 0; y < 260; ++y)
+                for (int x = 0; x < 300; ++x)
+                    if (dib.GetPixel(x, y) != back)
+                        (x >= 50 && x < 100 && y >= 30 && y < 60 && k.draws ? drawn : outside) += 1;
+            EXPECT_EQ(0, outside);
+            EXPECT_EQ(k.draws, drawn > 0);
+        }
 }
 
 TEST_F(CompassTest, AKeptTurnIsMadeAgainWhenWhatItShowsChanges)

@@ -1,6 +1,8 @@
 // The map viewer: the map drawn at moments of the drive (golden images), the
 // scale bar, panning, long presses, zoom limits and the real-time message.
 #include <cmath>
+#include <functional>
+#include <string>
 
 #include "enginelib/base/Tick.h"
 #include "enginelib/draw/IDC.h"
@@ -10,6 +12,8 @@
 #include "enginelib/nav/TLumorGPSEngineInterface.h"
 #include "enginelib/nav/TAppIcon.h"
 #include "enginelib/nav/TElementoGPS.h"
+#include "enginelib/nav/TGraficas_2011B.h"
+#include "enginelib/nav/TSignPostPaint.h"
 #include "enginelib/nav/TTrackRutaBase.h"
 #include "enginelib/nav/TVectorComandas.h"
 #include "enginelib/nav/TVisor_LumorGPSPocket.h"
@@ -128,6 +132,51 @@ TEST_F(MapTest, DrawingStaysInsideItsRectangleAndTheClip)
     // Rectangles that are empty or off the bitmap draw nothing and do not fail.
     v->RepintateI(dc, TRectIG(10, 10, 10, 50), false);
     v->RepintateI(dc, TRectIG(1000, 1000, 2000, 2000), false);
+}
+
+// A clip that misses the part being painted (the base clip) hides everything:
+// the map, the profile graph, a signpost and a badge draw nothing, though a
+// clip that meets it lets them draw there.
+TEST_F(MapTest, AClipMissingThePartBeingPaintedHidesTheLibrarysDrawings)
+{
+    TSignPostPaint::SetFontFile(testpaths::SourceDir() + "/skins/default/DejaVuSans.ttf");
+    TGraficas_2011B graph;
+    graph.addVuelo(f.routes[1], false);
+    TSignPostPaint sign;
+    sign.NewSignPost("[M7] Springvale", 14, true, TColorIG(255, 255, 255), 240, 4);
+    const struct {
+        const char* painter;
+        std::function<void()> paint;
+    } painters[] = {
+        {"map", [&] { v->RepintateI(dc, TRectIG(0, 0, 400, 240), false); }},
+        {"graph", [&] { graph.Pinta(dc, TRectIG(0, 0, 400, 240)); }},
+        // One line of sign is 28 high: from y 20 it reaches into the clip.
+        {"signpost", [&] { sign.Pinta(dc, TPointIG(0, 20), 1); }},
+        {"badge", [&] { TAppIcon::GetThis()->Pinta_IconoBadgeNumber(dc, TRectIG(0, 0, 100, 60), "3", TColorIG(220, 20, 20)); }},
+    };
+    const TRectIG part(0, 0, 100, 60);
+    const struct {
+        TRectIG clip;
+        bool draws;
+    } clips[] = {{TRectIG(200, 100, 300, 200), false}, {TRectIG(50, 30, 300, 200), true}};
+    TDibIG& back = dc.GetBackBuffer();
+    for (const auto& p : painters)
+        for (const auto& c : clips) {
+            SCOPED_TRACE(std::string(p.painter) + (c.draws ? " meeting" : " missing"));
+            back.Fill(TColorIG(0, 0, 0));
+            dc.SetBaseClip(part);
+            dc.SelectClipRect(c.clip);
+            EXPECT_TRUE(dc.HasClip());
+            p.paint();
+            dc.ClearBaseClip();
+            int drawn = 0, outside = 0;
+            for (int y = 0; y < 240; ++y)
+                for (int x = 0; x < 400; ++x)
+                    if ((back.GetPixel(x, y).color & 0xFFFFFF) != 0)
+                        (x >= 50 && x < 100 && y >= 30 && y < 60 && c.draws ? drawn : outside) += 1;
+            EXPECT_EQ(0, outside);
+            EXPECT_EQ(c.draws, drawn > 0);
+        }
 }
 
 TEST_F(MapTest, ScaleBarPerZoomLevel)
