@@ -162,27 +162,33 @@ bool TGraficas_2011B::Pinta(IDC& dc, TRectIG rect)
     cairo_set_line_width(cr, thin);
     cairo_set_font_size(cr, axisFont_ * 0.8 * s);
     const double xStep = NiceStep(x1_ - x0_, 5), yStep = NiceStep(y1_ - y0_, 4);
+    // Numbers and grid follow the background: dark on a light one, light on a dark one.
+    const bool dark = background_.R() * 299 + background_.G() * 587 + background_.B() * 114 < 128000;
+    const TColorIG ink = dark ? TColorIG(225, 230, 240) : TColorIG(51, 51, 51);
+    const TColorIG grid = dark ? TColorIG((background_.R() * 3 + 255) / 4, (background_.G() * 3 + 255) / 4,
+                                          (background_.B() * 3 + 255) / 4)
+                               : TColorIG(204, 204, 204);
     for (double m = std::ceil(x0_ / xStep) * xStep; m <= x1_ + 1e-9; m += xStep) {
         const double x = std::floor(ScreenX(m)) + half;
-        cairo_set_source_rgb(cr, 0.8, 0.8, 0.8);
+        Rgb(cr, grid);
         cairo_move_to(cr, x, lastPlot_.top);
         cairo_line_to(cr, x, lastPlot_.bottom);
         cairo_stroke(cr);
         char label[32];
         std::snprintf(label, sizeof label, xStep >= 1000 ? "%.0f" : "%.1f", m / 1000);
-        cairo_set_source_rgb(cr, 0.2, 0.2, 0.2);
+        Rgb(cr, ink);
         cairo_move_to(cr, x - 8 * s, rect.bottom - 4 * s);
         cairo_show_text(cr, label);
     }
     for (double a = std::ceil(y0_ / yStep) * yStep; a <= y1_ + 1e-9; a += yStep) {
         const double y = std::floor(ScreenY(a)) + half;
-        cairo_set_source_rgb(cr, 0.8, 0.8, 0.8);
+        Rgb(cr, grid);
         cairo_move_to(cr, lastPlot_.left, y);
         cairo_line_to(cr, lastPlot_.right, y);
         cairo_stroke(cr);
         char label[32];
         std::snprintf(label, sizeof label, "%.0f", a);
-        cairo_set_source_rgb(cr, 0.2, 0.2, 0.2);
+        Rgb(cr, ink);
         cairo_move_to(cr, rect.left + 2 * s, y + 4 * s);
         cairo_show_text(cr, label);
     }

@@ -253,7 +253,8 @@ TEST_F(GraphTest, MarginsTextAndLinesFollowTheUIScale)
             int run = 0;
             for (int y = top; y < top + height; ++y) {
                 const TColorIG c = shot->GetPixel(x, y);
-                const bool grey = std::abs(c.R() - c.G()) < 16 && std::abs(c.G() - c.B()) < 16 && c.R() > 35 && c.R() < 140;
+                // The numbers: grey, dark on a light chart, light on a dark one.
+                const bool grey = std::abs(c.R() - c.G()) < 16 && std::abs(c.G() - c.B()) < 16 && c.R() > 35 && c.R() < 250;
                 run = grey ? run + 1 : 0;
                 g.labelHeight = std::max(g.labelHeight, run);
             }

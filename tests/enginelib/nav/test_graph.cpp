@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "nav_fixture.h"
@@ -125,6 +126,37 @@ TEST_F(GraphTest, ProfileDrawingHitTestZoomAndSelection)
     g.setZoom(-1e9, -1e9, false, -1, -1);
     g.Pinta(dc, TRectIG(0, 0, 400, 200));
     EXPECT_GT(g.getWidth(), 0);
+}
+
+TEST_F(GraphTest, AxisNumbersStandOutOnTheBackgroundInUse)
+{
+    // The white of the interactive view and the navy and charcoal of the themes' charts.
+    const struct {
+        TColorIG background;
+        int viewMode;
+        const char* golden;
+    } cases[] = {
+        {TColorIG(255, 255, 255), 1, nullptr},
+        {TColorIG(0x08, 0x18, 0x31), 0, "nav/profile_leg_b_navy"},
+        {TColorIG(0x21, 0x24, 0x29), 0, nullptr},
+    };
+    auto luma = [](TColorIG c) { return (c.R() * 299 + c.G() * 587 + c.B() * 114) / 1000; };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.viewMode);
+        TGraficas_2011B g;
+        g.addVuelo(f.routes[1], false);
+        g.setViewMode(c.viewMode);
+        g.setBGColor(c.background);
+        g.Pinta(dc, TRectIG(0, 0, 400, 200));
+        if (c.golden)
+            EXPECT_TRUE(golden::Matches(dc.GetBackBuffer(), c.golden, 8, 40));
+        // The altitude numbers stand in the left margin, left of the plot.
+        int strongest = 0;
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 30; ++x)
+                strongest = std::max(strongest, std::abs(luma(dc.GetBackBuffer().GetPixel(x, y)) - luma(c.background)));
+        EXPECT_GE(strongest, 150);
+    }
 }
 
 } // namespace
