@@ -191,10 +191,13 @@ bool TLumorGPSEngineInterface::EjecutaComandaPeticion(int number, const char* te
         break;
     }
     case 9024: {
+        // Each attachment is named by its title, as the single requests name it, not by its file.
         const char* const files[] = {"demo_small.png", "demo_large.jpg", "summit.txt"};
+        const DString titles[] = {LibText("demo.smallpicture", "Small picture"),
+                                  LibText("demo.largepicture", "Large picture"), DString("Summit")};
         for (int i = 0; i < 3; ++i) {
             TStringNomFitx file((attachments + files[i]).c_str());
-            InvokeEqueueAttachment(summit, file, files[i], i + 1);
+            InvokeEqueueAttachment(summit, file, titles[i], i + 1);
         }
         break;
     }

@@ -113,9 +113,10 @@ void Register(Facade& f, Program& p)
     f.SetCallBackEjecutaComanda([](void* u, TComandasLumorGPS id, const DString& a) {
         P(u)->got.push_back("command " + std::to_string(id) + (a.IsEmpty() ? "" : " ") + a.c_str());
     }, &p);
-    f.SetCallBackEqueueAttachment([](void* u, TElementoGPS*, TStringNomFitx& file, const DString&, int n) {
+    f.SetCallBackEqueueAttachment([](void* u, TElementoGPS*, TStringNomFitx& file, const DString& t, int n) {
         P(u)->lastFile = file.c_str();
-        P(u)->got.push_back(std::string("attachment ") + file.nom_fitx_ext().c_str() + " " + std::to_string(n));
+        P(u)->got.push_back(std::string("attachment ") + file.nom_fitx_ext().c_str() + " " + t.c_str() + " " +
+                            std::to_string(n));
     }, &p);
 }
 
@@ -179,7 +180,9 @@ TEST_F(RequestsTest, EachDemoRequestRaisesItsCallback)
         {9021, {"photo demo_small.png Small picture 1"}},
         {9022, {"photo demo_large.jpg Large picture 1"}},
         {9023, {"text Summit 1 rich"}},
-        {9024, {"attachment demo_small.png 1", "attachment demo_large.jpg 2", "attachment summit.txt 3"}},
+        {9024,
+         {"attachment demo_small.png Small picture 1", "attachment demo_large.jpg Large picture 2",
+          "attachment summit.txt Summit 3"}},
         {9025, {"close -1"}},
         {9026, {"close 0"}},
         {9027, {"theme outdoor"}},
@@ -287,7 +290,7 @@ TEST_F(RequestsTest, AttachmentsOfAnElement)
 
     f.visor->current = summit;
     Run(150);
-    EXPECT_EQ((std::vector<std::string>{"attachment summit.jpg 1", "attachment summit.txt 2"}), program.got);
+    EXPECT_EQ((std::vector<std::string>{"attachment summit.jpg Summit 1", "attachment summit.txt Summit 2"}), program.got);
 
     // Nothing attached: nothing raised, the command fails; a picture taken for
     // it is attached from then on.
