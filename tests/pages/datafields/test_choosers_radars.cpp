@@ -2,6 +2,8 @@
 // groups and its write; the speed-camera page's slots and its two boxes.
 #include "pages/datafields/datafields_fixture.h"
 
+#include <string>
+
 #include "enginelib/nav/TNavSimulation.h"
 #include "enginelib/nav/TValCampo.h"
 #include "pages/datafields/TPagePolivalentDataSelectorField.h"
@@ -171,3 +173,31 @@ TEST_F(RadarsTest, TheMainPageOpensItAtStartUpWhenKeptOn)
 }
 
 } // namespace
+TEST_F(RadarsTest, EachSlotsValueHasALineOfItsTemplatesValueFont)
+{
+    auto* page = Open(new TPageRadars(&app));
+    app.ui->Frame();
+    VectorP<TPDAUIEngineElement> all(10, 10, false);
+    page->CollectDescendants(all, false);
+    int slots = 0;
+    for (int i = 0; i < all.Count(); ++i) {
+        TPDAUIEngineElement* slot = all[i];
+        int t = 0;
+        while (t < 4 && std::string(slot->className.c_str()) != "boxFieldTemplate" + std::to_string(t + 1))
+            ++t;
+        if (t == 4 || !slot->visible)
+            continue;
+        ++slots;
+        TPDAUIEngineElement* value = page->boxFieldTemplate[t]->FindElement("boxValue", true);
+        ASSERT_NE(nullptr, value);
+        const int line = app.ui->GetTextExtent(value->font, CDString("10:31"), 0, 0).cy;
+        VectorP<TPDAUIEngineElement> inside(4, 4, false);
+        slot->CollectDescendants(inside, false);
+        for (int j = 0; j < inside.Count(); ++j)
+            if (inside[j]->tag == "gadgetPolivalentDataItem") {
+                SCOPED_TRACE(slots);
+                EXPECT_GE(inside[j]->height, line);
+            }
+    }
+    EXPECT_EQ(10, slots);
+}
