@@ -2247,6 +2247,8 @@ def main():
     on_disk = {f[:-4] for f in os.listdir(skin_dir) if f.endswith(".png")}
     for other in sorted(on_disk - images):
         print("note: %s is not made by this generator" % os.path.relpath(os.path.join(skin_dir, other + ".png")))
+    # A page may name those too (the library's command pictograms from mkcommon).
+    drawn = images | on_disk
 
     xml_files = [os.path.join(skin_dir, "skin.xml"), os.path.join(skin_dir, "ObKeys_D.cxml")]
     # Page files are written by hand; they are read by the same XML reader.
@@ -2265,14 +2267,14 @@ def main():
     for page in sorted(pages | set(PAGES)):
         path = os.path.join(skin_dir, page + ".xml")
         if os.path.isfile(path):
-            check_page(path, images, problems)
+            check_page(path, drawn, problems)
         else:
             problems.add(os.path.relpath(path), "missing")
     controls = {f[:-4] for f in os.listdir(skin_dir) if f.startswith("usercontrol") and f.endswith(".xml")}
     for control in sorted(controls | set(USERCONTROLS)):
         path = os.path.join(skin_dir, control + ".xml")
         if os.path.isfile(path):
-            check_usercontrol(path, images, problems)
+            check_usercontrol(path, drawn, problems)
         else:
             problems.add(os.path.relpath(path), "missing")
     for css in (os.path.join(skin_dir, "styles.css"), os.path.join(skins, "base", "styles.css")):
