@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "enginelib/base/TFitxUtils.h"
+#include "enginelib/nav/TDatos_LumorGPS.h"
 #include "enginelib/nav/TElementoGPS.h"
 #include "enginelib/nav/TItemComanda.h"
 #include "enginelib/nav/TNavSimulation.h"
@@ -285,14 +286,12 @@ TEST(ExecTable, EachRowOpensAsksOrRunsWhatItShould)
              EXPECT_TRUE(a.TopBox()->message.Contains("\nCoordinates:\n"));
              EXPECT_STREQ("Orbeta", a.TopBox()->title.c_str());
          }},
-        {"mark without an object", 205, nullptr, nullptr, false, -1, nullptr, nullptr, "command 205"},
-        {"mark names the object safely", 205, nullptr, nullptr, true, TPageMessageBox::TypeInformation,
-         "Waypoint created: 100%s %n", nullptr, nullptr,
-         [](ExecApp& a) {
-             static TElementoGPS mark("100%s %n");
-             a.engine.visor->current = &mark;
-         },
+        {"mark makes a waypoint where the car is and names it", 205, nullptr, nullptr, true,
+         TPageMessageBox::TypeInformation, "Waypoint created: Mark 1", nullptr, nullptr, nullptr,
          [](ExecApp& a) { EXPECT_EQ(1, a.TopBox()->secondsAtStart); }},
+        {"mark takes the first number no waypoint has", 205, nullptr, nullptr, true, TPageMessageBox::TypeInformation,
+         "Waypoint created: Mark 2", nullptr, nullptr,
+         [](ExecApp& a) { a.engine.datos->NuevaBaliza("mark 1", TDemoRoute::Point{}); }},
         {"address search", 272, nullptr, nullptr, false, -1, nullptr, nullptr, "Carga_Mapa_Vectorial_Routing 3",
          nullptr, [](ExecApp& a) { DropTop<TPageMenuAddress>(a); }},
         {"address search without a map", 278, nullptr, nullptr, false, TPageMessageBox::TypeWarning, "movingmap.105",

@@ -840,6 +840,13 @@ public:
         fs::create_directory_symlink(sourceDir + "/skins", program / "symbols/skins");
         fs::create_directory_symlink(sourceDir + "/sounds", program / "symbols/sounds");
         fs::copy_file(sourceDir + "/skins/default/ObKeys_D.cxml", program / "ObKeys_D.cxml");
+        // The library's folder as the build lays it out: its data beside the map's
+        // font, which writes road names and signposts.
+        const fs::path library = program / "symbols/enginelib";
+        fs::create_directories(library / "fonts");
+        for (const fs::directory_entry& part : fs::directory_iterator(sourceDir + "/enginelib/nav/data"))
+            fs::create_symlink(part.path(), library / part.path().filename());
+        fs::create_symlink(sourceDir + "/skins/default/DejaVuSans.ttf", library / "fonts/DejaVuSans.ttf");
         fs::create_directories(dir_ / "locks");
         WinSetLockFolder(dir_ / "locks");
         setenv("XDG_DATA_HOME", (dir_ / "data").c_str(), 1);
@@ -847,7 +854,7 @@ public:
         backend = made.get();
         WinUseBackend(std::move(made));
         TPDAUIEngineWinCE::SetProcessEndHook([](int) {});
-        app = std::make_unique<WalkApp>(program.string(), sourceDir + "/enginelib/nav/data");
+        app = std::make_unique<WalkApp>(program.string(), library.string());
         backend->app = app.get();
         for (const Row& row : kRows) {
             if (row.flags & Pending)
