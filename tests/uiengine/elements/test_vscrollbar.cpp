@@ -403,10 +403,11 @@ TEST_F(ScrollBarTest, ContainsPointByMode)
     } cases[] = {
         {"default", 0, 0, true},     {"default", 23, 199, true},  {"default", 24, 10, false},
         {"default", -1, 10, false},  {"simple", 5, 200, false},   {"images", 10, 100, true},
-        // iscroll: an 8 px bar, 32 px arrows reaching left of it, 200 px high.
+        // iscroll: an 8 px bar, 32 x 96 px arrows reaching left of it, 200 px high.
         {"iscroll", 4, 100, true},   {"iscroll", 8, 100, true},   {"iscroll", 9, 100, false},
         {"iscroll", -10, 10, true},  {"iscroll", -10, 100, false}, {"iscroll", -23, 190, true},
-        {"iscroll", -24, 10, false}, {"iscroll", -10, 168, false},
+        {"iscroll", -24, 10, false}, {"iscroll", -10, 95, true},   {"iscroll", -10, 96, false},
+        {"iscroll", -10, 104, false}, {"iscroll", -10, 105, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.mode) + " " + std::to_string(c.x) + "," + std::to_string(c.y));
