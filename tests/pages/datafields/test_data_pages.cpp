@@ -23,6 +23,17 @@ using namespace datafieldstest;
 class DataPagesTest : public DataFieldsTest {
 protected:
     TPagePolivalentData* OpenData() { return Open(new TPagePolivalentData(&app)); }
+    // A layout of so many one-field pages, its first shown through command 193.
+    TPagePolivalentData* OpenThrough193(int pages)
+    {
+        std::string layout = "Map:21";
+        for (int p = 0; p < pages; ++p)
+            layout += ";P_1:21";
+        SetLayout(layout.c_str());
+        Config().PolivalentDataCurrentPage = 0;
+        EXPECT_TRUE(app.ExecuteCommand(193, nullptr, -1, nullptr, nullptr, 0, nullptr, nullptr));
+        return Top<TPagePolivalentData>();
+    }
     // The fields of a data page's slots, in slot order.
     static std::vector<int> Fields(const TPagePolivalentData* page, int dataPage)
     {
@@ -132,13 +143,7 @@ TEST_F(DataPagesTest, Command193StepsThroughThePagesAndClosesAfterTheLast)
 {
     for (int pages : {1, 3}) {
         SCOPED_TRACE(pages);
-        std::string layout = "Map:21";
-        for (int p = 0; p < pages; ++p)
-            layout += ";P_1:21";
-        SetLayout(layout.c_str());
-        Config().PolivalentDataCurrentPage = 0;
-        EXPECT_TRUE(app.ExecuteCommand(193, nullptr, -1, nullptr, nullptr, 0, nullptr, nullptr));
-        auto* page = Top<TPagePolivalentData>();
+        auto* page = OpenThrough193(pages);
         ASSERT_NE(nullptr, page);
         for (int step = 1; step < pages; ++step) {
             EXPECT_TRUE(app.ExecuteCommand(193, nullptr, -1, nullptr, nullptr, 0, nullptr, nullptr));
@@ -158,13 +163,7 @@ TEST_F(DataPagesTest, ALayoutOfManyPagesBuildsTheFirstNine)
 {
     for (int pages : {9, 10, 100000}) {
         SCOPED_TRACE(pages);
-        std::string layout = "Map:21";
-        for (int p = 0; p < pages; ++p)
-            layout += ";P_1:21";
-        SetLayout(layout.c_str());
-        Config().PolivalentDataCurrentPage = 0;
-        EXPECT_TRUE(app.ExecuteCommand(193, nullptr, -1, nullptr, nullptr, 0, nullptr, nullptr));
-        auto* page = Top<TPagePolivalentData>();
+        auto* page = OpenThrough193(pages);
         ASSERT_NE(nullptr, page);
         EXPECT_EQ(9, page->boxSlider->children.Count());
         Send(page, "cancel");
