@@ -8,6 +8,7 @@
 
 #include "app/TOrbetaApp.h"
 #include "pages/start/TPageMain.h"
+#include "display/gadgets/TGadgetPolivalentDataItem.h"
 #include "pages/datafields/TPagePolivalentData.h"
 #include "pages/datafields/TPagePolivalentDataSelector.h"
 #include "pages/datafields/TPagePolivalentDataSelectorField.h"
@@ -629,7 +630,12 @@ bool TOrbetaAppExecutor::Execute(int id, TPDAUIEngineCommand* reply, int number,
         }
         TValCampo field;
         lib.Retorna_Val_Campo_Global(19, field, true, true);
-        body << "\n" << Tr("{H180}") << ":" << "\n" << field.texto;
+        // The grid reference grouped as the data field shows it.
+        const DString position = TGadgetPolivalentDataItem::CoordinateFormat(&app) ==
+                                         TGadgetPolivalentDataItem::kGridReferenceFormat
+                                     ? TGadgetPolivalentDataItem::RespacePosition(field.texto)
+                                     : DString(field.texto);
+        body << "\n" << Tr("{H180}") << ":" << "\n" << position;
         Open(Box(TPageMessageBox::TypeInformation, Tr("{E1}"), body));
         return false;
     }

@@ -283,7 +283,9 @@ TEST(ExecTable, EachRowOpensAsksOrRunsWhatItShould)
         {"roadbook alarm", 198, nullptr, nullptr, false, TPageMessageBox::TypeInformation, nullptr, nullptr, nullptr,
          nullptr,
          [](ExecApp& a) {
-             EXPECT_TRUE(a.TopBox()->message.Contains("\nCoordinates:\n"));
+             // The grid reference grouped, as the data field shows it.
+             EXPECT_TRUE(a.TopBox()->message.Contains("\nCoordinates:\n31N AA "))
+                 << a.TopBox()->message.c_str();
              EXPECT_STREQ("Orbeta", a.TopBox()->title.c_str());
          }},
         {"mark makes a waypoint where the car is and names it", 205, nullptr, nullptr, true,
