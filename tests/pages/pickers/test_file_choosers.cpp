@@ -459,3 +459,13 @@ TEST_F(FolderChooserTest, GoldenPictures)
 }
 
 } // namespace
+
+// The file choosers start in the device's documents folder: the build puts one
+// beside every program, so a first "Open" lists a folder instead of saying it
+// cannot be read.
+TEST(DeviceFolders, TheDocumentsFolderIsBesideTheProgram)
+{
+    struct stat st {};
+    ASSERT_EQ(0, ::stat((Path::ProgramFolder() + "/documents").c_str(), &st));
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+}
