@@ -62,8 +62,9 @@ void TPageLoginPasswordInputBox::OnLoad(TPDAUIEngine* e, TPDAUIEngineElementPage
             chkRemember->enabled = 0;
         }
     }
+    // Without a service the title still says what the page is for.
     if (lblService)
-        lblService->label = serviceName;
+        lblService->label = serviceName.IsEmpty() && engine ? engine->TranslateText("{K3}") : serviceName;
     if (lblMessage) {
         lblMessage->label = message;
         lblMessage->visible = message.IsEmpty() ? 0 : 1;

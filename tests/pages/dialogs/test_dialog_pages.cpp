@@ -409,6 +409,13 @@ TEST_F(LoginTest, OkPostsThePasswordToTheLibraryCommandAndStoresTheLogin)
     EXPECT_FALSE(app.ui->quit);
 }
 
+TEST_F(LoginTest, WithoutAServiceTheTitleSaysLogin)
+{
+    TPageLoginPasswordInputBox* page = Login("");
+    ASSERT_NE(nullptr, page);
+    EXPECT_STREQ("Login", page->lblService->label.c_str());
+}
+
 TEST_F(LoginTest, WithoutACommandTheUICommandGoesToEveryPageAndWithNeitherNothing)
 {
     TPageLoginPasswordInputBox* page = Login("/service=Box /UICommand=loginDone:#@# /providerId=3!@");
