@@ -203,6 +203,22 @@ void TPageProperties::OnKeyDown(int key, unsigned char* handled, unsigned char* 
     }
 }
 
+void TPageProperties::OnMouseWheel(int x, int y, int delta)
+{
+    if (boxFields && boxFields->visible) {
+        // The box's own rectangle: its GetScreenRect is its scrolled content's.
+        const TRectIG page = TPDAUIEngineElement::GetScreenRect();
+        const TRectIG box = boxFields->TPDAUIEngineElement::GetScreenRect();
+        const long long bx = (long long)x + page.left - box.left;
+        const long long by = (long long)y + page.top - box.top;
+        if (bx >= 0 && by >= 0 && bx < (long long)box.right - box.left && by < (long long)box.bottom - box.top) {
+            boxFields->OnMouseWheel((int)bx, (int)by, delta);
+            return;
+        }
+    }
+    TPDAUIEngineElementPage::OnMouseWheel(x, y, delta);
+}
+
 // ---- the rows ----
 
 void TPageProperties::BuildFieldRows()

@@ -29,6 +29,9 @@ public:
     void OnLoad(TPDAUIEngine* engine, TPDAUIEngineElementPage* page, TPDAUIEngineElement* parent,
                 TPDAUIEngineXml* xmlNode, TFicheroITV* stream) override;
     void OnKeyDown(int key, unsigned char* handled, unsigned char* consumed) override;
+    // A wheel turned over the fields scrolls them wherever the focus is (at
+    // open it is on the head's arrows, outside the fields).
+    void OnMouseWheel(int x, int y, int delta) override;
     void OnCommand(TPDAUIEngineCommand& command) override;
     void Detach() override;
 

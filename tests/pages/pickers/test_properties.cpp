@@ -693,6 +693,113 @@ TEST_F(PropertiesTest, ExecutorRowsAndTheLibraryRequestOpenThePage)
     EXPECT_TRUE(golden::Matches(app.ui->Frame(), "pages/properties_audio", 8, 40));
 }
 
+// ---- the field area ----
+
+namespace {
+// An element's own rectangle on the screen (a scrolling box's GetScreenRect is
+// that of its scrolled content).
+TRectIG OwnRect(TPDAUIEngineElement* e) { return e->TPDAUIEngineElement::GetScreenRect(); }
+} // namespace
+
+// The demo waypoint has more rows than its page shows, and at open the focus is
+// on the head's ">", outside the fields. The field area still scrolls by the
+// wheel turned over it (only there), by a drag of its content and by its down
+// arrow.
+TEST_F(PropertiesTest, TheWaypointsFieldsScrollByWheelDragAndArrow)
+{
+    enum Way { WheelAt, Drag, Arrow };
+    enum Edge { BoxTop, BoxLastRow, BarFirstRow, HeadLastRow };
+    const struct {
+        const char* name;
+        Way way;
+        Edge at;
+        bool scrolls;
+    } cases[] = {
+        {"wheel on the box's first pixel row", WheelAt, BoxTop, true},
+        {"wheel on the box's last pixel row", WheelAt, BoxLastRow, true},
+        {"wheel on the button bar's first row", WheelAt, BarFirstRow, false},
+        {"wheel on the head's last row", WheelAt, HeadLastRow, false},
+        {"content dragged up", Drag, BoxTop, true},
+        {"down arrow held", Arrow, BoxTop, true},
+    };
+    TElementoGPS* waypoint = app.engine.GetDatos()->CarpetaBalizas()->Hijo(0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TPageProperties* page = OpenProperties(waypoint, 0);
+        ASSERT_NE(nullptr, page);
+        app.ui->Advance(200);
+        ASSERT_EQ(page->btnElementNext, page->focusedElement);
+        TPDAUIEngineScrollBarBase* bar = page->boxFields->GetScrollBar();
+        ASSERT_NE(nullptr, bar);
+        ASSERT_TRUE(bar->visible);
+        ASSERT_EQ(0, bar->position);
+        const TRectIG box = OwnRect(page->boxFields);
+        const TRectIG bar2 = OwnRect(page->boxButtons);
+        const TRectIG head = OwnRect(page->boxHead);
+        const int x = (box.left + box.right) / 2;
+        switch (c.way) {
+        case WheelAt: {
+            const int y = c.at == BoxTop       ? box.top
+                          : c.at == BoxLastRow ? box.bottom - 1
+                          : c.at == BarFirstRow ? bar2.top
+                                               : head.bottom - 1;
+            app.ui->Wheel(x, y, -120);
+            break;
+        }
+        case Drag:
+            // On the rows' titles, which take no press themselves.
+            app.ui->Press(100, box.bottom - 40);
+            for (int y = box.bottom - 50; y >= box.top + 40; y -= 20) {
+                app.ui->Advance(20);
+                app.ui->Move(100, y);
+            }
+            app.ui->Advance(20);
+            app.ui->Release(100, box.top + 40);
+            break;
+        case Arrow:
+            app.ui->Tap(box.right - 12, box.bottom - 30, 300);
+            break;
+        }
+        app.ui->Advance(1500);
+        app.ui->Frame();
+        EXPECT_EQ(c.scrolls, bar->position > 0) << bar->position;
+        page->Close(0);
+        app.ui->Advance(200);
+    }
+}
+
+// Every row of the waypoint can be scrolled into full view, within the field
+// area, which ends above the button bar: the bar cuts none of them.
+TEST_F(PropertiesTest, EveryRowOfTheWaypointComesIntoFullViewAboveTheButtonBar)
+{
+    TElementoGPS* waypoint = app.engine.GetDatos()->CarpetaBalizas()->Hijo(0);
+    TPageProperties* page = OpenProperties(waypoint, 0);
+    ASSERT_NE(nullptr, page);
+    app.ui->Advance(200);
+    const TRectIG box = OwnRect(page->boxFields);
+    const TRectIG buttons = OwnRect(page->boxButtons);
+    EXPECT_LE(box.bottom, buttons.top);
+    const int viewTop = box.top + page->boxFields->padding.top;
+    const int viewBottom = box.bottom - page->boxFields->padding.bottom;
+    int rows = 0;
+    for (int i = 0; i < page->boxFields->children.Count(); ++i) {
+        TPDAUIEngineElement* row = page->boxFields->children[i];
+        if (!row->visible)
+            continue;
+        ++rows;
+        SCOPED_TRACE(::testing::Message() << "row " << i);
+        for (int turns = 0; turns < 40 && row->GetScreenRect().bottom > viewBottom; ++turns) {
+            app.ui->Wheel(box.left + 100, box.top + 10, -120);
+            app.ui->Advance(60);
+        }
+        app.ui->Frame();
+        const TRectIG r = row->GetScreenRect();
+        EXPECT_GE(r.top, viewTop);
+        EXPECT_LE(r.bottom, viewBottom);
+    }
+    EXPECT_GE(rows, 8);  // the waypoint's fields and its two command rows
+}
+
 // ---- pictures ----
 
 TEST_F(PropertiesTest, GoldenPicturesOfADemoWaypointAndTrackEdited)
@@ -801,3 +908,4 @@ TEST_F(PropertiesAnswerTest, ItsFileChooserLeavesTheLibrarysOwnFileRequestAlone)
 }
 
 } // namespace
+
