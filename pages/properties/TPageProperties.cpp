@@ -393,6 +393,8 @@ void TPageProperties::BuildRow(TDatosCampo* record, int index)
             combo->value << value.SubString(slash + 1);
             combo->imageName = value;
             combo->image = resources.GetImage(value.c_str(), false, false);
+            // The closed combo shows the picture beside the name, not the name alone.
+            combo->hideImageInSelectedItem = false;
             combo->listBox->showLabel = false;
             combo->listBox->showImage = true;
             combo->listBox->minimumItemWidth = TPDAUIEngineElement::Scale(40);

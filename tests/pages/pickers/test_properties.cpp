@@ -3,6 +3,7 @@
 // object's commands as buttons, and the pictures of a demo waypoint and track.
 #include "pickers_fixture.h"
 
+#include "enginelib/nav/TBaliza.h"
 #include "enginelib/nav/TCarpetaGPS.h"
 #include "enginelib/nav/TConfig.h"
 #include "enginelib/nav/TVisor_LumorGPSPocket.h"
@@ -801,6 +802,51 @@ TEST_F(PropertiesTest, EveryRowOfTheWaypointComesIntoFullViewAboveTheButtonBar)
 }
 
 // ---- pictures ----
+
+// The "Icon" row of a waypoint shows its symbol's picture in the closed combo
+// box, whichever symbol it has, beside the symbol's name.
+TEST_F(PropertiesTest, TheWaypointsIconRowShowsItsSymbolsPicture)
+{
+    auto* waypoint = dynamic_cast<TBaliza*>(app.engine.GetDatos()->CarpetaBalizas()->Hijo(0));
+    ASSERT_NE(nullptr, waypoint);
+    for (int s = 0; s < TBaliza::kNumSimbolos; ++s) {
+        const char* symbol = TBaliza::kSimbolos[s];
+        SCOPED_TRACE(symbol);
+        waypoint->simbolo = symbol;
+        TPageProperties* page = OpenProperties(waypoint, 0);
+        ASSERT_NE(nullptr, page);
+        auto* combo = dynamic_cast<TPDAUIEngineElementComboBox*>(Widget(page, CampoIcono));
+        ASSERT_NE(nullptr, combo);
+        const TDibIG* picture = app.ui->resources.GetImage(symbol);
+        ASSERT_NE(nullptr, picture);
+        const TDibIG& frame = app.ui->Frame();
+        // Drawn unscaled, centred in the height inside the border and padding,
+        // as far from the start as from the top: each of its opaque pixels is
+        // on the screen there.
+        const TRectIG r = combo->GetScreenRect();
+        const int edge = combo->borders[TPDAUIEngineElement::StateNormal].width;
+        const int inner = r.Height() - 2 * edge - combo->padding.top - combo->padding.bottom;
+        const int k = (inner - picture->AbsHeight()) / 2;
+        const int left = r.left + edge + combo->padding.left + k;
+        const int top = r.top + edge + combo->padding.top + k;
+        int shown = 0, opaque = 0;
+        for (int y = 0; y < picture->AbsHeight(); ++y)
+            for (int x = 0; x < picture->Width(); ++x) {
+                const TColorIG want = picture->GetPixel(x, y);
+                if (want == TColorIG(255, 0, 255) || picture->GetAlpha(x, y) > 8)
+                    continue;
+                ++opaque;
+                const TColorIG got = frame.GetPixel(left + x, top + y);
+                shown += std::abs(want.R() - got.R()) <= 8 && std::abs(want.G() - got.G()) <= 8 &&
+                         std::abs(want.B() - got.B()) <= 8;
+            }
+        EXPECT_GT(opaque, 0);
+        EXPECT_GE(shown * 10, opaque * 9) << shown << " of " << opaque;
+        EXPECT_STREQ((std::string(" ") + (strrchr(symbol, '\\') + 1)).c_str(), combo->value.c_str());
+        page->Close(0);
+        app.ui->Advance(200);
+    }
+}
 
 TEST_F(PropertiesTest, GoldenPicturesOfADemoWaypointAndTrackEdited)
 {
