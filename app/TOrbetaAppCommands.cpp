@@ -8,6 +8,7 @@
 
 #include "app/TOrbetaApp.h"
 #include "pages/start/TPageMain.h"
+#include "display/SkinTextFile.h"
 #include "display/gadgets/TGadgetPolivalentDataItem.h"
 #include "pages/datafields/TPagePolivalentData.h"
 #include "pages/datafields/TPagePolivalentDataSelector.h"
@@ -620,14 +621,7 @@ bool TOrbetaAppExecutor::Execute(int id, TPDAUIEngineCommand* reply, int number,
             ui.appSettingA = c->appSettingA;
         return false;
     case 198: {
-        DString file("roadbookAlarm_");
-        file << lib.NomCurtIdioma2() << ".txt";
-        DString body;
-        ui.resources.ReadSkinTextFile(body, file);
-        if (body.IsEmpty()) {
-            DString fallback("roadbookAlarm_en.txt");
-            ui.resources.ReadSkinTextFile(body, fallback);
-        }
+        DString body = SkinTextInLanguage(app, "roadbookAlarm_");
         TValCampo field;
         lib.Retorna_Val_Campo_Global(19, field, true, true);
         // The grid reference grouped as the data field shows it.

@@ -1,5 +1,6 @@
 #include "pages/dialogs/TPageAdvice.h"
 
+#include "display/SkinTextFile.h"
 #include "display/TOrbetaAppServices.h"
 #include "enginelib/nav/TConfig.h"
 #include "enginelib/nav/TLumorGPSEngineInterface.h"
@@ -19,18 +20,8 @@ void TPageAdvice::OnLoad(TPDAUIEngine* e, TPDAUIEngineElementPage*, TPDAUIEngine
     chkCheckBox = dynamic_cast<TPDAUIEngineElementCheckBox*>(FindElement("chkCheckBox", true));
     btnOk = dynamic_cast<TPDAUIEngineElementButton*>(FindElement("btnOk", true));
     btnCancel = dynamic_cast<TPDAUIEngineElementButton*>(FindElement("btnCancel", true));
-    DString advice;
-    if (app && engine) {
-        DString file("advice_");
-        file << app->Engine().NomCurtIdioma2() << ".txt";
-        engine->resources.ReadSkinTextFile(advice, file);
-        if (advice.IsEmpty()) {
-            DString english("advice_en.txt");
-            engine->resources.ReadSkinTextFile(advice, english);
-        }
-    }
     if (lblAdvice)
-        lblAdvice->label = advice;
+        lblAdvice->label = app ? SkinTextInLanguage(*app, "advice_") : DString();
     TConfig* config = app ? app->Engine().config : nullptr;
     if (chkCheckBox)
         chkCheckBox->checked = config && !config->showAdvice.GetValor();

@@ -280,13 +280,29 @@ TEST(ExecTable, EachRowOpensAsksOrRunsWhatItShould)
          [](ExecApp& a) { EXPECT_EQ(std::vector<float>{1.5f}, a.ui->scales); }},
         {"setting copied again", 197, nullptr, nullptr, false, -1, nullptr, nullptr, nullptr,
          [&](ExecApp& a) { config(a).appSettingA = 42; }, [](ExecApp& a) { EXPECT_EQ(42, a.ui->appSettingA); }},
+        // The skin's alarm text (its line break at the end dropped), then the position.
         {"roadbook alarm", 198, nullptr, nullptr, false, TPageMessageBox::TypeInformation, nullptr, nullptr, nullptr,
          nullptr,
          [](ExecApp& a) {
              // The grid reference grouped, as the data field shows it.
-             EXPECT_TRUE(a.TopBox()->message.Contains("\nCoordinates:\n31N AA "))
+             EXPECT_TRUE(a.TopBox()->message.StartsWith(
+                 "Roadbook alarm: in an emergency, give this position to the rescue services.\nCoordinates:\n31N AA "))
                  << a.TopBox()->message.c_str();
              EXPECT_STREQ("Orbeta", a.TopBox()->title.c_str());
+         }},
+        {"roadbook alarm in German", 198, nullptr, nullptr, false, TPageMessageBox::TypeInformation, nullptr, nullptr,
+         nullptr, [](ExecApp& a) { a.engine.CambiaIdioma(1); },
+         [](ExecApp& a) {
+             EXPECT_TRUE(a.TopBox()->message.StartsWith("Roadbook-Alarm: Geben Sie im Notfall"))
+                 << a.TopBox()->message.c_str();
+             EXPECT_TRUE(a.TopBox()->message.Contains(".\nKoordinaten:\n31N AA ")) << a.TopBox()->message.c_str();
+         }},
+        // A language whose skin has no alarm text of its own shows the English one.
+        {"roadbook alarm in a language without its text", 198, nullptr, nullptr, false,
+         TPageMessageBox::TypeInformation, nullptr, nullptr, nullptr, [](ExecApp& a) { a.engine.CambiaIdioma(2); },
+         [](ExecApp& a) {
+             EXPECT_TRUE(a.TopBox()->message.StartsWith("Roadbook alarm: in an emergency"))
+                 << a.TopBox()->message.c_str();
          }},
         {"mark makes a waypoint where the car is and names it", 205, nullptr, nullptr, true,
          TPageMessageBox::TypeInformation, "Waypoint created: Mark 1", nullptr, nullptr, nullptr,

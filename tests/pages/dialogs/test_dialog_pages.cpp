@@ -478,6 +478,23 @@ TEST_F(LoginTest, GermanPageAndKeyboard)
 
 // ---- notices ----
 
+// The skin's advice in the language in use, else the English one; the line
+// break that ends the file is not shown.
+TEST_F(DialogPagesTest, AdviceInTheLanguageInUse)
+{
+    const std::pair<int, const char*> cases[] = {
+        {0, "Drive carefully. "}, {1, "Fahren Sie vorsichtig. "}, {2, "Drive carefully. "}};
+    for (const auto& c : cases) {
+        app.engine.CambiaIdioma(c.first);
+        TPageAdvice* page = Open(new TPageAdvice(&app));
+        const std::string shown = page->lblAdvice->label.c_str();
+        EXPECT_EQ(0u, shown.find(c.second)) << c.first << ": " << shown;
+        EXPECT_EQ('.', shown.back()) << c.first;
+        Send(page, "cancel");
+    }
+    app.engine.CambiaIdioma(0);
+}
+
 TEST_F(DialogPagesTest, AdviceFallsBackToEnglishAndItsBoxTurnsTheAdviceOff)
 {
     app.engine.config->showAdvice = true;
