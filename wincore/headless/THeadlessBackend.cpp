@@ -149,31 +149,78 @@ void THeadlessBackend::DestroyWindow()
     captured_ = false;
 }
 
+namespace {
+
+bool SameSize(const THeadlessBackend::Frame& f, const TWinFrame& frame)
+{
+    return f.width == frame.width && f.height == frame.height;
+}
+
+} // namespace
+
 void THeadlessBackend::Present(const TWinFrame& frame)
 {
     if (!frame.pixels || frame.width <= 0 || frame.height <= 0)
         return;
+    const size_t limit = std::max<size_t>(frameLimit_, 1);
+    while (frames_.size() > limit)
+        frames_.pop_front();
+    // The oldest frame's picture is taken over and brought up to date: it
+    // differs from this one only where the frames since it and this one
+    // changed, when all of them are of one size and told what changed.
     Frame f;
+    bool whole = true;
+    if (frames_.size() == limit) {
+        f = std::move(frames_.front());
+        frames_.pop_front();
+        whole = !frame.parts || frame.partCount <= 0 || !SameSize(f, frame) ||
+                std::any_of(frames_.begin(), frames_.end(),
+                            [&](const Frame& g) { return g.parts.empty() || !SameSize(g, frame); });
+    }
     f.width = frame.width;
     f.height = frame.height;
     f.angle = frame.angle;
     f.area = frame.area;
-    for (int i = 0; frame.parts && i < frame.partCount; ++i) {
-        const RECT& r = frame.parts[i];
-        f.parts.push_back(r);
+    f.parts.assign(frame.parts, frame.parts + (frame.parts ? std::max(frame.partCount, 0) : 0));
+    f.painted = 0;
+    for (const RECT& r : f.parts)
         f.painted += (long long)(r.right - r.left) * (r.bottom - r.top);
-    }
     paintedPixels_ += f.painted;
     f.time = Now();
-    f.pixels.resize(size_t(frame.width) * size_t(frame.height));
-    for (int y = 0; y < frame.height; ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(frame.pixels + size_t(y) * size_t(frame.pitch));
-        std::copy(row, row + frame.width, f.pixels.begin() + ptrdiff_t(size_t(y) * size_t(frame.width)));
+    const auto row = [&](int y) {
+        return reinterpret_cast<const uint32_t*>(frame.pixels + size_t(y) * size_t(frame.pitch));
+    };
+    if (whole) {
+        // Appended row by row: no zero-filling of what is written next.
+        f.pixels.clear();
+        f.pixels.reserve(size_t(frame.width) * size_t(frame.height));
+        for (int y = 0; y < frame.height; ++y)
+            f.pixels.insert(f.pixels.end(), row(y), row(y) + frame.width);
+    } else {
+        // Each row from the leftmost to the rightmost pixel changed in it.
+        std::vector<int> from(size_t(frame.height), frame.width), to(size_t(frame.height), 0);
+        const auto mark = [&](const RECT& r) {
+            const int left = std::clamp<int>(r.left, 0, frame.width);
+            const int right = std::clamp<int>(r.right, left, frame.width);
+            const int top = std::clamp<int>(r.top, 0, frame.height);
+            const int bottom = std::clamp<int>(r.bottom, top, frame.height);
+            for (int y = top; left < right && y < bottom; ++y) {
+                from[size_t(y)] = std::min(from[size_t(y)], left);
+                to[size_t(y)] = std::max(to[size_t(y)], right);
+            }
+        };
+        for (const Frame& g : frames_)
+            for (const RECT& r : g.parts)
+                mark(r);
+        for (const RECT& r : f.parts)
+            mark(r);
+        for (int y = 0; y < frame.height; ++y)
+            if (from[size_t(y)] < to[size_t(y)])
+                std::copy(row(y) + from[size_t(y)], row(y) + to[size_t(y)],
+                          f.pixels.begin() + ptrdiff_t(size_t(y) * size_t(frame.width) + size_t(from[size_t(y)])));
     }
     frames_.push_back(std::move(f));
     ++framesPresented_;
-    while (frames_.size() > std::max<size_t>(frameLimit_, 1))
-        frames_.pop_front();
 }
 
 bool THeadlessBackend::WritePng(const Frame& frame, const std::string& path, bool asDisplayed)

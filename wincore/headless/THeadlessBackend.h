@@ -36,7 +36,9 @@ public:
         // what the program painted for this frame.
         std::vector<RECT> parts;
         long long painted = 0;
-        std::vector<uint32_t> pixels; // x8r8g8b8, top row first, width * height, the whole picture
+        // x8r8g8b8, top row first, width * height, the whole picture (a
+        // present told its parts copies only them, the rest being unchanged).
+        std::vector<uint32_t> pixels;
         uint32_t Pixel(int x, int y) const;
     };
     struct MessageBoxCall {
