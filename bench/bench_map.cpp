@@ -1,8 +1,8 @@
 // The map at the display's pace: the viewer painting a full 800 x 480 map at three
 // zoom levels, beside cairo drawing the same roads and names straight onto the
 // same kind of surface in the same run; the map with recorded tracks of growing
-// length, the map with a track opened from a file, and what preparing a track
-// for a zoom costs.
+// length, a long one against the same map without it, the map with a track
+// opened from a file, and what preparing a track for a zoom costs.
 #include <benchmark/benchmark.h>
 
 #include <cairo-ft.h>
@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -156,6 +157,39 @@ void BM_RepintateTrack(benchmark::State& state)
 BENCHMARK(BM_RepintateTrack)
     ->ArgNames({"points", "zoom", "laps"})
     ->ArgsProduct({{0, 10000, 100000}, {4, 13}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
+
+// A recorded track of 100,000 points against the floor: the same map, car and
+// zoom painted without it, frame by frame in turn (which goes first
+// alternating), so both meet the same machine. "floor" and "track" are the
+// paints' times, "ratio" what the track multiplies the paint by.
+void BM_RepintateTrackOverFloor(benchmark::State& state)
+{
+    TrackScreen screen(100000, state.range(1) != 0, (int)state.range(0));
+    TLumorGPSEngineInterface& f = screen.f;
+    TTrack* track = f.recordedTrack;
+    double floor = 0, withTrack = 0;
+    for (auto _ : state) {
+        screen.Drive();
+        for (int turn = 0; turn < 2; ++turn) {
+            const bool shown = (turn + screen.frame) % 2 == 0;
+            f.recordedTrack = shown ? track : nullptr;
+            const auto start = std::chrono::steady_clock::now();
+            screen.Paint();
+            const std::chrono::duration<double, std::micro> took = std::chrono::steady_clock::now() - start;
+            (shown ? withTrack : floor) += took.count();
+        }
+    }
+    f.recordedTrack = track;
+    const double frames = std::max(1, screen.frame);
+    state.counters["floor_us"] = floor / frames;
+    state.counters["track_us"] = withTrack / frames;
+    state.counters["ratio"] = floor > 0 ? withTrack / floor : 0;
+    state.counters["drawn"] = (double)(f.visor->MapDrawings() - 1) / (2 * frames);
+}
+BENCHMARK(BM_RepintateTrackOverFloor)
+    ->ArgNames({"zoom", "laps"})
+    ->ArgsProduct({{4, 13}, {0, 1}})
     ->Unit(benchmark::kMicrosecond);
 
 // The same with the track opened from a file instead of recorded: it too

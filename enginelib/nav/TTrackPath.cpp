@@ -16,16 +16,6 @@ const int kMaxBuckets = 256;
 
 bool Finite(const MapPoint& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
-// The square of the distance from p to the segment a-b.
-double Distance2(const MapPoint& p, const MapPoint& a, const MapPoint& b)
-{
-    const double dx = b.x - a.x, dy = b.y - a.y, length2 = dx * dx + dy * dy;
-    double t = length2 > 0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / length2 : 0;
-    t = std::max(0.0, std::min(1.0, t));
-    const double ex = a.x + t * dx - p.x, ey = a.y + t * dy - p.y;
-    return ex * ex + ey * ey;
-}
-
 // Narrows [lo, hi] to the t where value + slope * t lies in [from, to].
 void Narrow(double value, double slope, double from, double to, double& lo, double& hi)
 {
@@ -134,6 +124,61 @@ bool Walk(double ax, double ay, double bx, double by, Visit visit)
 }
 } // namespace
 
+// ---- the lines a straight line may be ----
+
+void TLineFan::Start(const MapPoint& from, double tolerance)
+{
+    from_ = from;
+    r_ = tolerance;
+    aimed_ = false;
+    reach2_ = 0;
+}
+
+void TLineFan::Pass(const MapPoint& p)
+{
+    const double px = p.x - from_.x, py = p.y - from_.y, d2 = px * px + py * py, r2 = r_ * r_;
+    if (!(d2 > r2))
+        return;  // every line from the start passes within r of p
+    reach2_ = std::max(reach2_, d2 - r2);
+    if (!aimed_) {
+        aimed_ = true;
+        axis_ = {px, py};
+        low_ = -HUGE_VAL, high_ = HUGE_VAL;
+    }
+    // A ray passes within r of p when it turns from p by at most asin(r / d):
+    // p turned that far either way (and lengthened d times), seen across the
+    // axis. Every direction left lies within a quarter turn of the axis, where
+    // slopes across it order directions; an arc edge beyond that quarter
+    // leaves the arc open on its side.
+    const double ax = axis_.x * px + axis_.y * py, ay = axis_.x * py - axis_.y * px, c = std::sqrt(d2 - r2);
+    const double lx = ax * c + ay * r_, ly = ay * c - ax * r_;
+    const double hx = ax * c - ay * r_, hy = ay * c + ax * r_;
+    // All of it behind the axis: no line passes both p and the first point.
+    // Beyond what a double holds nothing is trusted.
+    if ((lx <= 0 && hx <= 0) || !std::isfinite(lx + ly + hx + hy)) {
+        low_ = HUGE_VAL, high_ = -HUGE_VAL;
+        return;
+    }
+    if (lx > 0)
+        low_ = std::max(low_, ly / lx);
+    if (hx > 0)
+        high_ = std::min(high_, hy / hx);
+}
+
+bool TLineFan::Reaches(const MapPoint& p) const
+{
+    // A line in the arc passes within r of each point whose foot on it lies
+    // before its end; the others are within r of its end when it goes at
+    // least sqrt(d^2 - r^2), what the worst direction in the arc needs.
+    const double vx = p.x - from_.x, vy = p.y - from_.y, l2 = vx * vx + vy * vy;
+    if (!(l2 >= reach2_ && l2 < HUGE_VAL))
+        return false;
+    if (!aimed_)
+        return true;
+    const double ax = axis_.x * vx + axis_.y * vy, ay = axis_.x * vy - axis_.y * vx;
+    return ax > 0 && ax < HUGE_VAL && std::fabs(ay) < HUGE_VAL && ay >= low_ * ax && ay <= high_ * ax;
+}
+
 // ---- the outline ----
 
 void TTrackOutline::Reset(const TTrackRutaBase& track, double metresPerPixel)
@@ -144,7 +189,6 @@ void TTrackOutline::Reset(const TTrackRutaBase& track, double metresPerPixel)
     bucket_ = kBucketPixels * (metresPerPixel > 0 && std::isfinite(metresPerPixel) ? metresPerPixel : 1);
     taken_ = 0;
     started_ = drawing_ = pending_ = false;
-    skipped_.clear();
     points.clear();
     joined.clear();
     index.clear();
@@ -172,26 +216,21 @@ void TTrackOutline::Take(const MapPoint& p)
         if (pending_)
             Emit(pendingPoint_);
         started_ = drawing_ = pending_ = false;
-        skipped_.clear();
         return;
     }
     if (!started_) {
         last_ = p;
         started_ = true;
+        fan_.Start(p, kThinning * metresPerPixel_);
         return;
     }
     // The line from the last point kept goes on to p while every point
     // passed on the way stays within kThinning of it.
     if (pending_) {
-        const double r2 = kThinning * metresPerPixel_ * kThinning * metresPerPixel_;
-        bool fits = skipped_.size() < kMaxSkipped && Distance2(pendingPoint_, last_, p) <= r2;
-        for (size_t i = 0; fits && i < skipped_.size(); ++i)
-            fits = Distance2(skipped_[i], last_, p) <= r2;
-        if (fits) {
-            skipped_.push_back(pendingPoint_);
-        } else {
+        fan_.Pass(pendingPoint_);
+        if (!fan_.Reaches(p)) {
             Emit(pendingPoint_);
-            skipped_.clear();
+            fan_.Start(last_, kThinning * metresPerPixel_);
         }
     }
     pendingPoint_ = p;

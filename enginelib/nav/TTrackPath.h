@@ -11,10 +11,32 @@
 
 class TTrackRutaBase;
 
+// The straight lines from one point that pass within a distance of every
+// point passed so far: those whose direction lies in an arc narrower than a
+// half turn and that reach far enough. Each point passed narrows them at the
+// same cost, however many came before.
+class TLineFan {
+public:
+    void Start(const TDemoRoute::Point& from, double tolerance);
+    void Pass(const TDemoRoute::Point& p);
+    // Whether the line from the start to p passes within the tolerance of
+    // every point passed (never when it does not; now and then not when it
+    // does, as the reach asked is the most any direction in the arc needs).
+    bool Reaches(const TDemoRoute::Point& p) const;
+
+private:
+    TDemoRoute::Point from_{0, 0};
+    double r_ = 0;
+    bool aimed_ = false;
+    TDemoRoute::Point axis_{0, 0};  // the first point that narrowed the arc, from the start
+    double low_ = 0, high_ = 0;     // the arc's edges as slopes across the axis
+    double reach2_ = 0;             // how far the line must go, squared
+};
+
 // A track as one zoom shows it, in map metres: thinned (a straight line
-// replaces the points it passes within kThinning pixels of; the last point
-// always stays) and without the segments that pass within kNear pixels of
-// segments kept before (the same road driven again). What it draws stays
+// replaces however many points it passes within kThinning pixels of; the
+// first and last points always stay) and without the segments that pass
+// within kNear pixels of segments kept before (the same road driven again). What it draws stays
 // within a pixel of the track, in any view at that zoom, turned or squashed.
 // Points added to the track's end are taken on from where it stopped.
 class TTrackOutline {
@@ -22,7 +44,6 @@ public:
     static constexpr double kThinning = 0.5;  // pixels
     static constexpr double kNear = 0.5;      // pixels
     static constexpr size_t kBlock = 64;      // segments per box of the index
-    static constexpr size_t kMaxSkipped = 64; // points one straight line may replace
 
     void Update(const TTrackRutaBase& track, double metresPerPixel);
 
@@ -55,7 +76,7 @@ private:
     size_t taken_ = 0;  // track points taken so far
     bool started_ = false, drawing_ = false, pending_ = false;
     TDemoRoute::Point last_{0, 0}, pendingPoint_{0, 0};  // the last point kept; the line's end so far
-    std::vector<TDemoRoute::Point> skipped_;              // the points the line passes
+    TLineFan fan_;                                        // the lines from last_ that pass the points skipped
     double bucket_ = 1;  // metres
     std::unordered_map<uint64_t, std::vector<uint32_t>> buckets_;  // kept segments by bucket
     mutable std::vector<uint64_t> keys_;                            // scratch for Covered

@@ -362,6 +362,221 @@ TEST(TrackPath, AppendedPointsContinueTheOutline)
     EXPECT_LT(once.points.size(), whole->Puntos().size() / 10);
 }
 
+// ---- thinning ----
+
+using MapPt = TDemoRoute::Point;
+
+double MapDistance(const MapPt& p, const MapPt& a, const MapPt& b)
+{
+    return SegmentDistance({p.x, p.y}, {a.x, a.y}, {b.x, b.y});
+}
+
+// Random points passed and line ends round a start: the fan lets a line
+// through only when it passes within the tolerance of every point passed,
+// and lets through every line that does and goes as far as the farthest.
+TEST(LineFan, AgreesWithMeasuringEveryPointPassed)
+{
+    unsigned seed = 7;
+    auto random = [&](double from, double to) {
+        seed = seed * 1103515245u + 12345u;
+        return from + (to - from) * ((seed >> 8 & 0xffffff) / double(0xffffff));
+    };
+    int reached = 0, refused = 0;
+    for (int round = 0; round < 4000; ++round) {
+        const MapPt start{random(-50, 50), random(-50, 50)};
+        const double r = random(0.1, 3);
+        // Points roughly along a heading, some wide of it, some behind.
+        const double heading = random(-M_PI, M_PI), spread = random(0, 0.6);
+        std::vector<MapPt> passed;
+        TLineFan fan;
+        fan.Start(start, r);
+        double farthest = 0;
+        const int n = 1 + round % 6;
+        for (int i = 0; i < n; ++i) {
+            const double d = random(0, 40), a = heading + random(-spread, spread);
+            passed.push_back({start.x + d * std::cos(a), start.y + d * std::sin(a)});
+            fan.Pass(passed.back());
+            farthest = std::max(farthest, d);
+        }
+        const double d = random(0, 60), a = heading + random(-spread, spread);
+        const MapPt end{start.x + d * std::cos(a), start.y + d * std::sin(a)};
+        double worst = 0;
+        for (const MapPt& p : passed)
+            worst = std::max(worst, MapDistance(p, start, end));
+        if (std::fabs(worst - r) < 1e-9 * (1 + r))
+            continue;  // too close to call in doubles
+        const bool reaches = fan.Reaches(end);
+        SCOPED_TRACE(round);
+        if (reaches) {
+            EXPECT_LT(worst, r);
+        } else if (d >= farthest) {
+            EXPECT_GT(worst, r);
+            ++refused;
+        }
+        reached += reaches;
+    }
+    // Both answers were tried often.
+    EXPECT_GT(reached, 300);
+    EXPECT_GT(refused, 300);
+}
+
+TEST(LineFan, Boundaries)
+{
+    const struct {
+        const char* name;
+        std::vector<MapPt> passed;
+        MapPt end;
+        bool reaches;
+    } rows[] = {
+        {"nothing passed", {}, {-3, 4}, true},
+        {"back at the start", {}, {0, 0}, true},
+        {"passed within the tolerance of the start, any way", {{0.6, -0.7}}, {-5, 0}, true},
+        {"passed beyond the tolerance of the start, the other way", {{0.8, -0.7}}, {-5, 0}, false},
+        {"passed 0.99 beside the line", {{10, 0.99}}, {20, 0}, true},
+        {"passed 1.01 beside the line", {{10, 1.01}}, {20, 0}, false},
+        {"passed on either side", {{10, 0.9}, {15, -0.9}}, {20, 0}, true},
+        {"passed behind", {{-10, 0}}, {20, 0}, false},
+        {"a hairpin: the end short of a point passed", {{10, 0}}, {5, 0}, false},
+        // The reach asked is what the worst direction needs, sqrt(10^2 - 1).
+        {"the end as far as a point passed needs", {{10, 0}}, {9.95, 0}, true},
+        {"the end a little short of that", {{10, 0}}, {9.94, 0}, false},
+        {"two points a quarter turn apart", {{5, 5.5}, {-5, 5.5}}, {-10, 11}, false},
+        {"westward", {{-10, -0.5}, {-20, 0.5}}, {-30, 0}, true},
+        {"southward", {{0, -10}, {0.9, -5}}, {0, -20}, true},
+        // Close to the start a point allows from a quarter turn back to just
+        // below the first point's direction.
+        {"an arc reaching round behind, within it", {{10, 0}, {0.5421, -1.0195}}, {20, -1}, true},
+        {"an arc reaching round behind, beyond it", {{10, 0}, {0.5421, -1.0195}}, {20, 0}, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        TLineFan fan;
+        fan.Start({0, 0}, 1);
+        for (const MapPt& p : row.passed)
+            fan.Pass(p);
+        EXPECT_EQ(row.reaches, fan.Reaches(row.end));
+    }
+}
+
+// The lines an outline draws, in map metres: its pieces' segments and the tail.
+std::vector<std::pair<MapPt, MapPt>> Lines(const TTrackOutline& o)
+{
+    std::vector<std::pair<MapPt, MapPt>> out;
+    for (size_t i = 1; i < o.points.size(); ++i)
+        if (o.joined[i])
+            out.emplace_back(o.points[i - 1], o.points[i]);
+    if (o.hasTail)
+        out.emplace_back(o.tailFrom, o.tailTo);
+    return out;
+}
+
+std::vector<MapPt> Straight(int n, double step, double heading)
+{
+    std::vector<MapPt> out;
+    for (int i = 0; i < n; ++i)
+        out.push_back({1000 + i * step * std::cos(heading), -500 + i * step * std::sin(heading)});
+    return out;
+}
+
+// There and back, the way back `apart` metres beside the way there.
+std::vector<MapPt> Hairpin(double apart)
+{
+    std::vector<MapPt> out;
+    for (int i = 0; i <= 2000; ++i)
+        out.push_back({i * 0.1, 0});
+    for (int i = 0; i <= 2000; ++i)
+        out.push_back({200 - i * 0.1, apart});
+    return out;
+}
+
+std::vector<MapPt> Zigzag(int n, double step, double amplitude)
+{
+    std::vector<MapPt> out;
+    for (int i = 0; i < n; ++i)
+        out.push_back({i * step, i % 2 ? amplitude : -amplitude});
+    return out;
+}
+
+std::vector<MapPt> Circle(double radius, double step)
+{
+    std::vector<MapPt> out;
+    const int n = (int)(2 * M_PI * radius / step);
+    for (int i = 0; i <= n; ++i)
+        out.push_back({radius * std::cos(i * step / radius), radius * std::sin(i * step / radius)});
+    return out;
+}
+
+std::vector<MapPt> Scattered(int n, double from, double size)
+{
+    std::vector<MapPt> out;
+    unsigned seed = 99;
+    auto random = [&] {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8 & 0xffffff) / double(0x1000000);
+    };
+    for (int i = 0; i < n; ++i) {
+        const double x = from + size * random();
+        out.push_back({x, from + size * random()});
+    }
+    return out;
+}
+
+// A straight line replaces as many points as stay within half a pixel of it,
+// whatever their number: every point of the track stays that near what is
+// drawn (a road driven again may be left to the line drawn the first time,
+// half a pixel more), the first and last points are drawn, and a line that
+// may be straight is.
+TEST(TrackOutline, ThinsToWhatAPixelShows)
+{
+    constexpr double kMetresPerPixel = 2;
+    constexpr double r = TTrackOutline::kThinning * kMetresPerPixel;
+    const struct {
+        const char* name;
+        std::function<std::vector<MapPt>()> track;
+        double tolerance;  // metres
+        size_t maxLines;
+    } rows[] = {
+        {"100,000 points in a straight line", [=] { return Straight(100000, 0.7, 0.3); }, r, 1},
+        {"straight going west", [=] { return Straight(5000, 1.3, M_PI); }, r, 1},
+        {"straight going south-west", [=] { return Straight(5000, 1.3, -2.5); }, r, 1},
+        {"a zigzag within half a pixel", [=] { return Zigzag(5000, 0.5, r / 2.2); }, r, 1},
+        {"a zigzag wider than a pixel", [=] { return Zigzag(300, 4, 3 * r); }, r, 299},
+        {"a hairpin back beside itself", [=] { return Hairpin(4 * r); }, r, 3},
+        {"a hairpin back along itself", [=] { return Hairpin(0); },
+         r + TTrackOutline::kNear * kMetresPerPixel, 2},
+        {"a circle", [=] { return Circle(200, 0.2); }, r, 36},
+        {"all within half a pixel of the first", [=] { return Scattered(2000, 10, r / std::sqrt(2.0)); }, r, 1},
+        {"all in one pixel", [=] { return Scattered(2000, 10, kMetresPerPixel); }, r, 8},
+        {"two points", [=] { return std::vector<MapPt>{{0, 0}, {5, 5}}; }, r, 1},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::vector<MapPt> points = row.track();
+        std::vector<TPuntoTrack> puntos;
+        for (const MapPt& p : points)
+            puntos.push_back({p, 0, 0, 0});
+        TTrack track("thinned");
+        track.AsignaPuntos(puntos);
+        TTrackOutline outline;
+        outline.Update(track, kMetresPerPixel);
+        const auto lines = Lines(outline);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_LE(lines.size(), row.maxLines);
+        EXPECT_EQ(points.front().x, lines.front().first.x);
+        EXPECT_EQ(points.front().y, lines.front().first.y);
+        EXPECT_EQ(points.back().x, lines.back().second.x);
+        EXPECT_EQ(points.back().y, lines.back().second.y);
+        double worst = 0;
+        for (const MapPt& p : points) {
+            double best = HUGE_VAL;
+            for (const auto& line : lines)
+                best = std::min(best, MapDistance(p, line.first, line.second));
+            worst = std::max(worst, best);
+        }
+        EXPECT_LE(worst, row.tolerance * (1 + 1e-9));
+    }
+}
+
 TEST(TrackVersion, EveryChangeOfThePointsIsANewVersion)
 {
     TTrack a("a"), b("b");
