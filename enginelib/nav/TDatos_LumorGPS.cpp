@@ -431,6 +431,27 @@ void TDatos_LumorGPS::TrackAbierto(TTrack* track)
     Conoce(track);
 }
 
+std::vector<const TTrack*> TDatos_LumorGPS::TracksMostrados() const
+{
+    std::vector<const TTrack*> out;
+    // Into folders only: a route's points are elements made when asked for.
+    std::function<void(const TElementoGPS*, int)> walk = [&](const TElementoGPS* folder, int depth) {
+        std::vector<TElementoGPS*> children;
+        folder->HijosDirectos(children, false);
+        for (const TElementoGPS* child : children) {
+            const TTrack* track = dynamic_cast<const TTrack*>(child);
+            // A track a view folder shares is still drawn once.
+            if (track && track->EstaChequeado() && track != grabado_ &&
+                std::find(out.begin(), out.end(), track) == out.end())
+                out.push_back(track);
+            else if (!track && child->EsContenedor() && depth < 32)
+                walk(child, depth + 1);
+        }
+    };
+    walk(misDatos_.get(), 0);
+    return out;
+}
+
 // ---- neighbours ----
 
 namespace {

@@ -86,6 +86,10 @@ public:
     // A track opened from a file joins the tracks after the user's own (held by
     // the facade for the run; never written to the tracks' list).
     void TrackAbierto(TTrack* track);
+    // The tracks the map shows: every checked one of "My data" (the user's own,
+    // those in folders, those opened from files), in the tree's order. The
+    // track being recorded is not among them: the map draws it as the recording.
+    std::vector<const TTrack*> TracksMostrados() const;
 
     // ---- neighbours (the properties page's previous and next) ----
     TElementoGPS* Siguiente(TElementoGPS* current, int direction) const;

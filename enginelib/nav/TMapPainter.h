@@ -22,7 +22,8 @@ public:
         const TDemoRoute::Point* route = nullptr;  // the active route's polyline, or null
         int routePoints = 0;
         const TTrackRutaBase* track = nullptr;    // recorded track, or null
-        // Other tracks shown (opened from files), drawn in order under the recorded one.
+        // The checked tracks of the data (the user's own, opened from files), drawn in
+        // order under the recorded one.
         struct TrackLine {
             const TTrackRutaBase* track = nullptr;
             unsigned rgb = 0;  // 0xRRGGBB

@@ -102,8 +102,15 @@ void TVisor_LumorGPS_Comun::RepintateI(IDC& dc, TRectIG rect, bool fast)
         scene.hasHome = true;
     }
     scene.track = engine_->recordedTrack;
-    // Tracks opened from files show while they are checked, in their colour and width.
-    for (const TTrack* t : engine_->TracksAbiertos())
+    // The data's tracks show while they are checked, whatever brought them (the
+    // user's own or opened from files), in their colour and width.
+    std::vector<const TTrack*> shown;
+    if (engine_->datos)
+        shown = engine_->datos->TracksMostrados();
+    else
+        for (const TTrack* t : engine_->TracksAbiertos())
+            shown.push_back(t);
+    for (const TTrack* t : shown)
         if (t->EstaChequeado()) {
             const int colour = t->color >= 0 && t->color < TTrackRutaBase::kNumColores ? t->color : 0;
             scene.tracks.push_back({t, TTrackRutaBase::kColores[colour].rgb, (double)std::max(1, std::min(t->grosor, 4))});

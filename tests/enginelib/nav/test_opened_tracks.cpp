@@ -1,4 +1,5 @@
-// Tracks opened from files: drawn on the map while checked (and only then),
+// Tracks on the map: any track of the data, the user's own or opened from a
+// file, is drawn while checked (and only then). Tracks opened from files are
 // listed with the tracks in every root that shows them, never written to the
 // tracks' list; a file that does not read whole opens nothing and says so,
 // naming the file.
@@ -119,6 +120,22 @@ protected:
         testpaths::Write(path, Gpx(name, points));
         return path;
     }
+    // Pixels that the second picture has and the first has not, of a colour
+    // (each channel within 24).
+    static int NewPixelsOf(const std::vector<uint8_t>& before, const std::vector<uint8_t>& after, unsigned rgb)
+    {
+        int n = 0;
+        for (size_t i = 0; i + 3 < after.size(); i += 4) {
+            if (before[i] == after[i] && before[i + 1] == after[i + 1] && before[i + 2] == after[i + 2])
+                continue;
+            const int got[3] = {after[i + 2], after[i + 1], after[i]};
+            bool near = true;
+            for (int c = 0; c < 3; ++c)
+                near = near && std::abs(got[c] - (int)(rgb >> (16 - 8 * c) & 0xFF)) <= 24;
+            n += near;
+        }
+        return n;
+    }
     // An L across the map near the car, off its roads' middles.
     std::vector<Point> Walk() const
     {
@@ -184,6 +201,43 @@ TEST_F(OpenedTracks, AnOpenedTrackIsDrawnWhileCheckedAndListedWithTheTracks)
     EXPECT_TRUE(without == Paint());
     EXPECT_TRUE(track->Chequea());
     EXPECT_TRUE(with == Paint());
+}
+
+TEST_F(OpenedTracks, ACheckedTrackIsDrawnWhateverItsSource)
+{
+    std::vector<Point> canal;
+    for (double s = 600; s <= 1400; s += 50)
+        canal.push_back(TDemoRoute::Get().PositionAt(1, s));
+    ASSERT_TRUE(f.AbreDocumento(WriteTrack("canal.gpx", "Canal walk", canal)));
+    TElementoGPS* mine = f.GetRaizDatos(126);
+    TElementoGPS* tracks = Child(mine, "Tracks");
+    const struct {
+        const char* source;
+        TElementoGPS* track;
+        int leg;  // the car stands on the track, here on the drive
+        double s;
+    } rows[] = {
+        {"the user's own, checked at the start", Child(tracks, "Morning walk"), 0, 1600},
+        {"the user's own, unchecked at the start", Child(tracks, "Harbour loop"), 1, 2500},
+        {"the user's own, in a folder", Child(Child(Child(mine, "Archive"), "2019"), "Walk"), 1, 2500},
+        {"opened from a file", Child(tracks, "Canal walk"), 1, 1000},
+    };
+    for (const auto& r : rows) {
+        ASSERT_NE(nullptr, dynamic_cast<TTrack*>(r.track)) << r.source;
+        r.track->DesChequea();
+    }
+    // Each alone: checked in the data tree, it is on the map in its colour;
+    // unchecked, the map is the map without it, pixel for pixel.
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.source);
+        f.simulation->SetTime(TDemoRoute::Get().TimeAt(r.leg, r.s));
+        const std::vector<uint8_t> without = Paint();
+        ASSERT_TRUE(r.track->Chequea());
+        const unsigned rgb = TTrackRutaBase::kColores[static_cast<TTrack*>(r.track)->color].rgb;
+        EXPECT_GT(NewPixelsOf(without, Paint(), rgb), 150);
+        ASSERT_TRUE(r.track->DesChequea());
+        EXPECT_TRUE(without == Paint());
+    }
 }
 
 TEST_F(OpenedTracks, EachTrackInItsOwnColourAndWidthChangesDraw)
