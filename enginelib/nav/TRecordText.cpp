@@ -95,8 +95,10 @@ bool CountLine(std::string_view line, const char* word, int& n)
            ParseInt(line.substr(w + 1), n) && n >= 0;
 }
 
-std::string Lines(int n, const char* what)
+std::string Lines(int n, const char* what, const char* many)
 {
+    if (n != 1 && many)
+        return std::to_string(n) + " " + many;
     return std::to_string(n) + " " + what + (n == 1 ? "" : "s");
 }
 

@@ -26,8 +26,9 @@ bool ForEachField(std::string_view line, const std::function<bool(std::string_vi
 
 // "word N" with N a whole number from 0.
 bool CountLine(std::string_view line, const char* word, int& n);
-// "3 damaged lines", "1 damaged line".
-std::string Lines(int n, const char* what);
+// "3 damaged lines", "1 damaged line"; many: the plural when it is not what + "s"
+// ("1 entry", "2 entries").
+std::string Lines(int n, const char* what, const char* many = nullptr);
 
 // What walking a file's lines found.
 struct RecordLines {

@@ -9,6 +9,7 @@
 #include "display/TOrbetaAppServices.h"
 #include "enginelib/nav/TConfig.h"
 #include "enginelib/nav/TLumorGPSEngineInterface.h"
+#include "enginelib/nav/TRecordText.h"
 
 namespace {
 
@@ -179,9 +180,12 @@ bool TPolivalentLayout::BoundSettings(TLumorGPSEngineInterface& engine)
         const std::string bounded = Bounded(text);
         if (bounded == text)
             continue;
-        cut += std::string(cut.empty() ? "" : " and ") + v->Key() + " (" +
-               std::to_string(SplitPages(text).size()) + " pages, " +
-               std::to_string(std::count(text.begin(), text.end(), ',') + 1) + " entries)";
+        const std::vector<std::string> pages = SplitPages(text);
+        size_t entries = 0;
+        for (const std::string& page : pages)
+            entries += ParsePage(page).entries.size();
+        cut += std::string(cut.empty() ? "" : " and ") + v->Key() + " (" + recordtext::Lines((int)pages.size(), "page") +
+               ", " + recordtext::Lines((int)entries, "entry", "entries") + ")";
         *v = DString(bounded.c_str());
     }
     if (cut.empty())

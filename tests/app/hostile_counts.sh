@@ -40,7 +40,7 @@ cfg="$XDG_DATA_HOME/orbeta/enginelib.cfg"
 { printf 'PolivalentDataLayoutPrimary=Map:'; seq -s, 100000 | tr -d '\n'; printf '\nvolume=12\n'; } >"$cfg"
 cp "$cfg" "$work/cfg.orig"
 run "100,000-field layout"
-grep -q "$cfg: the data-field layout PolivalentDataLayoutPrimary (1 pages, 100000 entries) holds more than" \
+grep -q "$cfg: the data-field layout PolivalentDataLayoutPrimary (1 page, 100000 entries) holds more than" \
   "$XDG_DATA_HOME/orbeta/enginelib.log" || { echo "FAIL: the cut layout is not told naming $cfg"; fail=1; }
 cmp -s "$work/cfg.orig" "$cfg.damaged" || { echo "FAIL: the settings as they were are not kept beside"; fail=1; }
 grep -q '^PolivalentDataLayoutPrimary=Map:1,2,3,4,5,6,7,8$' "$cfg" || {

@@ -6,7 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "enginelib/nav/TConfig.h"
+#include "enginelib/nav/TLumorGPSEngineInterface.h"
 #include "pages/datafields/TPolivalentLayout.h"
+#include "support/TestPaths.h"
 
 namespace {
 
@@ -126,6 +129,41 @@ TEST(LayoutFormat, ALayoutIsCutToWhatItsPagesShow)
         EXPECT_EQ(r.bounded, TPolivalentLayout::Bounded(r.layout));
         // Cut once is cut for good.
         EXPECT_EQ(r.bounded, TPolivalentLayout::Bounded(r.bounded));
+    }
+}
+
+// Cutting the settings' layouts tells each one cut with its pages and entries
+// counted in words that fit the numbers.
+TEST(LayoutFormat, ACutLayoutIsToldWithItsPagesAndEntries)
+{
+    struct Row {
+        const char *primary, *alternate;
+        const char* told;  // "": nothing cut, nothing told
+    } const rows[] = {
+        {"Map:1,2,3,4,5,6,7,8,9", "", "PolivalentDataLayoutPrimary (1 page, 9 entries) holds"},
+        {"M:1;R_4:1,2,3,4,5", "", "PolivalentDataLayoutPrimary (2 pages, 6 entries) holds"},
+        {"Map:1", "M:1;R_4:1,2,3,4,5", "PolivalentDataLayoutAlternate (2 pages, 6 entries) holds"},
+        {"Map:1,2,3,4,5,6,7,8,9", "M:1;R_4:1,2,3,4,5",
+         "PolivalentDataLayoutPrimary (1 page, 9 entries) and PolivalentDataLayoutAlternate (2 pages, 6 entries) "
+         "holds"},
+        {"Map:1,2,3,4,5,6,7,8", "M:1;R_4:1,2,3,4", ""},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::string(r.primary) + " / " + r.alternate);
+        TLumorGPSEngineInterface engine;
+        engine.dataFolder = "";  // nothing read or written
+        engine.libraryFolder = testpaths::SourceDir() + "/enginelib/nav/data";
+        engine.Inicializa0();
+        ASSERT_NE(nullptr, engine.config);
+        engine.TakeSettingsNotice();
+        engine.config->PolivalentDataLayoutPrimary = DString(r.primary);
+        engine.config->PolivalentDataLayoutAlternate = DString(r.alternate);
+        EXPECT_EQ(*r.told != 0, TPolivalentLayout::BoundSettings(engine));
+        const std::string notice = engine.TakeSettingsNotice();
+        if (*r.told)
+            EXPECT_NE(std::string::npos, notice.find(std::string("the data-field layout ") + r.told)) << notice;
+        else
+            EXPECT_EQ("", notice);
     }
 }
 
