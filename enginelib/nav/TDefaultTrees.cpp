@@ -1,7 +1,9 @@
 #include "enginelib/nav/TDefaultTrees.h"
 
 #include <initializer_list>
+#include <string>
 
+#include "enginelib/nav/TPOIDatabase.h"
 #include "enginelib/nav/TVectorComandas.h"
 
 namespace {
@@ -20,7 +22,8 @@ void Find(TVectorComandas& tree)
 {
     TVectorComandas& find = Sub(tree, 3006);
     Add(find, {272, 273, 274, 275, 2470});
-    find.Anyade_Comanda(2463, false, nullptr, "4619,4620");
+    // Parking of every kind, nearest first.
+    find.Anyade_Comanda(2463, false, nullptr, std::to_string(TPOIDatabase::kAllParking).c_str());
     find.Anyade_Comanda(2508, false, nullptr, "demo.poi");
     find.Anyade_Comanda(2528, false, nullptr, "demo.poi");
     // The same command on the place-name database: named apart from the POIs by name.

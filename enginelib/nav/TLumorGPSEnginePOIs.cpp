@@ -50,6 +50,21 @@ void CategoriesUnder(const TElementoGPS* e, std::vector<int>& ids, int depth = 0
     }
 }
 
+// The node of a category tree that stands for an id, null when none does.
+TCategoriaPOI* NodeOf(TElementoGPS* e, int id, int depth = 0)
+{
+    TCategoriaPOI* node = dynamic_cast<TCategoriaPOI*>(e);
+    if (!node)
+        return nullptr;
+    if (node->categoryId == id)
+        return node;
+    if (depth < 16)  // as CategoriesUnder
+        for (const auto& child : node->hijos)
+            if (TCategoriaPOI* found = NodeOf(child.get(), id, depth + 1))
+                return found;
+    return nullptr;
+}
+
 bool Closer(const Hit& a, const Hit& b) { return a.distance < b.distance || (a.distance == b.distance && a.poi < b.poi); }
 
 } // namespace
@@ -123,6 +138,11 @@ bool TLumorGPSEngineInterface::GetProximityPOIS(int mode, int categoryId, int re
         places.RemoveAll();
         return false;
     }
+    // An id stands for what its category holds in the source's tree: a
+    // category of kinds for the places of every kind.
+    const TPOIDatabase* db = POIsOf(source);
+    if (TCategoriaPOI* node = db && categoryId ? NodeOf(db->ProximityRoot(), categoryId) : nullptr)
+        return GetProximityPOIS(mode, node, refFlag, reference, source, elements, places);
     TCategoriaPOI category("", categoryId);
     return GetProximityPOIS(mode, categoryId ? &category : nullptr, refFlag, reference, source, elements, places);
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <tuple>
@@ -82,9 +83,14 @@ struct TPOIDatabase::Tree {
 namespace {
 
 const std::vector<TPOIDatabase::CategoryInfo> kKnown = {
-    {4613, "Fuel", "Transport"},   {4619, "Parking", "Transport"}, {4620, "Parking garage", "Transport"},
-    {5001, "Restaurant", "Food"},  {5002, "Cafe", "Food"},         {5003, "Hotel", "Lodging"},
-    {TPOIDatabase::kPlaceNames, "Place names", ""},
+    {4613, "Fuel", "Transport", 0},
+    {TPOIDatabase::kAllParking, "All parking", "Transport", 0},
+    {4619, "Parking", "Transport", TPOIDatabase::kAllParking},
+    {4620, "Parking garage", "Transport", TPOIDatabase::kAllParking},
+    {5001, "Restaurant", "Food", 0},
+    {5002, "Cafe", "Food", 0},
+    {5003, "Hotel", "Lodging", 0},
+    {TPOIDatabase::kPlaceNames, "Place names", "", 0},
 };
 
 struct Colour {
@@ -255,10 +261,18 @@ void TPOIDatabase::Build()
     proximityRoot_.reset(ConClaveNombre(new TCategoriaPOI("POI categories", 0), "settings.catfilters"));
     nameRoot_.reset(ConClaveNombre(new TCategoriaPOI("Layers", 0), "poi.layers"));
     std::map<std::string, TCategoriaPOI*> folders;
-    for (int id : categories_) {
+    std::map<int, TCategoriaPOI*> nodes;
+    // A category's node, made on first need: in the node of the category it is
+    // a kind of (made too, though no place has that category itself), else in
+    // its folder.
+    std::function<TCategoriaPOI*(int)> node = [&](int id) {
+        if (TCategoriaPOI* made = nodes[id])
+            return made;
         const CategoryInfo* info = Known(id);
         TCategoriaPOI* parent = proximityRoot_.get();
-        if (*info->folder) {
+        if (info->parent && Known(info->parent)) {
+            parent = node(info->parent);
+        } else if (*info->folder) {
             TCategoriaPOI*& folder = folders[info->folder];
             if (!folder)
                 folder = static_cast<TCategoriaPOI*>(
@@ -267,8 +281,13 @@ void TPOIDatabase::Build()
             parent = folder;
         }
         const std::string key = "poi." + std::to_string(id);
-        parent->Adopt(std::unique_ptr<TElementoGPS>(ConClaveNombre(new TCategoriaPOI(info->name, id), key)));
-        nameRoot_->Adopt(std::unique_ptr<TElementoGPS>(ConClaveNombre(new TCapaPolilineas(info->name, id), key)));
+        return nodes[id] = static_cast<TCategoriaPOI*>(
+                   parent->Adopt(std::unique_ptr<TElementoGPS>(ConClaveNombre(new TCategoriaPOI(info->name, id), key))));
+    };
+    for (int id : categories_) {
+        node(id);
+        const std::string key = "poi." + std::to_string(id);
+        nameRoot_->Adopt(std::unique_ptr<TElementoGPS>(ConClaveNombre(new TCapaPolilineas(Known(id)->name, id), key)));
     }
 }
 

@@ -21,7 +21,8 @@ class TGazetteer;
 // - the distinct labels (by TGazetteer::Key) of all categories and of each, in a
 //   prefix index, with the places that share each label;
 // - two category trees as library elements: by category folders ("POI
-//   categories") and as layers ("Layers").
+//   categories", a category of kinds holding its kinds) and as layers
+//   ("Layers", one per category with places).
 class TPOIDatabase {
 public:
     using Point = TDemoRoute::Point;
@@ -41,11 +42,14 @@ public:
         double distance;  // metres
     };
 
-    // The categories every source may use: id, name and folder ("" at the root).
+    // The categories every source may use: id, name, folder ("" at the root)
+    // and the category it is a kind of (0: none). A category of kinds holds
+    // them in the tree, and a search for it finds the places of every kind.
     struct CategoryInfo {
         int id;
         const char* name;
         const char* folder;
+        int parent;
     };
     static const std::vector<CategoryInfo>& KnownCategories();
     static const CategoryInfo* Known(int id);
@@ -55,6 +59,9 @@ public:
     // Fuel, parking, parking garage, restaurant, cafe and hotel, in that order.
     static const int kDemoCategories[6];
     static const int kPlaceNames = 6001;
+    // Every kind of parking: car parks and parking garages. Its number holds
+    // the car parks' 4619, so that pages name it as they name them.
+    static const int kAllParking = 46190;
 
     // The demo region's points of interest ("demo.poi").
     static const TPOIDatabase& Demo();

@@ -207,12 +207,26 @@ TEST_F(DestinationWalk, HomeItineraryAndPointsOfInterest)
     app.engine.simulation->Advance(30);
     EXPECT_LT(ToDestination({0, 650}), before);
 
-    // Points of interest near the car: parking.
-    app.ExecuteCommand(2463, nullptr, -1, "4619,4620", nullptr, -1, nullptr, nullptr);
+    // Points of interest near the car: parking, from the menu's Find. Both
+    // kinds in one list, nearest first.
+    app.ExecuteCommand(12, nullptr, -1, nullptr, nullptr, -1, nullptr, nullptr);
     app.ui->Advance(200);
+    ASSERT_NE(nullptr, Top<TPageMenu>());
+    Tap(Labelled(Top<TPageMenu>(), app.engine.NomComanda(3006)));
+    Tap(Labelled(Top<TPageMenu>(), app.ui->TranslateText("{B9}")));  // More
+    Tap(Labelled(Top<TPageMenu>(), app.engine.NomComanda(2463)));
     auto* near = Top<TPageMenuPOIS>();
     ASSERT_NE(nullptr, near);
-    ASSERT_FALSE(near->results.IsEmpty());
+    ASSERT_EQ(6, near->results.Count());
+    int garages = 0;
+    for (int i = 0; i < near->results.Count(); ++i) {
+        SCOPED_TRACE(i);
+        garages += std::string(near->results[i].label.c_str()).find("Garage") != std::string::npos;
+        EXPECT_GE(near->results[i].distance, 0);
+        if (i)
+            EXPECT_LE(near->results[i - 1].distance, near->results[i].distance);
+    }
+    EXPECT_EQ(2, garages);
     Frame("pois_near");
     Cmd(near, "showDetails");
     ASSERT_NE(nullptr, Top<TPageMenuPOIDetail>());

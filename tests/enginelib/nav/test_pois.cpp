@@ -50,7 +50,8 @@ std::string Labels(const VectorP<TGeoCode>& found)
     return out;
 }
 
-// A tree as text: "name" for a folder's children in brackets, "name=id" for a category.
+// A tree as text: "name" for a folder's children in brackets, "name=id" for a
+// category, its kinds after it in brackets.
 std::string Shape(const TElementoGPS* e)
 {
     if (const TCapaPolilineas* layer = dynamic_cast<const TCapaPolilineas*>(e))
@@ -60,7 +61,9 @@ std::string Shape(const TElementoGPS* e)
         return "?";
     std::string out = node->nombre.c_str();
     if (node->categoryId)
-        return out + "=" + std::to_string(node->categoryId);
+        out += "=" + std::to_string(node->categoryId);
+    if (node->categoryId && node->hijos.empty())
+        return out;
     out += "[";
     for (size_t i = 0; i < node->hijos.size(); ++i) {
         out += (i ? "," : "") + Shape(node->hijos[i].get());
@@ -81,8 +84,8 @@ TEST(POIs, CategoryTreesByModeAndSource)
         const char* shape;
     } cases[] = {
         {20, "", true,
-         "POI categories[Transport[Fuel=4613,Parking=4619,Parking garage=4620],Food[Restaurant=5001,Cafe=5002],"
-         "Lodging[Hotel=5003]]"},
+         "POI categories[Transport[Fuel=4613,All parking=46190[Parking=4619,Parking garage=4620]],"
+         "Food[Restaurant=5001,Cafe=5002],Lodging[Hotel=5003]]"},
         {20, "/routingmap", true, nullptr},  // the same tree
         {20, "demo.poi", true, nullptr},
         {52, "demo.poi", true,
@@ -170,6 +173,11 @@ TEST(POIs, NearestFirstAroundAReference)
         // The van has no position: last, without a distance.
         {20, "Cafe", 0, 0, 100, "Elm Cafe|Old Mill Cafe|Quay Cafe|Mobile Coffee Van", {150.333, 842.912, 4941.619, -1}},
         {20, "Cafe", 0, 0, 3, "Elm Cafe|Old Mill Cafe|Quay Cafe", {150.333, 842.912, 4941.619}},
+        // A category of kinds: every kind's places, merged by distance.
+        {20, "All parking", 0, 0, 100,
+         "Central Parking|Market Garage|Central Parking|Harbour Garage|Station Parking|Central Parking",
+         {622.013, 660.303, 4645.697, 4740.718, 5164.746, 8602.325}},
+        {20, "All parking", 0, 0, 3, "Central Parking|Market Garage|Central Parking", {622.013, 660.303, 4645.697}},
         // A folder: every category under it, merged by distance.
         {20, "Transport", 1300, 600, 100,
          "Fuel Stop North|Central Parking|Market Garage|Motorway Fuel|Central Parking|Harbour Garage|Station Parking|"
@@ -237,6 +245,8 @@ TEST(POIs, ByIdListInTheCallersOrder)
     } cases[] = {
         {"4619,4620", "Central Parking|Central Parking|Station Parking|Central Parking|Market Garage|Harbour Garage"},
         {"4620,4619", "Market Garage|Harbour Garage|Central Parking|Central Parking|Station Parking|Central Parking"},
+        // The id of a category of kinds: every kind's places in one list, nearest first.
+        {"46190", "Central Parking|Market Garage|Central Parking|Harbour Garage|Station Parking|Central Parking"},
         {"4613", "Fuel Stop North|Motorway Fuel"},
     };
     for (const auto& c : cases) {
