@@ -43,7 +43,7 @@ CFontWriter::Range MakeRange(FT_Face face, int px, int firstCode, bool bold,
     CFontWriter::Range range(firstCode, bold);
     const int baseline = Baseline(face, px);
     int space = px / 2;
-    if (FT_Load_Char(face, ' ', FT_LOAD_DEFAULT) == 0)
+    if (FT_Load_Char(face, ' ', FT_LOAD_DEFAULT | FT_LOAD_TARGET_LIGHT) == 0)
         space = int((face->glyph->advance.x + 32) >> 6);
     bool any = false;
     std::vector<uint8_t> cell;
@@ -55,7 +55,9 @@ CFontWriter::Range MakeRange(FT_Face face, int px, int firstCode, bool bold,
             range.Blank(code, px, 4 * space);
             continue;
         }
-        if (index == 0 || FT_Load_Glyph(face, index, FT_LOAD_RENDER | FT_LOAD_NO_BITMAP) != 0) {
+        // Light hinting: the full hinter snaps small bold digits into a
+        // slab-like face unlike the font's other sizes.
+        if (index == 0 || FT_Load_Glyph(face, index, FT_LOAD_RENDER | FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_LIGHT) != 0) {
             range.Blank(code, px, px / 2);
             continue;
         }
