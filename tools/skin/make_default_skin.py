@@ -2145,6 +2145,13 @@ for _family in (USERCONTROLS_MAP, USERCONTROLS_GADGETS, USERCONTROLS_DATAFIELD, 
 
 
 ALIGN_WORDS = {"Start", "Center", "End", "Stretch", "Auto", "AutoInvert"}
+# Labels name their texts by translation id ("{K8}"), so that they follow the
+# language chosen; these few read the same in every language.
+LABEL_SYMBOLS = {"Orbeta", "GPS", "TMC", "2D", "3D", "3D+", "X"}
+TRANSLATION_ID = re.compile(r"\{[A-Z]+[0-9]+\}")
+# The skin's texts the program shows by language ("<name>_<short name>.txt");
+# the English ones are the fallback of every language.
+TEXT_FILES = ["advice_en.txt", "roadbookAlarm_en.txt", "licenses.txt"]
 
 
 def check_element_file(path, images, problems, root_tag, needed, who):
@@ -2194,6 +2201,10 @@ def check_element_file(path, images, problems, root_tag, needed, who):
             if attr in ("align", "pack") and value not in ALIGN_WORDS:
                 problems.add(where, "%s=\"%s\" is not one of %s (the words are case-sensitive)"
                              % (attr, value, ", ".join(sorted(ALIGN_WORDS))))
+            if (attr == "label" and value not in LABEL_SYMBOLS
+                    and re.search(r"[A-Za-z]", TRANSLATION_ID.sub("", value))):
+                problems.add(where, "label=\"%s\" stays English in every language; write a translation id "
+                             "(\"{K8}\") and give its text in every language table" % value)
     return root
 
 
@@ -2282,10 +2293,17 @@ def main():
             check_stylesheet(css, images, problems)
         else:
             problems.add(os.path.relpath(css), "missing")
-    for f in ("DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "DejaVuSans.cfont", "LICENSE-DejaVu.txt", "README.md",
-              "licenses.txt"):
+    for f in ["DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "DejaVuSans.cfont", "LICENSE-DejaVu.txt",
+              "README.md"] + TEXT_FILES:
         if not os.path.isfile(os.path.join(skin_dir, f)):
             problems.add(os.path.relpath(os.path.join(skin_dir, f)), "missing")
+    # The program takes a text file's bytes in its 8-bit code page, whatever the
+    # file's encoding: only ASCII reads the same on every device.
+    for f in sorted(os.listdir(skin_dir)):
+        if f.endswith(".txt"):
+            with open(os.path.join(skin_dir, f), "rb") as text:
+                if any(b > 0x7E or (b < 0x20 and b not in (0x0A, 0x0D)) for b in text.read()):
+                    problems.add(os.path.relpath(os.path.join(skin_dir, f)), "holds bytes other than ASCII text")
 
     total = 0
     for base, _, files in os.walk(skins):
