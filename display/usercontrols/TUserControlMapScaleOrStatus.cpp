@@ -1,5 +1,7 @@
 #include "display/usercontrols/TUserControlMapScaleOrStatus.h"
 
+#include <algorithm>
+
 #include "display/usercontrols/TUserControlCommon.h"
 #include "display/usercontrols/TUserControlMapScale.h"
 #include "display/usercontrols/TUserControlMapStatus.h"
@@ -54,6 +56,46 @@ void TUserControlMapScaleOrStatus::Update()
         else if (!status && boxSliderBox->layoutCardIndex == 1)
             boxSliderBox->ShowPrevious();
     }
+}
+
+int TUserControlMapScaleOrStatus::GetMinimumWidth(int availableHeight)
+{
+    return AsLargestCard(TPDAUIEngineElementUserControl::GetMinimumWidth(availableHeight), availableHeight, false,
+                         minimumWidth, maximumWidth);
+}
+
+int TUserControlMapScaleOrStatus::GetMinimumHeight(int availableWidth)
+{
+    return AsLargestCard(TPDAUIEngineElementUserControl::GetMinimumHeight(availableWidth), availableWidth, true,
+                         minimumHeight, maximumHeight);
+}
+
+int TUserControlMapScaleOrStatus::AsLargestCard(int shown, int available, bool height, int minimum, int maximum)
+{
+    // The card shown is all the slider box measures: the largest one counts,
+    // within this control's and the slider's frames.
+    if (!boxSliderBox)
+        return shown;
+    const auto across = [&](TPDAUIEngineElement* e, bool withMargins) {
+        long long edges = 2LL * e->borders[StateNormal].width;
+        edges += height ? (long long)e->padding.top + e->padding.bottom : (long long)e->padding.left + e->padding.right;
+        if (withMargins)
+            edges += height ? (long long)e->margins.GetTop() + e->margins.GetBottom()
+                            : (long long)e->margins.GetLeft() + e->margins.GetRight();
+        return edges;
+    };
+    long long largest = 0;
+    for (int i = 0; i < boxSliderBox->children.Count(); ++i) {
+        TPDAUIEngineElement* card = boxSliderBox->children[i];
+        if (!card->visible)
+            continue;
+        const long long size = height ? card->GetMinimumHeight(available) : card->GetMinimumWidth(available);
+        const long long margins = height ? (long long)card->margins.GetTop() + card->margins.GetBottom()
+                                         : (long long)card->margins.GetLeft() + card->margins.GetRight();
+        largest = std::max(largest, size + margins);
+    }
+    const long long whole = across(this, false) + across(boxSliderBox, true) + largest;
+    return std::max(shown, LimitSize(whole, minimum, maximum));
 }
 
 void TUserControlMapScaleOrStatus::Paint(IDC* dc, int x, int y)

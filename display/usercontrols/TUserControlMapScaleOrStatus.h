@@ -16,6 +16,10 @@ public:
 
     void OnLoad(TPDAUIEngine* engine, TPDAUIEngineElementPage* page, TPDAUIEngineElement* parent,
                 TPDAUIEngineXml* xmlNode, TFicheroITV* stream) override;
+    // As large as its largest card, whichever shows (then the control's own
+    // limits): the place it takes does not follow the library's status.
+    int GetMinimumWidth(int availableHeight) override;
+    int GetMinimumHeight(int availableWidth) override;
     // Refreshes the status and slides to the card it asks for, then paints.
     void Paint(IDC* dc, int x, int y) override;
     bool ShownValue(std::string& value) override;
@@ -32,4 +36,7 @@ public:
 
 private:
     void Update();
+    // shown (the box's measure, which follows the card shown) or, when
+    // larger, the size around the largest card, within minimum and maximum.
+    int AsLargestCard(int shown, int available, bool height, int minimum, int maximum);
 };

@@ -163,14 +163,16 @@ void TUserControlMaxVelocity::Paint(IDC* dc, int x, int y)
 
 void TUserControlMaxVelocity::SetBounds(int l, int t, int w, int h)
 {
-    TPDAUIEngineElementUserControl::SetBounds(l, t, w, h);
+    // The labels are placed now, not after the parent's layout, so that they
+    // are squared here: a layout alone leaves the sign as the paint shows it.
+    SetBoundsLayingOutNow(l, t, w, h);
     KeepSignsSquare();
 }
 
 void TUserControlMaxVelocity::KeepSignsSquare()
 {
-    // The box may lay its children out later than its own placing: the paint
-    // squares them again.
+    // Also before each paint: a label shown since the last layout was placed
+    // while hidden.
     for (TPDAUIEngineElementLabel* label : {lblMaxVelocityValue, lblMaxVelocityBigValue}) {
         if (!label || !label->visible || label->width == label->height)
             continue;

@@ -3,12 +3,11 @@
 // (window host, library stand-in driving its demo loop, default skin) opens each
 // page of walk::kRows through its route, keeps the frame it shows, closes it,
 // checks that the page beneath has its focus back, that every library request
-// raised meanwhile was answered once and that the map page's tool-bar strip
-// kept its shape; then lets the demo drive run a
-// whole loop on the map page, keeping frames at its moments and letting the
-// pages the drive opens come and go; and at the end quits through the menu's
-// Quit and the box's "Yes". The steps run as the message loop waits or
-// presents, so every tap goes through the window procedure.
+// raised meanwhile was answered once and that the map page kept its shape;
+// then lets the demo drive run a whole loop on the map page, keeping frames at
+// its moments and letting the pages the drive opens come and go; and at the
+// end quits through the menu's Quit and the box's "Yes". The steps run as the
+// message loop waits or presents, so every tap goes through the window procedure.
 //
 // Shared by the walk test and the walk's benchmark; it uses no test framework:
 // what went wrong is collected in failures.
@@ -158,9 +157,17 @@ public:
         THeadlessBackend::Present(frame);
         Step();
     }
+    // The walk looks at the screen at least on every beat of the window
+    // timer, however long the program sleeps between the ticks it needs.
     void Wait(int timeoutMs) override
     {
         Step();
+        if (const TPDAUIEngineWinCE* host = TPDAUIEngineWinCE::Instance()) {
+            const uint32_t beat = TPDAUIEngineWinCE::TimerPeriodMs;
+            const int next = (int)(beat - (Now() - host->startTick) % beat);
+            if (timeoutMs < 0 || next < timeoutMs)
+                timeoutMs = next;
+        }
         THeadlessBackend::Wait(timeoutMs);
     }
     void Idle() override
@@ -288,7 +295,7 @@ private:
                 return;
             }
             const Row& row = *rows[next_];
-            mapBefore_ = Strip(LayoutOf(Map()));
+            mapBefore_ = Steady(LayoutOf(Map()));
             mapRow_ = next_;
             baseTop_ = Top();
             KeepStart();
@@ -523,10 +530,10 @@ private:
             Fail(std::string("still open after \"") + row.closeArg + "\": sent again");
     }
 
-    // On the map page again (and at the first row): its tool-bar strip, which
-    // shows nothing of the drive, is where a fresh layout of the page puts it
-    // (its layout does not hang on what came before), and a page visited left
-    // it as the row found it. (The rest of the page follows the drive.)
+    // On the map page again (and at the first row): the page, but for what
+    // shows the drive's live values, is where a fresh layout of the page puts
+    // it (its layout does not hang on what came before, such as the library's
+    // status shown at the start), and a page visited left it as the row found it.
     void CheckMapLayout()
     {
         TPageMap* map = Map();
@@ -534,27 +541,46 @@ private:
         if ((mapRow_ >= rows.size() && !first) || !map)
             return;
         const std::string who = first ? std::string("at the start") : Describe(*rows[mapRow_]);
-        const Layout shown = Strip(LayoutOf(map));
+        const Layout shown = Steady(LayoutOf(map));
         TPDAUIEngineElementBox::ForgetMinimumSizes();
         map->SetBounds(map->left, map->top, map->width, map->height);
         map->Invalidate();
-        const Layout fresh = Strip(LayoutOf(map));
+        const Layout fresh = Steady(LayoutOf(map));
         std::string changes = LayoutChanges(shown, fresh);
         if (!changes.empty())
-            failures.push_back(who + ": the map's tool-bar strip is not where the page lays it out afresh" + changes);
+            failures.push_back(who + ": the map page is not where it is laid out afresh" + changes);
         if (!first && *rows[mapRow_]->page && !seen.back().page.empty()) {
             changes = LayoutChanges(mapBefore_, fresh);
             if (!changes.empty())
-                failures.push_back(who + ": the map's tool-bar strip changed" + changes);
+                failures.push_back(who + ": the map page changed" + changes);
         }
         mapRow_ = SIZE_MAX;
     }
-    static Layout Strip(const Layout& page)
+    // The map page without the parts whose size follows the drive's live
+    // values, each with what lies inside it.
+    static Layout Steady(const Layout& page)
     {
+        static const char* const kLive[] = {
+            "usercontrolMapInfoNext",      // the next manoeuvre's text, one line or more
+            "boxMapCentreSpacer",          // the room the two around it leave
+            "boxMapBottom",                // the current road, the satellites, the battery, the time
+            "boxPolivalentDataContainer",  // the data fields' values and units
+            "boxAutoHideMessage",          // a notice, shown for a moment
+            "usercontrolMapScale",         // the scale corner's two cards: the status
+            "usercontrolMapStatus",        // shows while the library has one
+        };
         Layout out;
-        for (const auto& e : page)
-            if (e.first.rfind("pageMap/boxToolbarContainer", 0) == 0)
+        for (const auto& e : page) {
+            // Each id along the path, without its place ("#n").
+            bool live = false;
+            std::istringstream path(e.first);
+            for (std::string part; !live && std::getline(path, part, '/');) {
+                part = part.substr(0, part.find('#'));
+                live = std::any_of(std::begin(kLive), std::end(kLive), [&](const char* id) { return part == id; });
+            }
+            if (!live)
                 out.push_back(e);
+        }
         return out;
     }
 
@@ -736,7 +762,7 @@ private:
         buttons_.erase(buttons_.begin());
         // The taps before the last one change the map page themselves.
         if (buttons_.empty())
-            mapBefore_ = Strip(LayoutOf(Map()));
+            mapBefore_ = Steady(LayoutOf(Map()));
         if (TPDAUIEngineElement* b = Shown(Map(), id.c_str()))
             Tap(b, id);
         else
@@ -800,7 +826,7 @@ private:
 
     static constexpr size_t kShownPixels = 20000;  // the smallest notice changes some 115000
     std::vector<uint32_t> basePixels_;
-    Layout mapBefore_;            // the map's tool-bar strip as the row found it
+    Layout mapBefore_;            // the map page as the row found it
     size_t mapRow_ = SIZE_MAX;    // the row it is compared for when the walk is back
     static constexpr uint32_t kLoopMs = 900000;  // a whole loop of the demo drive
     static constexpr double kDrivePageS = 120;     // a drive's page goes within this

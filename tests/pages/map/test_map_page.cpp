@@ -10,6 +10,7 @@
 #include "pages/map/TPageMap.h"
 #include "pages/map/TPageMapToolbar.h"
 #include "display/usercontrols/TUserControlMapInfoNext.h"
+#include "display/usercontrols/TUserControlMapStatus.h"
 #include "pages/map/TPageSpeedAlert.h"
 #include "pages/menus/TPageContextMenu.h"
 #include "pages/menus/TPageMenu.h"
@@ -712,6 +713,75 @@ TEST_F(MapPageTest, TheQuitItemsReplyClosesTheMapPageAndTheMainPageForgetsIt)
     TPDAUIEngineCommand later(nullptr, "zoomIn");
     main->OnCommand(later);
     EXPECT_FALSE(later.handled);
+}
+
+namespace {
+// Each shown element of the page with its place on the screen, one line each.
+void AddPlaces(TPDAUIEngineElement* e, const std::string& path, std::vector<std::string>& out)
+{
+    if (!e->IsShown())
+        return;
+    const TRectIG r = e->GetScreenRect();
+    out.push_back(path + " " + std::to_string(r.left) + "," + std::to_string(r.top) + " " +
+                  std::to_string(r.Width()) + "x" + std::to_string(r.Height()));
+    if (auto* box = dynamic_cast<TPDAUIEngineElementBox*>(e))
+        for (int i = 0; i < box->children.Count(); ++i)
+            AddPlaces(box->children[i], path + "/" + box->children[i]->id.c_str() + "#" + std::to_string(i), out);
+}
+std::vector<std::string> Places(TPDAUIEngineElement* page)
+{
+    std::vector<std::string> out;
+    AddPlaces(page, page->id.c_str(), out);
+    return out;
+}
+} // namespace
+
+// The scale's corner shows the library's status while it has one (at the
+// start, while the library reads its maps, or while it calculates a route):
+// the page is laid out the same with either card shown, the left column as
+// wide as the scale's, so nothing moves as the status comes and goes.
+TEST_F(MapPageTest, TheMapPageKeepsItsPlacesWhicheverCardTheScaleCornerShows)
+{
+    ASSERT_NE(nullptr, map);
+    auto* slider = dynamic_cast<TPDAUIEngineElementSliderBox*>(map->FindElement("boxSliderBox", false));
+    TPDAUIEngineElement* left = map->FindElement("boxMapLeft", false);
+    ASSERT_NE(nullptr, slider);
+    ASSERT_NE(nullptr, left);
+    // Every place but the cards' own.
+    const auto laidOutAfresh = [&] {
+        TPDAUIEngineElementBox::ForgetMinimumSizes();
+        map->SetBounds(map->left, map->top, map->width, map->height);
+        std::vector<std::string> out;
+        for (const std::string& place : Places(map))
+            if (place.find("/boxSliderBox#0/") == std::string::npos)
+                out.push_back(place);
+        return out;
+    };
+    struct Card {
+        const char* name;
+        int index;
+        const char* text;
+    } const cards[] = {{"the scale", 0, ""},
+                       {"a short status", 1, "Loading map"},
+                       {"a status longer than the column", 1, "Calculating route and more"}};
+    auto* status = dynamic_cast<TUserControlMapStatus*>(map->FindElement("usercontrolMapStatus", false));
+    ASSERT_NE(nullptr, status);
+    std::vector<std::string> first;
+    for (const Card& c : cards) {
+        SCOPED_TRACE(c.name);
+        slider->layoutCardIndex = c.index;
+        status->lblValue->label = c.text;
+        const std::vector<std::string> places = laidOutAfresh();
+        if (first.empty())
+            first = places;
+        std::vector<std::string> moved;
+        for (const std::string& place : places)
+            if (std::find(first.begin(), first.end(), place) == first.end())
+                moved.push_back(place);
+        EXPECT_EQ(first.size(), places.size());
+        EXPECT_EQ(std::vector<std::string>(), moved);
+        EXPECT_EQ(120, left->width);
+    }
 }
 
 TEST_F(MapPageTest, NoticesShowInTheAutoHideBoxAndGo)
