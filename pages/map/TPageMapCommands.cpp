@@ -105,7 +105,8 @@ void TPageMap::OnCommand(TPDAUIEngineCommand& command)
         }
     } else if (n == "changeAutoCenter") {
         if (Run(2512)) {
-            Notice("{R153}");
+            // Which way it went: the same word both ways left that unsaid.
+            Notice(CommandChecked(2512) ? "{R154}" : "{R155}");
             UpdateControls();
             Invalidate();
         }

@@ -797,6 +797,30 @@ TEST_F(MapPageTest, NoticesShowInTheAutoHideBoxAndGo)
     EXPECT_FALSE(map->boxAutoHideMessage->visible);
 }
 
+// The auto-centre notice says which way the switch went, in each language.
+TEST_F(MapPageTest, TheAutoCentreNoticeSaysWhetherItIsNowOnOrOff)
+{
+    ASSERT_NE(nullptr, map);
+    const struct {
+        int language;
+        const char* on;
+        const char* off;
+    } cases[] = {{0, "Auto-centre on", "Auto-centre off"},
+                 {1, "Automatisches Zentrieren an", "Automatisches Zentrieren aus"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        app.engine.CambiaIdioma(c.language);
+        for (int turn = 0; turn < 2; ++turn) {
+            const bool was = app.engine.visor->autoCentre;
+            EXPECT_TRUE(Send("changeAutoCenter"));
+            ASSERT_NE(was, app.engine.visor->autoCentre);
+            EXPECT_TRUE(map->boxAutoHideMessage->visible);
+            EXPECT_STREQ(was ? c.off : c.on, map->lblAutoHideMessage->label.c_str());
+        }
+    }
+    app.engine.CambiaIdioma(0);
+}
+
 TEST_F(MapPageTest, TheMainPhotoViewShowsASpeedSignAndClearsWithNoText)
 {
     ASSERT_NE(nullptr, map);
