@@ -6,10 +6,7 @@
 // percentile ("p99_ms"); a frame at 60 Hz has 16 ms.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <string>
-#include <vector>
 
 #include "app/TOrbetaApp.h"
 #include "synthetic_world.h"
@@ -30,16 +27,6 @@ public:
     void PlatformHook() override {}
 };
 
-const TGazetteer& World()
-{
-    static TGazetteer* world = [] {
-        auto* g = new TGazetteer();
-        bench_world::Fill(*g, 1);
-        return g;
-    }();
-    return *world;
-}
-
 // What a user types: a few letters of a name, then back to empty, again and
 // again; keys the geocoder refuses are typed too, as fingers do.
 const char kTyping[] = "KAL<<<MIRA<<<<TENBO<<<<<SA<<DUNMA<<<<<";
@@ -53,7 +40,7 @@ struct AddressBench {
         DString skin("default"), error;
         engine.LoadSkin(skin, "", "", "", error);
         app.engine.libraryFolder = ORBETA_SOURCE_DIR "/enginelib/nav/data";
-        app.engine.gazetteer = &World();
+        app.engine.gazetteer = &bench_world::WorldOnce();
         app.engine.Inicializa0();
         app.engine.config->recentCities.Clear();
         app.uiEngine = &engine;
@@ -84,28 +71,11 @@ struct AddressBench {
     TPageMenuAddress* page = nullptr;
 };
 
-// Runs one step per iteration, timing each, and reports the 99th percentile.
-template <class Step>
-void Timed(benchmark::State& state, Step step)
-{
-    std::vector<double> ms;
-    for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
-        step();
-        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-    }
-    if (ms.empty())
-        return;
-    std::sort(ms.begin(), ms.end());
-    state.counters["p99_ms"] = ms[std::min(ms.size() - 1, (size_t)(ms.size() * 0.99))];
-    state.counters["max_ms"] = ms.back();
-}
-
 void BM_AddressKeystrokeToFrame(benchmark::State& state)
 {
     AddressBench bench;
     int n = 0, rows = 0;
-    Timed(state, [&] {
+    bench_world::TimedSteps(state, [&] {
         bench.Key(n++);
         bench.engine.Paint();
         rows += bench.page->ltbResult->items.Count();
@@ -120,7 +90,7 @@ void BM_AddressFrameAlone(benchmark::State& state)
     AddressBench bench;
     bench.Key(0);
     bench.Key(1);
-    Timed(state, [&] { bench.engine.Paint(); });
+    bench_world::TimedSteps(state, [&] { bench.engine.Paint(); });
 }
 BENCHMARK(BM_AddressFrameAlone)->Unit(benchmark::kMillisecond);
 
@@ -129,7 +99,7 @@ void BM_AddressQueryAlone(benchmark::State& state)
     AddressBench bench;
     const char* prefixes[] = {"K", "KA", "KAL", "M", "MI", "MIR", "MIRA", "T", "TE", "TEN"};
     int n = 0;
-    Timed(state, [&] {
+    bench_world::TimedSteps(state, [&] {
         TGeoCode query;
         query.kind = TGeoCode::KindAddress;
         query.city = prefixes[n++ % 10];

@@ -7,6 +7,8 @@
 // scale gives the same world.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <random>
@@ -108,6 +110,35 @@ inline void FillPOIs(TPOIDatabase& db, int scale, bool build = true)
     }
     if (build)
         db.Build();
+}
+
+// The world at scale 1, made once for the program (pages' benchmarks search it).
+inline const TGazetteer& WorldOnce()
+{
+    static TGazetteer* world = [] {
+        auto* g = new TGazetteer();
+        Fill(*g, 1);
+        return g;
+    }();
+    return *world;
+}
+
+// Runs one step per iteration, timing each, and reports the 99th percentile
+// ("p99_ms") and the slowest ("max_ms"): what a user feels of a key.
+template <class Step>
+void TimedSteps(benchmark::State& state, Step step)
+{
+    std::vector<double> ms;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        step();
+        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    }
+    if (ms.empty())
+        return;
+    std::sort(ms.begin(), ms.end());
+    state.counters["p99_ms"] = ms[std::min(ms.size() - 1, (size_t)(ms.size() * 0.99))];
+    state.counters["max_ms"] = ms.back();
 }
 
 // The scales every world benchmark runs at: 1x and 10x.

@@ -141,6 +141,41 @@ void Fold(const char* text, int length, int codepage, bool ignoreCase, bool igno
     origin.push_back(length);
 }
 
+// What FindAsciiIgnoringCase answers when the text needs folding.
+const int kNotAscii = -2;
+
+unsigned char AsciiLower(unsigned char c) { return c >= 'A' && c <= 'Z' ? (unsigned char)(c + 0x20) : c; }
+
+// The first match of what in s from on, case ignored, when folding would find
+// the same: every code page folds a byte below 0x80 to itself lower-cased, so
+// until the first other byte the bytes are their folded text. kNotAscii when
+// what has another byte, or one comes before a match (or anywhere without one).
+int FindAsciiIgnoringCase(const unsigned char* s, int length, int from, const unsigned char* what, int n)
+{
+    unsigned char low[64];
+    if (n > (int)sizeof low)
+        return kNotAscii;
+    for (int k = 0; k < n; ++k) {
+        if (what[k] >= 0x80)
+            return kNotAscii;
+        low[k] = AsciiLower(what[k]);
+    }
+    const unsigned char first = low[0], firstUpper = first >= 'a' && first <= 'z' ? (unsigned char)(first - 0x20) : first;
+    for (int i = from; i < length; ++i) {
+        const unsigned char c = s[i];
+        if (c >= 0x80)
+            return kNotAscii;
+        if ((c != first && c != firstUpper) || i + n > length)
+            continue;
+        int k = 1;
+        while (k < n && s[i + k] < 0x80 && AsciiLower(s[i + k]) == low[k])
+            ++k;
+        if (k == n)
+            return i;
+    }
+    return -1;
+}
+
 bool IsWordChar(const unsigned char* s, int n, int i, int codepage)
 {
     Walk walk = WalkOf(codepage);
@@ -301,6 +336,11 @@ int CDString::strstrpos(const char* what, int from, bool wholeWord, bool ignoreC
             if (boundaryOk(p, p + n))
                 return p;
         return -1;
+    }
+    if (ignoreCase && !wholeWord && n > 0) {
+        const int found = FindAsciiIgnoringCase(s, length_, from, (const unsigned char*)what, n);
+        if (found != kNotAscii)
+            return found;
     }
     std::string hay, needle;
     std::vector<int> hayOrigin, needleOrigin;

@@ -301,6 +301,24 @@ public:
         from.store_.Clear();
         return at;
     }
+    // Moves the items from index to the end onto the end of to, the same
+    // objects and not copies; false (nothing moves) for to being this vector,
+    // an index outside 0..Count() (reported) or no room in to.
+    bool MoveTailTo(int index, Vector& to)
+    {
+        if (&to == this)
+            return false;
+        if (index != store_.Count() && !store_.CheckIndex(index))
+            return false;
+        const int count = store_.Count() - index;
+        if (count == 0)
+            return true;
+        if (!to.store_.MakeRoom((long long)to.store_.Count() + count))
+            return false;
+        to.store_.InsertRangeAt(to.store_.Count(), store_.Data() + index, count);
+        store_.EraseRangeAt(index, count);
+        return true;
+    }
     // Removes every item equal to item (operator==); gives how many.
     int RemoveAllEqual(const T& item)
     {

@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <mutex>
 
@@ -64,36 +63,37 @@ void TGeoCode::A_StrCurt(DString& out) const
 
 TDibIG* TGeoCode::CalculaSimbolo() const
 {
-    static std::mutex mutex;
-    static std::map<std::string, std::unique_ptr<TDibIG>> pictures;
-    const char* name = "commonMap";
+    // By slot, not by name: a list asks once for each of its rows.
+    static const char* const kNames[] = {"commonMap",      "commonCurrentPosition", "commonAddress",
+                                         "commonPOI",      "commonHome",            "commonWaypoint",
+                                         "commonMyDestination"};
+    static std::once_flag drawn[sizeof kNames / sizeof kNames[0]];
+    static std::unique_ptr<TDibIG> pictures[sizeof kNames / sizeof kNames[0]];
+    int slot = 0;
     switch (kind) {
     case KindCurrentPosition:
-        name = "commonCurrentPosition";
+        slot = 1;
         break;
     case KindAddress:
-        name = "commonAddress";
+        slot = 2;
         break;
     case KindPOI:
-        name = "commonPOI";
+        slot = 3;
         break;
     case KindHome:
-        name = "commonHome";
+        slot = 4;
         break;
     case KindWaypoint:
-        name = "commonWaypoint";
+        slot = 5;
         break;
     case KindFavourite:
-        name = "commonMyDestination";
+        slot = 6;
         break;
     default:
         break;
     }
-    std::lock_guard<std::mutex> lock(mutex);
-    std::unique_ptr<TDibIG>& picture = pictures[name];
-    if (!picture)
-        picture = TCommonImages::Draw(name, "", "");
-    return picture.get();
+    std::call_once(drawn[slot], [slot] { pictures[slot] = TCommonImages::Draw(kNames[slot], "", ""); });
+    return pictures[slot].get();
 }
 
 bool TGeoCode::GetSimbolo(TDibIG*& image, DString& text) const

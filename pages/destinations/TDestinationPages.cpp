@@ -108,18 +108,23 @@ TPDAUIEngineElementListBox::ListBoxItem TDestinationPages::POIRow(const TGeoCode
     return row;
 }
 
-TPDAUIEngineElementListBox::ListBoxItem TDestinationPages::FavouriteRow(TOrbetaAppServices* app,
-                                                                         const TGeoCode& place, int index)
+void TDestinationPages::FavouriteRow(TOrbetaAppServices* app, const TGeoCode& place, int index,
+                                     TPDAUIEngineElementListBox::ListBoxItem& row)
 {
-    TPDAUIEngineElementListBox::ListBoxItem row;
+    // Copied, not moved: a move would give up the texts' room.
+    static const TPDAUIEngineElementListBox::ListBoxItem kNew;
+    row = kNew;
     row.image = place.CalculaSimbolo();
     row.id = index;
     if (place.kind != TGeoCode::KindHome && place.name.IsEmpty()) {
         // A place kept without a name is named by what it has, as a recent place is.
         PlaceTexts(app, place, row.label, row.description);
-        return row;
+        return;
     }
-    row.label = place.kind == TGeoCode::KindHome ? Tr(app, "{R109}") : place.name;
+    if (place.kind == TGeoCode::KindHome)
+        row.label = Tr(app, "{R109}");
+    else
+        row.label = place.name;  // copied: a choice of the two would be moved in
     if (!place.city.IsEmpty()) {
         row.description = place.city;
         row.description << ", " << place.street;
@@ -128,7 +133,6 @@ TPDAUIEngineElementListBox::ListBoxItem TDestinationPages::FavouriteRow(TOrbetaA
     } else if (!place.label.IsEmpty()) {
         row.description = place.label;
     }
-    return row;
 }
 
 void TDestinationPages::PlaceTexts(TOrbetaAppServices* app, const TGeoCode& e, DString& title, DString& description)

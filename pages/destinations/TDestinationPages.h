@@ -33,11 +33,12 @@ public:
     // A point of interest's row: its label, its symbol, and as description its
     // distance (unless unknown) and its detail.
     static TPDAUIEngineElementListBox::ListBoxItem POIRow(const TGeoCode& place, void* data);
-    // A favourite's row: its name (the Home text for Home), its address or
-    // label, its symbol; the id is the entry's index. One without a name shows
-    // the place texts below.
-    static TPDAUIEngineElementListBox::ListBoxItem FavouriteRow(TOrbetaAppServices* app, const TGeoCode& place,
-                                                                int index);
+    // Makes row a favourite's row: its name (the Home text for Home), its
+    // address or label, its symbol; the id is the entry's index. One without a
+    // name shows the place texts below. The row is written over, its texts
+    // keeping their room: a refill on each filter key reuses the rows.
+    static void FavouriteRow(TOrbetaAppServices* app, const TGeoCode& place, int index,
+                             TPDAUIEngineElementListBox::ListBoxItem& row);
     // The title and description of a kept place (a recent one): its name with
     // its address, else its label with its position, else its street, city,
     // country or position; Home takes the Home text.

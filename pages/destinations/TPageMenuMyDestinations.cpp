@@ -1,6 +1,7 @@
 #include "pages/destinations/TPageMenuMyDestinations.h"
 
 #include "display/TOrbetaAppServices.h"
+#include "enginelib/nav/TDestinations.h"
 #include "enginelib/nav/TListaGeoCodes.h"
 #include "enginelib/nav/TLumorGPSEngineInterface.h"
 #include "pages/destinations/TDestinationPages.h"
@@ -34,6 +35,25 @@ bool SaidYes(const TPDAUIEngineCommand& reply)
     return reply.result != 0;
 }
 
+using Rows = Vector<TPDAUIEngineElementListBox::ListBoxItem>;
+
+// The list's row at position rows (counted on); when the list is shorter, a
+// row put aside by an earlier fill, else a new one. A filter key refills
+// thousands of rows: made anew each time, they cost most of the key.
+TPDAUIEngineElementListBox::ListBoxItem& NextRow(TPDAUIEngineElementListBox* list, Rows& spare, int& rows)
+{
+    if (rows == list->items.Count() && (spare.IsEmpty() || !spare.MoveTailTo(spare.Count() - 1, list->items)))
+        list->items.Add(TPDAUIEngineElementListBox::ListBoxItem());
+    return list->items[rows++];
+}
+
+// Puts aside the rows a refill did not reach.
+void KeepRows(TPDAUIEngineElementListBox* list, Rows& spare, int rows)
+{
+    if (!list->items.MoveTailTo(rows, spare))
+        list->items.RemoveRange(rows, list->items.Count() - rows);
+}
+
 void FocusOnLoad(TPDAUIEngineElementPage* page, TPDAUIEngineElementListBox* list, TPDAUIEngineElement* cancel)
 {
     if (!page->focusToFirstVisibleElementOnLoad)
@@ -47,13 +67,14 @@ void FocusOnLoad(TPDAUIEngineElementPage* page, TPDAUIEngineElementListBox* list
 
 // ---- shared ----
 
-TListaGeoCodes* TMyDestinations::List(TOrbetaAppServices* app) { return app ? app->Engine().GetMyDestinations(0) : nullptr; }
+// These pages show no legs: the list is taken without measuring them, a road
+// lookup for each favourite on every filter key.
+TListaGeoCodes* TMyDestinations::List(TOrbetaAppServices* app) { return app ? &app->Engine().Destinations().favourites : nullptr; }
 
-bool TMyDestinations::Matches(const TGeoCode& e, const DString& filter)
+bool TMyDestinations::Matches(const TGeoCode& e, const DString& f)
 {
-    if (filter.IsEmpty())
+    if (f.IsEmpty())
         return true;
-    const DString f = Upper(filter);
     if (e.name.strstrpos(f.c_str(), 0, false, true, true) >= 0)
         return true;
     if (!e.city.IsEmpty() && e.city.strstrpos(f.c_str(), 0, false, true, true) >= 0)
@@ -129,11 +150,13 @@ void TPageMenuMyDestinations::FillList(const DString& filter)
     if (!lstItems || !list)
         return;
     list->Sort_By(TListaGeoCodes::SortStored);
-    lstItems->RemoveAll();
     lstItems->selectedIndex = -1;
+    const DString upper = Upper(filter);
+    int rows = 0;
     for (int i = 0; i < list->Count(); ++i)
-        if (TMyDestinations::Matches(*(*list)[i], filter))
-            lstItems->items.Add(D::FavouriteRow(app, *(*list)[i], i));
+        if (TMyDestinations::Matches(*(*list)[i], upper))
+            D::FavouriteRow(app, *(*list)[i], i, NextRow(lstItems, spareRows_, rows));
+    KeepRows(lstItems, spareRows_, rows);
     if (!lstItems->items.IsEmpty())
         lstItems->selectedIndex = 0;
     D::ShowCount(app, this, lblInfo, lstItems->items.Count());
@@ -226,17 +249,18 @@ void TPageMenuMyDestinationsManager::FillList(const DString& filter, const TGeoC
     TListaGeoCodes* list = TMyDestinations::List(app);
     if (!lstItems || !list)
         return;
-    lstItems->RemoveAll();
     lstItems->selectedIndex = -1;
+    const DString upper = Upper(filter);
+    int rows = 0;
     for (int i = 0; i < list->Count(); ++i) {
         const TGeoCode& entry = *(*list)[i];
-        if (!TMyDestinations::Matches(entry, filter))
+        if (!TMyDestinations::Matches(entry, upper))
             continue;
-        lstItems->items.Add(D::FavouriteRow(app, entry, i));
+        D::FavouriteRow(app, entry, i, NextRow(lstItems, spareRows_, rows));
         if (lstItems->selectedIndex < 0 && ((selectPlace && entry == *selectPlace) || i == selectIndex))
-            lstItems->selectedIndex = lstItems->items.Count() - 1;
+            lstItems->selectedIndex = rows - 1;
     }
-    const int rows = lstItems->items.Count();
+    KeepRows(lstItems, spareRows_, rows);
     if (lstItems->selectedIndex < 0 && selectIndex >= 0 && rows > 0)
         lstItems->selectedIndex = selectIndex < rows ? selectIndex : rows - 1;
     if (lstItems->selectedIndex < 0 && rows > 0) {

@@ -1,11 +1,11 @@
 #pragma once
 #include "enginelib/nav/TGeoCode.h"
+#include "uiengine/controls/TPDAUIEngineElementListBox.h"
 #include "uiengine/elements/TPDAUIEngineElementPage.h"
 
 class TListaGeoCodes;
 class TOrbetaAppServices;
 class TPDAUIEngineElementLabel;
-class TPDAUIEngineElementListBox;
 class TPDAUIEngineElementRadioButton;
 class TPDAUIEngineElementTextBox;
 
@@ -16,8 +16,8 @@ public:
     // The name a new favourite is given to become Home.
     static constexpr const char* kHomeName = "###HOME";
     static TListaGeoCodes* List(TOrbetaAppServices* app);
-    // Whether an entry shows under the filter (upper-cased; empty shows all).
-    static bool Matches(const TGeoCode& entry, const DString& filter);
+    // Whether an entry shows under the filter, given upper-cased (empty shows all).
+    static bool Matches(const TGeoCode& entry, const DString& upperFilter);
     // Adds a copy of place named name: as Home for kHomeName (named with the
     // Home text), else at the end. Gives the entry as it was added.
     static TGeoCode Add(TOrbetaAppServices* app, const TGeoCode& place, const DString& name);
@@ -44,6 +44,9 @@ public:
     TPDAUIEngineElementLabel* lblInfo = nullptr;
     TPDAUIEngineElement* btnOk = nullptr;
     TPDAUIEngineElement* btnCancel = nullptr;
+
+private:
+    Vector<TPDAUIEngineElementListBox::ListBoxItem> spareRows_;  // what a longer fill had
 };
 
 // The favourites manager ("pageMenuMyDestinationsManager"): add, rename,
@@ -78,6 +81,7 @@ private:
     void Add();
     TGeoCode renaming_;       // the entry being renamed, as it was
     int deleting_ = -1;       // the row position asked about
+    Vector<TPDAUIEngineElementListBox::ListBoxItem> spareRows_;  // what a longer fill had
 };
 
 // Naming a new favourite, or making the place Home

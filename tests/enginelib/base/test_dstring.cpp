@@ -341,12 +341,25 @@ TEST(CDString, StrstrposWithOptions)
         {"catalog", "cat", 0, true, false, false, -1},
         {"Madrid", "", 2, false, true, true, 2},
         {"abc", "abc", 4, false, false, false, -1},
+        // Plain letters looked for: found as they are until another byte
+        // comes, which may fold to them.
+        {"Madrid", "DRID", 0, false, true, false, 2},
+        {"Madrid", "DRIDS", 0, false, true, true, -1},
+        {"Madrid", "d", 3, false, true, true, 5},
+        {"abcXYZ", "xyz", 0, false, true, true, 3},
+        {"\xC9t\xE9 E", "E", 0, false, true, true, 0},    // the accented one comes first
+        {"Stra\xDF", "SS", 0, false, true, true, 4},        // only a folded letter matches
+        {"\xC9" "cole d", "D", 2, false, true, true, 6},    // the other byte is before from
+        {"Caf\xE9 cafe", "CAFE", 0, false, true, false, 5}, // the accent kept
     };
     for (const Case& c : cases)
         EXPECT_EQ(CDString(c.text).strstrpos(c.what, c.from, c.wholeWord, c.ignoreCase, c.ignoreAccents),
                   c.expected)
             << c.text << " / " << c.what;
     EXPECT_EQ(InPage("Caf\xC3\xA9 Z\xC3\xBCrich", 65001).strstrpos("ZURICH", 0, false, true, true), 6);
+    EXPECT_EQ(InPage("\xC3\x89t\xC3\xA9 E", 65001).strstrpos("E", 0, false, true, true), 0);
+    const std::string longText(70, 'A'), longWhat(70, 'a');
+    EXPECT_EQ(CDString(longText.c_str()).strstrpos(longWhat.c_str(), 0, false, true, true), 0);
 }
 
 TEST(CDString, GetParamTakesTextBetweenKeyAndEndMark)

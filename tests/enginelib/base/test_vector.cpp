@@ -274,6 +274,50 @@ TEST_F(VectorTest, ValueVectorMovesRunsInAndRemovesRunsAtOnce)
     EXPECT_EQ(0, Tracked::live);
 }
 
+TEST_F(VectorTest, MoveTailToHandsTheSameObjectsOver)
+{
+    Tracked::live = 0;
+    {
+        struct Case {
+            int index;
+            bool moved;
+            std::vector<int> kept, to;
+            std::vector<int> codes;
+        } cases[] = {
+            {0, true, {}, {9, 1, 2, 3}, {}},
+            {1, true, {1}, {9, 2, 3}, {}},
+            {2, true, {1, 2}, {9, 3}, {}},     // the last one alone
+            {3, true, {1, 2, 3}, {9}, {}},     // exactly at the end: nothing to move
+            {4, false, {1, 2, 3}, {9}, {7}},   // past the end
+            {-1, false, {1, 2, 3}, {9}, {12}},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.index);
+            g_codes.clear();
+            Vector<Tracked> v(2, 2), to(1, 1);
+            for (int i : {1, 2, 3})
+                v.Add(Tracked(i));
+            to.Add(Tracked(9));
+            const Tracked* last = &v[2];
+            EXPECT_EQ(c.moved, v.MoveTailTo(c.index, to));
+            auto values = [](const Vector<Tracked>& x) {
+                std::vector<int> out;
+                for (int i = 0; i < x.Count(); ++i)
+                    out.push_back(x[i].value);
+                return out;
+            };
+            EXPECT_EQ(c.kept, values(v));
+            EXPECT_EQ(c.to, values(to));
+            EXPECT_EQ(c.codes, g_codes);
+            if (c.moved && c.index < 3)
+                EXPECT_EQ(last, &to.Last());  // the same object, not a copy
+            EXPECT_EQ(4, Tracked::live);
+            EXPECT_FALSE(v.MoveTailTo(0, v));  // onto itself
+        }
+    }
+    EXPECT_EQ(0, Tracked::live);
+}
+
 TEST_F(VectorTest, VectorIHoldsValues)
 {
     struct Point {

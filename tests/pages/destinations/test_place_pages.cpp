@@ -450,6 +450,116 @@ TEST_F(PlacesTest, EmptyListsSayTheyAreEmptyAndCountNought)
     EXPECT_EQ(TDestinationPages::CountText(&app, 4, true), itinerary->lblInfo->label);
 }
 
+TEST_F(PlacesTest, FavouritesFilterShowsTheMatchingRowsAsANewListWould)
+{
+    auto at = [](double x, double y) {
+        double lat = 0, lon = 0;
+        TDemoRoute::ToLatLon({x, y}, lat, lon);
+        return TPuntoCoord(lat, lon);
+    };
+    // Enough favourites for the list to scroll: the last ones start off-screen.
+    for (int i = 1; i <= 36; ++i) {
+        TGeoCode stop;
+        stop.kind = TGeoCode::KindAddress;
+        stop.name = (std::string(i < 10 ? "Stop 0" : "Stop ") + std::to_string(i)).c_str();
+        stop.city = "Riverside";
+        stop.street = "Oak Road";
+        stop.houseNumber = i;
+        stop.coordinates = at(0, 100.0 * i);
+        Favourites().Add(new TGeoCode(stop));
+    }
+    TGeoCode cafe;
+    cafe.kind = TGeoCode::KindAddress;
+    cafe.name = "Caf\xE9 Sol";
+    cafe.city = "Springfield";
+    cafe.street = "Main Street";
+    Favourites().Add(new TGeoCode(cafe));
+    TGeoCode quarry;
+    quarry.kind = TGeoCode::KindPicked;
+    quarry.name = "Quarry Gate";
+    quarry.label = "Old quarry";
+    quarry.coordinates = at(-2000, 3000);
+    Favourites().Add(new TGeoCode(quarry));
+    TGeoCode picnic;  // a name and nothing to describe it
+    picnic.kind = TGeoCode::KindPicked;
+    picnic.name = "Picnic";
+    Favourites().Insert(new TGeoCode(picnic), 0);
+    const int all = Favourites().Count();
+
+    auto* page = Open(new TPageMenuMyDestinationsManager(&app, 0));
+    TPDAUIEngineElementListBox* list = page->lstItems;
+    ASSERT_EQ(all, list->items.Count());
+    ASSERT_GT(list->items.Count() * list->GetRowPitch(), list->height);  // the quarry's row is off-screen
+    std::vector<std::string> everyone = Labels(list);
+    std::vector<std::string> stops3;
+    for (int i = 30; i <= 36; ++i)
+        stops3.push_back("Stop " + std::to_string(i));
+    std::vector<std::string> riverside;
+    for (int i = 1; i <= 36; ++i)
+        riverside.push_back(std::string(i < 10 ? "Stop 0" : "Stop ") + std::to_string(i));
+    const struct {
+        const char* filter;
+        std::vector<std::string> rows;
+    } cases[] = {
+        {"", everyone},
+        {"quarry", {"Quarry Gate"}},  // its row was off-screen
+        {"QUARRY", {"Quarry Gate"}},
+        {"qUaRrY", {"Quarry Gate"}},
+        {"", everyone},               // more rows again than the list had
+        {"old", {"Quarry Gate"}},     // its label
+        {"riverside", riverside},     // the city
+        {"stop 3", stops3},
+        {"cafe", {"Caf\xE9 Sol"}},    // the accent ignored
+        {"CAF\xC9", {"Caf\xE9 Sol"}},
+        {"zz", {}},
+        {"", everyone},
+        {"picnic", {"Picnic"}},       // no description, in a row that had one
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.filter);
+        SetText(page->txtFilter, c.filter);
+        Cmd(page, "refresh");
+        EXPECT_EQ(c.rows, Labels(list));
+        const int rows = (int)c.rows.size();
+        EXPECT_STREQ(TDestinationPages::CountText(&app, rows, true).c_str(), page->lblInfo->label.c_str());
+        EXPECT_EQ(rows == 0, page->FindElement("lblEmpty", true)->visible != 0);
+        EXPECT_EQ(rows ? 0 : -1, list->selectedIndex);
+        EXPECT_EQ(rows > 0, page->btnGo->visible != 0);
+        // Each row as a new list would have it, whatever row it was before.
+        for (int i = 0; i < list->items.Count(); ++i) {
+            SCOPED_TRACE(i);
+            const TPDAUIEngineElementListBox::ListBoxItem& row = list->items[i];
+            TPDAUIEngineElementListBox::ListBoxItem fresh;
+            ASSERT_GE(row.id, 0);
+            TDestinationPages::FavouriteRow(&app, *Favourites()[row.id], row.id, fresh);
+            EXPECT_STREQ(fresh.label.c_str(), row.label.c_str());
+            EXPECT_STREQ(fresh.description.c_str(), row.description.c_str());
+            EXPECT_EQ(fresh.image, row.image);
+            EXPECT_TRUE(fresh.checked == row.checked && fresh.extra == row.extra && fresh.enabled == row.enabled &&
+                        fresh.visible == row.visible && fresh.data == row.data && fresh.indent == row.indent &&
+                        fresh.mark == row.mark && fresh.showImage == row.showImage &&
+                        fresh.showCheckBox == row.showCheckBox && fresh.showDescription == row.showDescription &&
+                        fresh.moreItems == row.moreItems && fresh.align == row.align);
+        }
+    }
+    // A row shows its entry's address: the quarry's label, a stop's street.
+    SetText(page->txtFilter, "stop 36");
+    Cmd(page, "refresh");
+    ASSERT_EQ(1, list->items.Count());
+    EXPECT_STREQ("Riverside, Oak Road, 36", list->items[0].description.c_str());
+    // The itinerary measures its legs itself, with the places as they are now.
+    TGeoCode& last = *Favourites()[all - 1];
+    last.coordinates = at(-2000, 3000 + 5000);
+    auto* itinerary = Open(new TPageMenuItinerary(&app));
+    auto* row = static_cast<TPDAUIEngineElementBox*>(itinerary->rptRepeater->children[all - 1]);
+    TPDAUIEngineElement* leg = row->FindElement("lblElementDistance", false);
+    ASSERT_NE(nullptr, leg);
+    const TGeoCode& before = *Favourites()[all - 3];  // the stop before the café, which has no position
+    DString expected = TDestinationPages::Tr(&app, "{H344}");
+    expected << " " << TDestinationPages::Length(GreatCircleMetres(before.coordinates, last.coordinates));
+    EXPECT_STREQ(expected.c_str(), leg->label.c_str());
+}
+
 TEST_F(PlacesTest, FavouritesManagerAddFlowAndHome)
 {
     auto* manager = Open(new TPageMenuMyDestinationsManager(&app, 0));
