@@ -4,6 +4,8 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <map>
+#include <memory>
 #include <mutex>
 
 namespace {
@@ -40,6 +42,17 @@ TCairoFont::TCairoFont(const std::string& file) : file_(file)
         return;
     }
     ftFace_ = face;
+}
+
+const TCairoFont& TCairoFont::Kept(const std::string& file)
+{
+    static std::mutex mutex;
+    static std::map<std::string, std::unique_ptr<TCairoFont>> kept;
+    std::lock_guard<std::mutex> lock(mutex);
+    std::unique_ptr<TCairoFont>& font = kept[file];
+    if (!font)
+        font = std::make_unique<TCairoFont>(file);
+    return *font;
 }
 
 bool TCairoFont::HasChar(unsigned long character) const

@@ -8,6 +8,9 @@ class TCairoFont {
 public:
     // An empty or unreadable file gives no face: text is then not drawn.
     explicit TCairoFont(const std::string& file);
+    // The font of a file opened once for the run and kept, for drawings made
+    // again and again (each altitude graph opened).
+    static const TCairoFont& Kept(const std::string& file);
     ~TCairoFont();
     TCairoFont(const TCairoFont&) = delete;
     TCairoFont& operator=(const TCairoFont&) = delete;

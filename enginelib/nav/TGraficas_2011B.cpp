@@ -118,6 +118,26 @@ double TGraficas_2011B::ScreenY(double altitude) const
     return lastPlot_.bottom - (altitude - y0_) / (y1_ - y0_) * (lastPlot_.bottom - lastPlot_.top);
 }
 
+void TGraficas_2011B::PrepareText()
+{
+    static bool prepared = false;  // once for the run
+    const TLumorGPSEngineInterface* f = TLumorGPSEngineInterface::Instance();
+    const TCairoFont* font = !prepared && f && f->visor ? &TCairoFont::Kept(f->visor->fontFile) : nullptr;
+    if (!font || !font->Face())
+        return;
+    prepared = true;
+    // The axis numbers at the graphs' own size, written where they show (text
+    // outside the picture writes nothing): cairo keeps their glyphs.
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 128, 16);
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_font_face(cr, font->Face());
+    cairo_set_font_size(cr, kAxisFontDefault * kAxisScale);
+    cairo_move_to(cr, 2, 12);
+    cairo_show_text(cr, "0123456789.");
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+}
+
 bool TGraficas_2011B::Pinta(IDC& dc, TRectIG rect)
 {
     TDibIG* target = dc.GetTargetForDirectDrawing();
@@ -153,14 +173,14 @@ bool TGraficas_2011B::Pinta(IDC& dc, TRectIG rect)
     }
     const TLumorGPSEngineInterface* f = TLumorGPSEngineInterface::Instance();
     if (!font_ && f && f->visor)
-        font_ = std::make_unique<TCairoFont>(f->visor->fontFile);
+        font_ = &TCairoFont::Kept(f->visor->fontFile);
     if (font_ && font_->Face())
         cairo_set_font_face(cr, font_->Face());
 
     // Grid and axis labels; thin lines stay on whole pixels.
     const double thin = std::max(1.0, std::round(s)), half = std::fmod(thin, 2) / 2;
     cairo_set_line_width(cr, thin);
-    cairo_set_font_size(cr, axisFont_ * 0.8 * s);
+    cairo_set_font_size(cr, axisFont_ * kAxisScale * s);
     const double xStep = NiceStep(x1_ - x0_, 5), yStep = NiceStep(y1_ - y0_, 4);
     // Numbers and grid follow the background: dark on a light one, light on a dark one.
     const bool dark = background_.R() * 299 + background_.G() * 587 + background_.B() * 114 < 128000;

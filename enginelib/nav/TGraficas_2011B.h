@@ -1,5 +1,4 @@
 #pragma once
-#include <memory>
 #include <vector>
 
 #include "enginelib/draw/Geometry.h"
@@ -38,6 +37,11 @@ public:
     void setDeslizador(TTrackRutaBase* track, double position, bool byTime);
     // Draws into rect; true when it wants another paint soon (a hint fading).
     bool Pinta(IDC& dc, TRectIG rect);
+    // Makes ready, once for the run, what the first graph's text would
+    // otherwise make in its first paint: the graphs' font, and cairo's glyph
+    // cache, which the first text cairo writes in the process makes (a quarter
+    // of a megabyte, zeroed). Later calls cost nothing.
+    static void PrepareText();
 
     PuntoGrafica findPuntoCoords(int x, int y, bool) const;
     void activaHint(TPointIG point, bool found);
@@ -74,7 +78,9 @@ private:
     TTrackRutaBase* actual_ = nullptr;
     int viewMode_ = 0;
     TColorIG background_ = TColorIG(255, 255, 255);
-    int valueFont_ = 12, axisFont_ = 14;
+    static constexpr int kAxisFontDefault = 14;
+    static constexpr double kAxisScale = 0.8;  // the axis numbers' size to the axis font's
+    int valueFont_ = 12, axisFont_ = kAxisFontDefault;
     // The visible window: metres across, altitude up.
     double x0_ = 0, x1_ = 1, y0_ = 0, y1_ = 1;
     bool zoomed_ = false;
@@ -87,5 +93,5 @@ private:
     bool drawSelection_ = false;
     bool ball_ = false, highlight_ = false;
     int ballX_ = 0, ballY_ = 0;
-    std::unique_ptr<TCairoFont> font_;
+    const TCairoFont* font_ = nullptr;  // kept for the run
 };

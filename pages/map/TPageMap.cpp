@@ -13,6 +13,7 @@
 #include "pages/map/TPageMapParts.h"
 #include "enginelib/nav/TCampos.h"
 #include "enginelib/nav/TConfig.h"
+#include "enginelib/nav/TGraficas_2011B.h"
 #include "enginelib/nav/TItemComanda.h"
 #include "enginelib/nav/TNavSimulation.h"
 #include "enginelib/nav/TValCampo.h"
@@ -236,6 +237,9 @@ void TPageMap::OnLoad(TPDAUIEngine* e, TPDAUIEngineElementPage*, TPDAUIEngineEle
 
 void TPageMap::OnTimer(int, int)
 {
+    // The first tick comes after the page's first frame and before a long
+    // press (its menu, then the altitude graph) is likely done.
+    TGraficas_2011B::PrepareText();
     timerPass_ = true;
     UpdateControls();
     timerPass_ = false;

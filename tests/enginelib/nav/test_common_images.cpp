@@ -168,6 +168,20 @@ TEST(CommonImages, TheQuestionIconIsAWholeQuestionMark)
     EXPECT_TRUE(golden::Matches(*image, "nav/common_question", 8, 4));
 }
 
+// A font kept for the run is opened once for its file: each graph opened
+// draws with the same face.
+TEST(CommonImages, AKeptFontIsOneForEachFile)
+{
+    const TCairoFont& text = TCairoFont::Kept(kFont);
+    ASSERT_NE(nullptr, text.Face());
+    EXPECT_EQ(&text, &TCairoFont::Kept(kFont));
+    EXPECT_EQ(text.Face(), TCairoFont::Kept(kFont).Face());
+    EXPECT_NE(&text, &TCairoFont::Kept(kIcons));
+    const TCairoFont& missing = TCairoFont::Kept(kFont + ".missing");
+    EXPECT_EQ(nullptr, missing.Face());
+    EXPECT_EQ(&missing, &TCairoFont::Kept(kFont + ".missing"));
+}
+
 TEST(CommonImages, EveryPictogramIsTheIconFontsOwn)
 {
     TCairoFont icons(kIcons);
