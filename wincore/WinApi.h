@@ -190,6 +190,15 @@ BOOL WinPresentRects(HDC hdc, const TDibIG& buffer, const RECT* rects, int count
 // The update region the last BeginPaint of the window took, as rectangles that
 // share no pixel (at most eight): how many were written into rects.
 int WinPaintRects(HWND hwnd, RECT* rects, int most);
+// A window timer whose ticks would find nothing to do is told so: the ticks
+// that fall less than ms from now are dropped unseen, and GetMessageW sleeps
+// through them (ms -1: every tick, until the next call; 0: none). The timer
+// keeps its period and phase, and a tick comes as late as it would have. Any
+// thread; FALSE when the window has no such timer.
+BOOL WinIdleTimer(HWND hwnd, uintptr_t id, int ms);
+// Whether a tick of the timer was dropped since the last call, with the time
+// it would have been handled at (GetTickCount then).
+bool WinTimerDropped(HWND hwnd, uintptr_t id, DWORD& when);
 // Backlight level in percent (0..100); -1 when unknown.
 BOOL WinSetBrightness(int percent);
 int WinGetBrightness();

@@ -70,6 +70,14 @@ struct Timer {
     uint32_t period;
     uint32_t due;
     TIMERPROC proc;
+    // The ticks before idleUntil (every one with idleForever) have nothing to
+    // do: they are dropped unseen (WinIdleTimer).
+    bool idle = false;
+    bool idleForever = false;
+    uint32_t idleUntil = 0;
+    // A tick was dropped since WinTimerDropped last asked, and when.
+    bool dropped = false;
+    uint32_t droppedAt = 0;
 };
 
 struct State {
@@ -174,7 +182,20 @@ bool InRange(UINT msg, UINT min, UINT max) { return (min == 0 && max == 0) || (m
 
 bool Due(uint32_t due, uint32_t now) { return int32_t(due - now) <= 0; }
 
-// Ms until the earliest matching timer (0 when one is due), -1 with none.
+// Whether the timer's next tick is one to drop.
+bool TickIdle(const Timer& t) { return t.idle && (t.idleForever || int32_t(t.due - t.idleUntil) < 0); }
+
+// Moves the timer past the tick handled at now; late by a period or more, it
+// starts its period again from now.
+void NextTick(Timer& t, uint32_t now)
+{
+    t.due += t.period;
+    if (Due(t.due, now))
+        t.due = now + t.period;
+}
+
+// Ms until the earliest matching timer's next tick that is not dropped (0
+// when one is due), -1 with none. Lock held.
 int NextTimerWait(HWND hwnd, UINT min, UINT max, uint32_t now)
 {
     State& s = S();
@@ -182,14 +203,35 @@ int NextTimerWait(HWND hwnd, UINT min, UINT max, uint32_t now)
         return -1;
     int best = -1;
     for (const Timer& t : s.timers) {
-        if (hwnd && t.hwnd != hwnd)
+        if ((hwnd && t.hwnd != hwnd) || (t.idle && t.idleForever))
             continue;
-        const int32_t left = int32_t(t.due - now);
+        uint32_t next = t.due;
+        const int32_t ahead = t.idle ? int32_t(t.idleUntil - t.due) : 0;
+        if (ahead > 0)
+            next += uint32_t((int64_t(ahead) + t.period - 1) / t.period) * t.period;
+        const int32_t left = int32_t(next - now);
         const int wait = left < 0 ? 0 : int(left);
         if (best < 0 || wait < best)
             best = wait;
     }
     return best;
+}
+
+// The ticks to drop that fell while the queue was waited on: each was on
+// time, and the timer keeps its phase. Lock held.
+void DropTicksSlept(HWND hwnd, UINT min, UINT max, uint32_t now)
+{
+    if (!InRange(WM_TIMER, min, max))
+        return;
+    for (Timer& t : S().timers) {
+        if (hwnd && t.hwnd != hwnd)
+            continue;
+        while (Due(t.due, now) && TickIdle(t)) {
+            t.dropped = true;
+            t.droppedAt = t.due;
+            t.due += t.period;
+        }
+    }
 }
 
 // Runs the calls other threads sent (without the lock).
@@ -252,21 +294,28 @@ bool TakeMessage(MSG* out, HWND hwnd, UINT min, UINT max, bool remove)
         return true;
     }
     if (InRange(WM_TIMER, min, max)) {
-        Timer* best = nullptr;
-        for (Timer& t : s.timers) {
-            if ((hwnd && t.hwnd != hwnd) || !Due(t.due, now))
-                continue;
-            if (!best || int32_t(t.due - best->due) < 0)
-                best = &t;
-        }
-        if (best) {
-            *out = MSG{best->hwnd, WM_TIMER, WPARAM(best->id), LPARAM(reinterpret_cast<intptr_t>(best->proc)), now, {0, 0}};
-            if (remove) {
-                best->due += best->period;
-                if (Due(best->due, now))
-                    best->due = now + best->period;
+        for (;;) {
+            Timer* best = nullptr;
+            for (Timer& t : s.timers) {
+                if ((hwnd && t.hwnd != hwnd) || !Due(t.due, now) || (!remove && TickIdle(t)))
+                    continue;
+                if (!best || int32_t(t.due - best->due) < 0)
+                    best = &t;
             }
-            return true;
+            if (!best)
+                break;
+            // A tick with nothing to do is handled here, as it would have been, unseen.
+            const bool idle = TickIdle(*best);
+            if (idle) {
+                best->dropped = true;
+                best->droppedAt = now;
+            } else {
+                *out = MSG{best->hwnd, WM_TIMER, WPARAM(best->id), LPARAM(reinterpret_cast<intptr_t>(best->proc)), now, {0, 0}};
+            }
+            if (remove)
+                NextTick(*best, now);
+            if (!idle)
+                return true;
         }
     }
     return false;
@@ -957,6 +1006,9 @@ BOOL GetMessageW(MSG* msg, HWND hwnd, UINT minMsg, UINT maxMsg)
             wait = NextTimerWait(hwnd, minMsg, maxMsg, now);
         }
         backend.Wait(wait);
+        const uint32_t woke = backend.Now();
+        std::lock_guard<std::mutex> lock(S().mutex);
+        DropTicksSlept(hwnd, minMsg, maxMsg, woke);
     }
 }
 
@@ -1127,6 +1179,48 @@ BOOL KillTimer(HWND hwnd, uintptr_t id)
         return FALSE;
     s.timers.erase(it);
     return TRUE;
+}
+
+BOOL WinIdleTimer(HWND hwnd, uintptr_t id, int ms)
+{
+    TWinBackend& backend = WinBackend();
+    const uint32_t now = backend.Now();
+    // Far enough for any tick; the differences stay within 32 bits.
+    const int64_t span = std::min<int64_t>(ms, 0x3FFFFFFF);
+    bool wake = false;
+    {
+        State& s = S();
+        std::lock_guard<std::mutex> lock(s.mutex);
+        auto it = std::find_if(s.timers.begin(), s.timers.end(), [&](const Timer& t) { return t.hwnd == hwnd && t.id == id; });
+        if (it == s.timers.end())
+            return FALSE;
+        Timer& t = *it;
+        // How long from now the ticks were and will be dropped (-1: all).
+        const int64_t before = !t.idle ? 0 : t.idleForever ? -1 : std::max<int64_t>(0, int32_t(t.idleUntil - now));
+        t.idle = span != 0;
+        t.idleForever = span < 0;
+        t.idleUntil = now + uint32_t(std::max<int64_t>(span, 0));
+        // A wait on another thread that would sleep through a tick now wanted ends.
+        Window* w = Find(hwnd);
+        wake = (before < 0 ? span >= 0 : span >= 0 && span < before) &&
+               !(w && w->thread == std::this_thread::get_id());
+    }
+    if (wake)
+        backend.Wake();
+    return TRUE;
+}
+
+bool WinTimerDropped(HWND hwnd, uintptr_t id, DWORD& when)
+{
+    State& s = S();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    for (Timer& t : s.timers)
+        if (t.hwnd == hwnd && t.id == id && t.dropped) {
+            t.dropped = false;
+            when = t.droppedAt;
+            return true;
+        }
+    return false;
 }
 
 // Painting.

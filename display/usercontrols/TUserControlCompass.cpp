@@ -382,8 +382,12 @@ void TUserControlCompass::PaintTape(IDC* dc, const TRectIG& content)
 void TUserControlCompass::OnTimer(int interval, int now)
 {
     // Hidden (on a card not shown, in a hidden box) it shows nothing: no ticks,
-    // no repaint, until it shows again.
-    if (!engine || engine->GetTopPage() != GetPage() || !IsShown())
+    // no repaint, until it shows again, and then it is painted whole.
+    settled = true;
+    if (!engine)
+        return;
+    tickStamp = engine->LiveDataStamp();
+    if (engine->GetTopPage() != GetPage() || !IsShown())
         return;
     const int current = ReadCourse();
     if (ticks < INT_MAX)
@@ -391,15 +395,22 @@ void TUserControlCompass::OnTimer(int interval, int now)
     // Degrees moved the short way round: 358 to 2 is a move of 4.
     long long moved = std::llabs(((long long)current - course) % 360);
     moved = std::min(moved, 360 - moved);
+    const bool bearingMoved = ReadBearing() != bearing;
+    settled = moved == 0 && !bearingMoved;
     if (moved > kCourseStep) {
         Invalidate();
     } else if ((unsigned long long)(unsigned)ticks * (unsigned)timerInterval > kTickLimitMs) {
         // The time is up: a repaint only when it would show something new.
-        if (moved > 0 || ReadBearing() != bearing)
+        if (moved > 0 || bearingMoved)
             Invalidate();
         else
             ticks = 0;
     }
+}
+
+bool TUserControlCompass::TimerIdle(uint64_t stamp)
+{
+    return settled && engine && engine->liveDataStamp && stamp == tickStamp;
 }
 
 bool TUserControlCompass::ShownValue(std::string& value)

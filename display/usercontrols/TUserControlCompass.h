@@ -11,7 +11,8 @@ class TOrbetaAppServices;
 // 313) when tall, a turning rose over a fixed ring when of middle size, and a
 // heading tape that scrolls under a centre mark when low and wide. A 50 ms timer
 // repaints it only when the course has moved by more than 5 degrees or 800 ms
-// have passed, and only while its page is on top.
+// have passed, and only while its page is on top; with nothing left to show,
+// its ticks wait until the library's live data moves.
 class TUserControlCompass : public TPDAUIEngineElementUserControl {
 public:
     enum EStyle { StyleNone = 0, StyleDial, StyleRose, StyleTape };
@@ -23,6 +24,8 @@ public:
     void Paint(IDC* dc, int x, int y) override;
     bool ShownValue(std::string& value) override;
     void OnTimer(int interval, int now) override;
+    // Nothing to show until the live data moves.
+    bool TimerIdle(uint64_t stamp) override;
 
     // The look a paint draws at the control's present size and UI scale.
     EStyle StyleForSize() const;
@@ -41,6 +44,10 @@ public:
     int ticks = 0;
     // The bearing to the target (field 313) at the last paint.
     float bearing = 0;
+    // The live data's stamp at the last tick, and whether that tick left
+    // nothing for a later one to repaint.
+    uint64_t tickStamp = 0;
+    bool settled = false;
     // False: the dial, the arrow and the rose are turned at every paint instead of
     // copied from the pictures kept of their last turn.
     bool keepTurns = true;

@@ -6,6 +6,7 @@
 #include "display/usercontrols/TUserControlMapScale.h"
 #include "display/usercontrols/TUserControlMapStatus.h"
 #include "uiengine/controls/TPDAUIEngineElementProgressBar.h"
+#include "uiengine/core/TPDAUIEngine.h"
 #include "uiengine/elements/TPDAUIEngineElementSliderBox.h"
 
 TUserControlMapScaleOrStatus::TUserControlMapScaleOrStatus(TOrbetaAppServices* a) : app(a)
@@ -35,6 +36,8 @@ void TUserControlMapScaleOrStatus::OnLoad(TPDAUIEngine* e, TPDAUIEngineElementPa
 void TUserControlMapScaleOrStatus::OnTimer(int, int)
 {
     TUserControlMapStatus* status = usercontrolMapStatus;
+    ticked_ = engine != nullptr;
+    tickStamp_ = engine ? engine->LiveDataStamp() : 0;
     if (!boxSliderBox || !status || !IsShown())
         return;
     const DString text = status->lblValue ? status->lblValue->label : DString();
@@ -45,6 +48,11 @@ void TUserControlMapScaleOrStatus::OnTimer(int, int)
         (status->pgbProgressBar && status->pgbProgressBar->value != progress) || (shown && card == 0) ||
         (!shown && card == 1))
         Invalidate();
+}
+
+bool TUserControlMapScaleOrStatus::TimerIdle(uint64_t stamp)
+{
+    return ticked_ && engine->liveDataStamp && stamp == tickStamp_;
 }
 
 void TUserControlMapScaleOrStatus::Update()

@@ -26,6 +26,8 @@ public:
     // Every kTimerMs while shown: the status read again, and a repaint when
     // the text, the bar or the card it asks for changed.
     void OnTimer(int interval, int now) override;
+    // The status is the library's: read again only once its live data moved.
+    bool TimerIdle(uint64_t stamp) override;
 
     static constexpr int kTimerMs = 100;
 
@@ -39,4 +41,6 @@ private:
     // shown (the box's measure, which follows the card shown) or, when
     // larger, the size around the largest card, within minimum and maximum.
     int AsLargestCard(int shown, int available, bool height, int minimum, int maximum);
+    bool ticked_ = false;
+    uint64_t tickStamp_ = 0;
 };

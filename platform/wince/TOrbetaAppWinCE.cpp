@@ -152,6 +152,12 @@ bool TOrbetaAppWinCE::Init()
         std::memcpy(&stamp, &now, sizeof stamp);
         return stamp;
     };
+    // Following the program's clock it moves all the time; stood still, only
+    // when told to.
+    host->liveDataNextMove = [](void* user) -> int {
+        const TNavSimulation* simulation = static_cast<TLumorGPSEngineInterface*>(user)->simulation;
+        return simulation && simulation->IsLive() ? 0 : -1;
+    };
 
     host->skinCompiling = compiling ? 1 : 0;
     host->flagMemberA = inchVersion ? 1 : 0;

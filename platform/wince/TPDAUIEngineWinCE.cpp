@@ -264,8 +264,11 @@ void TPDAUIEngineWinCE::RunModalLoop(int pageCount)
         SetScreenMode(screenMode, 1);
     MSG msg;
     while (pages.Count() > pageCount && !quit) {
+        IdleTimerUntilDue();
         if (LoopBusy()) {
-            if (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            const BOOL got = PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE);
+            NoteDroppedTick();
+            if (got) {
                 if (msg.message == WM_QUIT) {
                     RequestQuit();
                     break;
@@ -283,10 +286,32 @@ void TPDAUIEngineWinCE::RunModalLoop(int pageCount)
                 RequestQuit();
                 break;
             }
+            NoteDroppedTick();
             TranslateMessage(&msg);
             DispatchMessageW(&msg);
         }
     }
+}
+
+void TPDAUIEngineWinCE::IdleTimerUntilDue()
+{
+    WinIdleTimer(window, TimerId, NextTimerPassIn());
+}
+
+void TPDAUIEngineWinCE::NoteDroppedTick()
+{
+    DWORD when = 0;
+    if (WinTimerDropped(window, TimerId, when))
+        NoteIdleTimerPass((int)TickElapsed(when, startTick));
+}
+
+int TPDAUIEngineWinCE::PostCommand(const TPDAUIEngineCommand& command)
+{
+    const int result = TPDAUIEngine::PostCommand(command);
+    // The next timer pass drains it: the window timer must not sleep through it.
+    if (window)
+        WinIdleTimer(window, TimerId, 0);
+    return result;
 }
 
 // ---- painting --------------------------------------------------------------------------------

@@ -68,6 +68,8 @@ public:
     void SetScreenMode(int mode, int force) override;
     void SetScreenScale(float scale) override;
     void OnClockTick() override { OnClockTick(false); }
+    // Any thread; wakes the loop for the timer pass that drains it.
+    int PostCommand(const TPDAUIEngineCommand& command) override;
     void SetClipboardText(const char* text) override;
     DString GetClipboardText() override;
     int SetCPU100Mode(int on) override;
@@ -118,6 +120,11 @@ protected:
     virtual int ScreenDensity();
     // Whether the top page keeps the loop painting instead of waiting.
     bool LoopBusy();
+    // The window timer's ticks before the next timer pass with something to
+    // do are dropped, so the loop sleeps through them.
+    void IdleTimerUntilDue();
+    // A tick dropped since the last message counts as a pass with nothing to do.
+    void NoteDroppedTick();
     void OnPaintMessage();
     // Draws the busy indicator over the back buffer and presents it.
     void PaintBusyIndicator(HDC hdc);

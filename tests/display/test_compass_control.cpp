@@ -170,6 +170,60 @@ TEST_F(CompassTest, TheEngineTimerDrivesIt)
     EXPECT_EQ(paints, app.ui->paints);  // asked for, painted by the platform later
 }
 
+// With nothing left for a later tick to show, its ticks wait until the
+// library's live data moves: a course or a bearing that moved keeps them
+// coming until it is shown.
+TEST_F(CompassTest, WithNothingNewToShowItsTicksWaitForTheLiveDataToMove)
+{
+    static uint64_t stamp;
+    stamp = 1;
+    app.ui->liveDataStamp = [](void*) { return stamp; };
+    struct Row {
+        double drawn, now, bearing;
+        bool waits;
+    };
+    const Row rows[] = {
+        {10, 10, -1000, true},   // nothing moved
+        {10, 11, -1000, false},  // a small turn, shown when its time is up
+        {10, 40, -1000, false},  // a repaint asked for
+        {10, 10, 30, false},     // the target's bearing moved
+    };
+    for (const Row& row : rows) {
+        Drawn(row.drawn);
+        Course(row.now, row.bearing);
+        Tick();
+        EXPECT_EQ(row.waits, compass->TimerIdle(stamp)) << row.now << " " << row.bearing;
+        EXPECT_FALSE(compass->TimerIdle(stamp + 1)) << row.now << " " << row.bearing;
+    }
+    app.ui->liveDataStamp = nullptr;
+}
+
+// On the engine's timer: while the car stands still nothing ticks and nothing
+// repaints, however long; once the library's data moved, the turn repaints.
+TEST_F(CompassTest, ItRepaintsWhenTheCarMovesAndNotWithoutIt)
+{
+    static uint64_t stamp;
+    stamp = 1;
+    app.ui->liveDataStamp = [](void*) { return stamp; };
+    app.ui->liveDataNextMove = [](void*) { return -1; };
+    Drawn(10);
+    app.ui->Advance(200);
+    EXPECT_EQ(-1, app.ui->NextTimerPassIn());
+    const int before = app.ui->invalidations;
+    app.ui->Advance(5000);
+    EXPECT_EQ(before, app.ui->invalidations);
+    stamp = 2;
+    Course(40);
+    // Due again within its beat.
+    const int in = app.ui->NextTimerPassIn();
+    EXPECT_GE(in, 0);
+    EXPECT_LE(in, 51);
+    app.ui->Advance(100);
+    EXPECT_GT(app.ui->invalidations, before);
+    app.ui->liveDataStamp = nullptr;
+    app.ui->liveDataNextMove = nullptr;
+}
+
 TEST_F(CompassTest, TheLookFollowsTheSizeAndTheScale)
 {
     struct Case {

@@ -81,6 +81,13 @@ public:
     virtual void StartTimer(TPDAUIEngineElement* element);
     virtual void ProcessTimers();
     virtual void StopTimer(TPDAUIEngineElement* element);
+    // Ms until a timer pass next has something to do (an element timer due, a
+    // posted command, a closing page, a held pointer or key): 0 at once, -1
+    // when nothing will until the program is told something (input, a post).
+    int NextTimerPassIn();
+    // A pass with nothing to do that was left out counts as run at when
+    // (engine time), as the pass would have noted it.
+    void NoteIdleTimerPass(int when) { lastProcessTimers = lastTimerPass = when; }
 
     // ---- Sound ---------------------------------------------------------------------
     virtual int GetSoundVolume(int value1 = 0, int value2 = 0);
@@ -302,6 +309,10 @@ public:
     // whole repaint would show them anew.
     uint64_t (*liveDataStamp)(void* user) = nullptr;
     void* liveDataUser = nullptr;
+    // Ms until the live data next moves by itself (0: it moves all the time;
+    // -1: only when the program calls the library). Without it, 0.
+    int (*liveDataNextMove)(void* user) = nullptr;
+    uint64_t LiveDataStamp() const { return liveDataStamp ? liveDataStamp(liveDataUser) : 0; }
     // The whole screen at the next paint.
     void DamageAll() { damage.AddAll(); }
     // An element going away is no longer named by what it marked.
@@ -385,8 +396,8 @@ private:
     void DrawDim();
     void AddTrailPoint(int x, int y);
     void CheckLongPress(int now);
-    // One page's element timers in one timer pass.
-    void RunPageTimers(TPDAUIEngineElementPage* page, int pass);
+    // One page's element timers in one timer pass; stamp: the live data's.
+    void RunPageTimers(TPDAUIEngineElementPage* page, int pass, uint64_t stamp);
     bool BelongsToEngine(TPDAUIEngineElement* element) const;
     void DeliverReply(TPDAUIEngineElementPage* closed);
 

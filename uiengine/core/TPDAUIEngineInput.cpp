@@ -1,4 +1,6 @@
 // Pointer, wheel and key routing, resize, the input panel and element timers.
+#include <algorithm>
+#include <climits>
 #include <cstdlib>
 
 #include "uiengine/core/TPDAUIEngine.h"
@@ -539,6 +541,7 @@ void TPDAUIEngine::ProcessTimers()
     CloseFinishedPages();
     const int pass = GetTickCount();
     lastTimerPass = pass;
+    const uint64_t stamp = LiveDataStamp();
 
     for (int i = nestedPages.Count() - 1; i >= 0; --i)
         if (!TPDAUIEngineElementPage::IsLive(nestedPages[i]))
@@ -547,7 +550,7 @@ void TPDAUIEngine::ProcessTimers()
         if (k >= pages.Count())
             continue;  // pages went away during the pass
         TPDAUIEngineElementPage* page = pages[k];
-        RunPageTimers(page, pass);
+        RunPageTimers(page, pass, stamp);
         // Then the pages shown inside this one. Entries are only dropped before
         // the pass, so the indexes hold while timers open and close pages.
         for (int n = 0; n < nestedPages.Count(); ++n) {
@@ -556,7 +559,7 @@ void TPDAUIEngine::ProcessTimers()
                 break;
             if (TPDAUIEngineElementPage::IsLive(inner) && inner->parent && !IsOnStack(inner) &&
                 inner->GetPage() == page)
-                RunPageTimers(inner, pass);
+                RunPageTimers(inner, pass, stamp);
         }
     }
 
@@ -565,7 +568,7 @@ void TPDAUIEngine::ProcessTimers()
     DispatchPostedCommands();
 }
 
-void TPDAUIEngine::RunPageTimers(TPDAUIEngineElementPage* page, int pass)
+void TPDAUIEngine::RunPageTimers(TPDAUIEngineElementPage* page, int pass, uint64_t stamp)
 {
     // A snapshot: timers may start and stop while they tick. A nested page runs
     // while the stack page holding it does.
@@ -579,10 +582,52 @@ void TPDAUIEngine::RunPageTimers(TPDAUIEngineElementPage* page, int pass)
         if (page->runningTimers.IndexOf(element) < 0 || element->timerInterval == 0)
             continue;
         if (TickDiff(pass, element->lastTick) > element->timerInterval) {
-            element->OnTimer(element->timerInterval, pass);
+            // A tick with nothing to do goes by.
+            if (!element->TimerIdle(stamp))
+                element->OnTimer(element->timerInterval, pass);
             element->lastTick = pass;
         }
     }
+}
+
+int TPDAUIEngine::NextTimerPassIn()
+{
+    TPDAUIEngineElementPage* top = GetTopPage();
+    // What every pass looks at.
+    if (quit || pointerDown || longPressIndicator || (keysEnabled && keysManager.pressedKeys.Count() > 0) ||
+        !postedCommands.IsEmpty() || (top && top->closing))
+        return 0;
+    const int now = GetTickCount();
+    const uint64_t stamp = LiveDataStamp();
+    // Without a source the live data never moves.
+    const int moves = !liveDataStamp ? -1 : liveDataNextMove ? liveDataNextMove(liveDataUser) : 0;
+    long long best = -1;
+    auto look = [&](TPDAUIEngineElementPage* page) {
+        const Vector<TPDAUIEngineElement*>& running = page->runningTimers;
+        for (int t = 0; t < running.Count(); ++t) {
+            TPDAUIEngineElement* element = running[t];
+            if (element->timerInterval == 0)
+                continue;
+            // The pass that finds more than the interval gone since the last tick.
+            long long wait = (long long)element->timerInterval + 1 - TickDiff(now, element->lastTick);
+            if (element->TimerIdle(stamp)) {
+                if (moves < 0)
+                    continue;
+                wait = std::max<long long>(wait, moves);
+            }
+            wait = std::max<long long>(wait, 0);
+            if (best < 0 || wait < best)
+                best = wait;
+        }
+    };
+    for (int k = 0; k < pages.Count(); ++k)
+        look(pages[k]);
+    for (int n = 0; n < nestedPages.Count(); ++n) {
+        TPDAUIEngineElementPage* inner = nestedPages[n];
+        if (TPDAUIEngineElementPage::IsLive(inner) && inner->parent && !IsOnStack(inner))
+            look(inner);
+    }
+    return (int)std::min<long long>(best, INT_MAX);
 }
 
 void TPDAUIEngine::CheckLongPress(int now)

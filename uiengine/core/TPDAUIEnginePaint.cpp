@@ -85,7 +85,7 @@ void TPDAUIEngine::PaintPages()
     const TRectIG screen(0, 0, skinSettings.screenWidth, skinSettings.screenHeight);
     // StackChanged first: it also notes the stack this paint shows.
     const bool changed = StackChanged();
-    const uint64_t liveStamp = liveDataStamp ? liveDataStamp(liveDataUser) : 0;
+    const uint64_t liveStamp = LiveDataStamp();
     if (liveStamp != paintedLiveStamp_ && damageTracking && !changed && !damage.IsEmpty() && !damage.all &&
         pages.Count() > 0) {
         int first, highest;

@@ -103,6 +103,12 @@ public:
     virtual bool OnDrop(int x, int y, const char* files, const char* text, unsigned char* handled);
     // Called by the engine's timer pass every timerInterval ms while the timer runs.
     virtual void OnTimer(int interval, int now);
+    // Whether the next ticks would find nothing to do as things stand: not
+    // until the library's live data moves from stamp, its stamp now
+    // (TPDAUIEngine::liveDataStamp, 0 without one), or the program changes
+    // something on input or a post. The timer pass lets them go by and the
+    // program sleeps through them. False, the default: every tick counts.
+    virtual bool TimerIdle(uint64_t stamp) { return false; }
     // Passes a named command to the parent.
     virtual void OnCommand(TPDAUIEngineCommand& command);
     // Unhooks from page, timer and engine; the parent link is kept.

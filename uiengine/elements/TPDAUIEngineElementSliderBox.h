@@ -17,6 +17,9 @@ public:
     void SetAttribute(const char* name, const char* value) override;
     DString GetAttribute(const char* name) override;
     void OnTimer(int interval, int now) override;
+    // Shown nowhere (a box holding it hidden, on a card not shown) its ticks
+    // would mark nothing to paint: they wait until it shows.
+    bool TimerIdle(uint64_t stamp) override { return visible && !IsShown(); }
     void Save(TFicheroITV& stream) override;
     virtual void StartTransition();
     virtual void EndTransition();

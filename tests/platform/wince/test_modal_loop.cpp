@@ -1,6 +1,7 @@
 // The modal loop: it waits for messages while nothing animates, repaints every
 // turn while a press is held or an animation runs, returns at its depth or on
-// quit; the 50 ms window timer drives the engine's timer pass.
+// quit; the 50 ms window timer drives the engine's timer pass, and the loop
+// sleeps through the ticks that would find nothing to do.
 #include "host_fixture.h"
 
 #include "uiengine/elements/TPDAUIEngineElementBox.h"
@@ -85,14 +86,16 @@ TEST_F(ModalLoopTest, IdleWaitsForMessagesAndTheTimerDrivesTheTimerPass)
     EXPECT_EQ(0, h.NativeMessages().Count());
     EXPECT_GE(took, 1000u);
     EXPECT_LE(took, 1100u);
-    // One wait per window-timer message and no peeking: the element timer does
-    // not keep the loop busy.
+    // One wait per timer pass with work (the element's tick every 150 ms: the
+    // first 50 ms beat more than 100 ms after the last) and for the message,
+    // none for the window timer's other ticks, and no peeking: the element
+    // timer does not keep the loop busy.
     EXPECT_EQ(0, backend->idles);
-    EXPECT_GE(backend->waits, 20);
-    EXPECT_LE(backend->waits, 24);
-    // WM_TIMER every 50 ms of virtual time runs the timer pass ...
-    EXPECT_GE(h.timerPasses, 19);
-    EXPECT_LE(h.timerPasses, 22);
+    EXPECT_GE(backend->waits, 7);
+    EXPECT_LE(backend->waits, 11);
+    // WM_TIMER runs the timer pass when it has work ...
+    EXPECT_GE(h.timerPasses, 7);
+    EXPECT_LE(h.timerPasses, 8);
     // ... which ticks the element by engine time.
     ASSERT_GE(ticks.size(), 5u);
     for (size_t i = 1; i < ticks.size(); ++i)
@@ -265,7 +268,7 @@ TEST_F(ModalLoopTest, TimersAndEngineTimeRunOnAcrossTheTickWrap)
     const uint32_t took = Run(0);
     EXPECT_GE(took, 1000u);
     EXPECT_LE(took, 1100u);
-    EXPECT_GE(h.timerPasses, 19);
+    EXPECT_GE(h.timerPasses, 7);
     EXPECT_GE(h.GetTickCount() - engineStart, 1000);
     EXPECT_GE(ticks.size(), 5u);
 }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <iterator>
 
 #include "enginelib/base/TRelojTierra.h"
@@ -253,6 +254,145 @@ TEST_F(TimerTest, TimersOfANestedPageRunWithThePageHoldingIt)
     engine.Skip(30);
     engine.ProcessTimers();
     EXPECT_EQ(2, c->ticks);
+}
+
+// An element whose ticks, while idle, have nothing to do until the library's
+// live data moves from the stamp it last saw.
+class LiveWaiter : public RecElement {
+public:
+    using RecElement::RecElement;
+    bool TimerIdle(uint64_t stamp) override { return waits && stamp == seen; }
+    bool waits = true;
+    uint64_t seen = 7;
+};
+
+struct LiveData {
+    uint64_t stamp = 7;
+    int nextMove = -1;
+};
+
+void ListenTo(TestEngine& engine, LiveData& data)
+{
+    engine.liveDataUser = &data;
+    engine.liveDataStamp = [](void* user) { return static_cast<LiveData*>(user)->stamp; };
+    engine.liveDataNextMove = [](void* user) { return static_cast<LiveData*>(user)->nextMove; };
+}
+
+TEST_F(TimerTest, TheNextPassWithWorkComesWhenTheFirstTimerIsDue)
+{
+    EXPECT_EQ(-1, engine.NextTimerPassIn());  // nothing runs
+    struct Row {
+        int interval, elapsed, in;
+    };
+    // A tick fires at the pass that finds more than the interval gone.
+    const Row rows[] = {{50, 0, 51},   {50, 49, 2},     {50, 50, 1},       {50, 51, 0},
+                        {50, 400, 0},  {2000, 0, 2001}, {2000, 2000, 1},   {0, 500, -1}};
+    for (const Row& row : rows) {
+        a->timerInterval = row.interval;
+        engine.StartTimer(a);
+        engine.Skip(row.elapsed);
+        EXPECT_EQ(row.in, engine.NextTimerPassIn()) << row.interval << " " << row.elapsed;
+        engine.StopTimer(a);
+    }
+    // The earliest of two; a page under the top one counts.
+    RecPage above(&engine, "pageAbove");
+    engine.OpenPage(&above);
+    a->timerInterval = 300;
+    b->timerInterval = 100;
+    engine.StartTimer(a);
+    engine.StartTimer(b);
+    EXPECT_EQ(101, engine.NextTimerPassIn());
+    engine.pages.Remove(engine.pages.Count() - 1);
+}
+
+TEST_F(TimerTest, APassHasWorkAtOnceForInputHeldAPostAClosingPageOrTheQuit)
+{
+    a->timerInterval = 1000;
+    engine.StartTimer(a);
+    ASSERT_EQ(1001, engine.NextTimerPassIn());
+    struct Row {
+        const char* what;
+        std::function<void()> begin, end;
+    };
+    const Row rows[] = {
+        {"pointer held", [&] { engine.pointerDown = 1; }, [&] { engine.pointerDown = 0; }},
+        {"long-press indicator", [&] { engine.longPressIndicator = 1; }, [&] { engine.longPressIndicator = 0; }},
+        {"key held", [&] { engine.KeyDown(0x25); }, [&] { engine.KeyUp(0x25); }},
+        {"command posted", [&] { engine.PostCommand(TPDAUIEngineCommand(nullptr, "later")); },
+         [&] { engine.DispatchPostedCommands(); }},
+        {"top page closing", [&] { page.closing = 1; }, [&] { page.closing = 0; }},
+        {"quit", [&] { engine.quit = 1; }, [&] { engine.quit = 0; }},
+    };
+    for (const Row& row : rows) {
+        row.begin();
+        EXPECT_EQ(0, engine.NextTimerPassIn()) << row.what;
+        row.end();
+        EXPECT_EQ(1001, engine.NextTimerPassIn()) << row.what;
+    }
+}
+
+TEST_F(TimerTest, ATimerWaitingForLiveDataSleepsUntilTheDataMoves)
+{
+    LiveData data;
+    ListenTo(engine, data);
+    auto* w = static_cast<LiveWaiter*>(page.Add(new LiveWaiter("tmrLive", 40, 0, 10, 10, &log)));
+    w->OnLoad(&engine, &page, &page, nullptr, nullptr);
+    w->timerInterval = 50;
+    engine.StartTimer(w);
+    struct Row {
+        bool waits;
+        uint64_t stamp;
+        int nextMove;
+        int in;
+    };
+    const Row rows[] = {
+        {true, 7, -1, -1},   // still: asleep until told
+        {true, 7, 0, 51},    // moving all the time: its own beat
+        {true, 7, 200, 200}, // moves later than its beat
+        {true, 7, 20, 51},   // moves before its beat
+        {true, 8, -1, 51},   // moved: its own beat
+        {false, 7, -1, 51},  // not waiting
+    };
+    for (const Row& row : rows) {
+        w->waits = row.waits;
+        data.stamp = row.stamp;
+        data.nextMove = row.nextMove;
+        EXPECT_EQ(row.in, engine.NextTimerPassIn()) << row.waits << " " << row.stamp << " " << row.nextMove;
+    }
+    // The pass lets a waiting tick go by and keeps the beat; once the data
+    // moved it ticks.
+    w->waits = true;
+    data.stamp = 7;
+    engine.Skip(60);
+    engine.ProcessTimers();
+    EXPECT_EQ(0, w->ticks);
+    EXPECT_EQ(engine.Now(), w->lastTick);
+    data.stamp = 8;
+    engine.Skip(60);
+    engine.ProcessTimers();
+    EXPECT_EQ(1, w->ticks);
+    // Without a source the data never moves: idle, it sleeps until told.
+    engine.liveDataStamp = nullptr;
+    w->seen = 0;
+    EXPECT_EQ(-1, engine.NextTimerPassIn());
+    engine.Skip(60);
+    engine.ProcessTimers();
+    EXPECT_EQ(1, w->ticks);
+    engine.StopTimer(w);
+}
+
+TEST_F(TimerTest, APassLeftOutCountsAsRunForTheHeldPointersPaint)
+{
+    engine.Skip(1000);
+    engine.NoteIdleTimerPass(engine.Now());
+    EXPECT_EQ(engine.Now(), engine.lastTimerPass);
+    EXPECT_EQ(engine.Now(), engine.lastProcessTimers);
+    // Within the throttle of the pass it stands for, no pass runs.
+    a->timerInterval = 1;
+    engine.StartTimer(a);
+    engine.Skip(5);
+    engine.ProcessTimers();
+    EXPECT_EQ(0, a->ticks);
 }
 
 // ---- Resize and the input panel -------------------------------------------------------------

@@ -101,6 +101,49 @@ TEST_F(SliderBoxTest, DirectionAndTheSearchForTheNextChild)
     EXPECT_EQ(0, three->layoutCardIndex);
 }
 
+// A slide that shows nowhere (a box holding it hidden) lets its ticks go by,
+// and the loop sleeps, until it shows again; hidden itself, its next tick
+// ends the slide.
+TEST_F(SliderBoxTest, ASlideShownNowhereWaitsUntilItShows)
+{
+    auto* holder = new TPDAUIEngineElementBox();
+    holder->layout = TPDAUIEngineElementBox::LayoutAbsolute;
+    page.AddChild(holder, nullptr, nullptr);
+    holder->SetBounds(0, 0, 240, 100);
+    Slider* s = new Slider();
+    holder->AddChild(s, nullptr, nullptr);
+    for (int i = 0; i < 2; ++i)
+        s->AddChild(new TPDAUIEngineElementBox(), nullptr, nullptr);
+    s->SetBounds(0, 0, 240, 100);
+    engine.Frame();
+    holder->visible = 0;
+    s->SetCurrentIndex(1);
+    ASSERT_TRUE(s->InTransition());
+    EXPECT_TRUE(s->TimerIdle(0));
+    EXPECT_EQ(-1, engine.NextTimerPassIn());
+    const int invalidations = engine.invalidations;
+    engine.Advance(1000);
+    EXPECT_TRUE(s->InTransition());
+    EXPECT_EQ(invalidations, engine.invalidations);
+    // Shown again: the slide goes on to its end.
+    holder->visible = 1;
+    EXPECT_FALSE(s->TimerIdle(0));
+    EXPECT_GE(engine.NextTimerPassIn(), 0);
+    for (int i = 0; i < 40 && s->InTransition(); ++i) {
+        engine.Advance(50);
+        engine.Frame();
+    }
+    EXPECT_FALSE(s->InTransition());
+    // Hidden itself, the next tick ends the slide.
+    s->visible = 0;
+    s->SetCurrentIndex(0);
+    ASSERT_TRUE(s->InTransition());
+    EXPECT_FALSE(s->TimerIdle(0));
+    engine.Advance(100);
+    EXPECT_FALSE(s->InTransition());
+    page.RemoveAllChildren();
+}
+
 TEST_F(SliderBoxTest, KindsVelocityZeroAndIndexesOutside)
 {
     Slider* s = Make(3);
