@@ -4,16 +4,14 @@
 // never waits on a pipe; every entry but "." and ".." comes once, a folder as a
 // folder and anything else as a file; and what the filter keeps is every folder
 // and exactly the files its patterns match.
-#include <sys/stat.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <string>
 
 #include "enginelib/base/TIteradorFitx.h"
+#include "fuzz/FuzzEntries.h"
 #include "pages/pickers/TPageFileOpen.h"
 #include "tests/support/TestPaths.h"
 
@@ -32,29 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string listed = folder / "listed";
     fs::create_directory(listed);
     std::map<std::string, bool> made;  // name: whether a folder
-    for (int count = 0; start <= text.size() && count < 32; ++count) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos)
-            end = text.size();
-        std::string name = text.substr(start, end - start);
-        start = end + 1;
-        char kind = 0;
-        if (!name.empty() && (name.back() == '/' || name.back() == '|')) {
-            kind = name.back();
-            name.pop_back();
-        }
-        if (name.empty() || name.size() > 100 || name == "." || name == ".." ||
-            name.find_first_of("/\\*?") != std::string::npos || fs::exists(listed + "/" + name))
-            continue;
-        const std::string path = listed + "/" + name;
-        if (kind == '/')
-            fs::create_directory(path);
-        else if (kind == '|')
-            ::mkfifo(path.c_str(), 0600);
-        else
-            std::ofstream(path, std::ios::binary) << "x";
+    for (const auto& [name, kind] : MakeFuzzEntries(text, start, listed, "\\*?"))
         made[name] = kind == '/';
-    }
 
     const std::vector<DString> patterns = TPageFileOpen::Patterns(filter, 0);
     TIteradorFitx it((listed + "/*").c_str());

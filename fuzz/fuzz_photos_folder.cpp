@@ -2,13 +2,10 @@
 // "name/" a folder, "name|" a pipe). The library's photos are exactly the regular
 // files with a picture's extension, each once, in order of name without regard
 // to case, and reading the folder never waits on a pipe.
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -18,6 +15,7 @@
 #include "enginelib/nav/TDatos_LumorGPS.h"
 #include "enginelib/nav/TElementoGPS.h"
 #include "enginelib/nav/TLumorGPSEngineInterface.h"
+#include "fuzz/FuzzEntries.h"
 #include "tests/support/TestPaths.h"
 
 namespace fs = std::filesystem;
@@ -29,33 +27,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fs::create_directory(photos);
     std::set<std::string> expected;
     const std::string text(reinterpret_cast<const char*>(data), size);
-    size_t start = 0;
-    for (int made = 0; start <= text.size() && made < 32; ++made) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos)
-            end = text.size();
-        std::string name = text.substr(start, end - start);
-        start = end + 1;
-        char kind = 0;
-        if (!name.empty() && (name.back() == '/' || name.back() == '|')) {
-            kind = name.back();
-            name.pop_back();
-        }
-        if (name.empty() || name.size() > 100 || name == "." || name == ".." ||
-            name.find_first_of(std::string("/\0", 2)) != std::string::npos || fs::exists(photos + "/" + name))
-            continue;
-        const std::string path = photos + "/" + name;
-        if (kind == '/') {
-            fs::create_directory(path);
-        } else if (kind == '|') {
-            ::mkfifo(path.c_str(), 0600);
-        } else {
-            std::ofstream(path, std::ios::binary) << "x";
-            std::string ext = fs::path(name).extension().string();
-            std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return (char)std::tolower(c); });
-            if (ext == ".jpg" || ext == ".jpeg" || ext == ".png" || ext == ".bmp")
-                expected.insert(name);
-        }
+    for (const auto& [name, kind] : MakeFuzzEntries(text, 0, photos)) {
+        std::string ext = fs::path(name).extension().string();
+        std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return (char)std::tolower(c); });
+        if (kind == 0 && (ext == ".jpg" || ext == ".jpeg" || ext == ".png" || ext == ".bmp"))
+            expected.insert(name);
     }
     TLumorGPSEngineInterface engine;
     engine.dataFolder = folder.path();
