@@ -797,6 +797,30 @@ TEST_F(MapPageTest, NoticesShowInTheAutoHideBoxAndGo)
     EXPECT_FALSE(map->boxAutoHideMessage->visible);
 }
 
+// A notice is a small panel in the middle of the map, not a sheet over all of it.
+TEST_F(MapPageTest, TheNoticeIsASmallPanelInTheMiddleOfTheMap)
+{
+    ASSERT_NE(nullptr, map);
+    EXPECT_TRUE(Send("changeAutoCenter"));
+    ASSERT_TRUE(map->boxAutoHideMessage->visible);
+    app.ui->Frame();
+    TPDAUIEngineElement* area = map->boxAutoHideMessage->parent;
+    ASSERT_NE(nullptr, area);
+    const TRectIG whole = area->GetScreenRect();
+    const TRectIG label = map->lblAutoHideMessage->GetScreenRect();
+    TPDAUIEngineElement* panel = map->lblAutoHideMessage->parent;
+    const TRectIG box = panel->GetScreenRect();
+    EXPECT_LE(box.right - box.left, 420);
+    EXPECT_LE(box.bottom - box.top, 80);
+    EXPECT_LE(std::abs((box.left + box.right) - (whole.left + whole.right)), 2);
+    EXPECT_LE(std::abs((box.top + box.bottom) - (whole.top + whole.bottom)), 2);
+    EXPECT_TRUE(label.left >= box.left && label.right <= box.right && label.top >= box.top && label.bottom <= box.bottom);
+    // Taps beside the panel still reach the map.
+    EXPECT_EQ(0, map->boxAutoHideMessage->isClickable);
+    EXPECT_TRUE(golden::Matches(app.ui->Frame(), "display/map_page_notice", 8, 200));
+    EXPECT_TRUE(Send("changeAutoCenter"));
+}
+
 // The auto-centre notice says which way the switch went, in each language.
 TEST_F(MapPageTest, TheAutoCentreNoticeSaysWhetherItIsNowOnOrOff)
 {
