@@ -21,6 +21,7 @@
 #include "support/CoverPaint.h"
 #include "support/GoldenImage.h"
 #include "uiengine/controls/TPDAUIEngineElementButton.h"
+#include "uiengine/controls/TPDAUIEngineElementLabel.h"
 #include "uiengine/controls/TPDAUIEngineElementMenu.h"
 #include "uiengine/controls/TPDAUIEngineElementMenuItem.h"
 #include "uiengine/controls/TPDAUIEngineElementToolBar.h"
@@ -795,6 +796,36 @@ TEST_F(MapPageTest, NoticesShowInTheAutoHideBoxAndGo)
     EXPECT_TRUE(map->boxAutoHideMessage->visible);
     app.ui->Advance(1500);
     EXPECT_FALSE(map->boxAutoHideMessage->visible);
+}
+
+// A road name longer than its place ends in "..." on its one line, so the
+// bottom row keeps its height whatever road the vehicle is on.
+TEST_F(MapPageTest, ALongRoadNameEndsInAnEllipsisAndTheRowKeepsItsHeight)
+{
+    ASSERT_NE(nullptr, map);
+    auto* current = dynamic_cast<TPDAUIEngineElementBox*>(map->FindElement("usercontrolMapInfoCurrent", false));
+    ASSERT_NE(nullptr, current);
+    auto* label = dynamic_cast<TPDAUIEngineElementLabel*>(current->FindElement("lblValue", true));
+    ASSERT_NE(nullptr, label);
+    const char* names[] = {"Main Street", "Upper Cobble Hill Road North Service Lane", "Main Street"};
+    int height = -1;
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        TValCampo v;
+        v.texto = name;
+        app.engine.fields.forced[46] = v;
+        app.ui->Advance(1100);
+        app.ui->Frame();
+        ASSERT_EQ(DString(name), label->label);
+        EXPECT_LE(label->GetMinimumHeight(label->width), label->height);
+        if (height < 0)
+            height = current->height;
+        EXPECT_EQ(height, current->height);
+        if (label->label.Length() > 20) {
+            EXPECT_TRUE(golden::Matches(app.ui->Frame(), "display/map_page_long_road", 8, 200));
+        }
+    }
+    app.engine.fields.forced.erase(46);
 }
 
 // A notice is a small panel in the middle of the map, not a sheet over all of it.
