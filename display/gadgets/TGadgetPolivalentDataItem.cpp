@@ -8,6 +8,7 @@
 #include "enginelib/nav/TLumorGPSEngineInterface.h"
 #include "display/gadgets/TGadgetArrowGoto.h"
 #include "display/gadgets/TGadgetNextManuobre.h"
+#include "display/usercontrols/TUserControlCommon.h"
 #include "display/usercontrols/TUserControlGraficas_2011B.h"
 #include "display/usercontrols/TUserControlMapInfoNext.h"
 #include "display/usercontrols/TUserControlMaxVelocity.h"
@@ -211,11 +212,7 @@ void TGadgetPolivalentDataItem::Refresh(TPDAUIEngineElementBox* box, TOrbetaAppS
         label->maxLines = 2;
     const DString units = TUnidades::Nombre_Unidad(v.unidades, false);
     if (TPDAUIEngineElement* unitsLabel = FindUnitsLabel(box)) {
-        if (!(unitsLabel->label == units)) {
-            unitsLabel->label = units;
-            if (box->parent)
-                box->parent->ReapplyBounds();
-        }
+        usercontrols::SetUnitsText(unitsLabel, units);
     } else if (!units.IsEmpty()) {
         DString text(v.texto);
         text << " " << units;

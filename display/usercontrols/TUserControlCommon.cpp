@@ -53,4 +53,13 @@ bool SetVisible(TPDAUIEngineElement* element, bool shown)
     return true;
 }
 
+void SetUnitsText(TPDAUIEngineElement* units, const DString& text)
+{
+    if (!units || units->label == text)
+        return;
+    units->label = text;
+    if (units->parent)
+        units->parent->ReapplyBounds();
+}
+
 } // namespace usercontrols

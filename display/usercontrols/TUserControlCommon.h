@@ -59,4 +59,8 @@ void AppendShown(std::string& value, const TValCampo& field);
 // Sets an element's visibility; answers whether it changed.
 bool SetVisible(TPDAUIEngineElement* element, bool shown);
 
+// Writes a units label beside a value; a new text lays out again the row that
+// holds it, so the units get their width at once.
+void SetUnitsText(TPDAUIEngineElement* units, const DString& text);
+
 } // namespace usercontrols

@@ -59,7 +59,7 @@ void TUserControlVelocity::Paint(IDC* dc, int x, int y)
         const int unitsState = units->GetState();
         units->foregrounds[unitsState] = alarm ? usercontrols::AlarmColour : lblValue->foregrounds[state];
         units->font.bordered = alarm ? true : lblValue->font.bordered;
-        units->label = TUnidades::Nombre_Unidad(speed.unidades, false);
+        usercontrols::SetUnitsText(units, TUnidades::Nombre_Unidad(speed.unidades, false));
     }
     if (!alarm) {
         TPDAUIEngineElementUserControl::Paint(dc, x, y);

@@ -925,6 +925,33 @@ TEST_F(MapPageTest, DayAndNightReloadsThePageAfterTheButtonsHandlerHasReturned)
     EXPECT_EQ(main->iframes[0], map->parent);
 }
 
+// After the day/night switch rebuilds the page, the data fields' units have
+// their room at once, not only after a later layout.
+TEST_F(MapPageTest, AfterDayAndNightTheUnitsHaveTheirWidth)
+{
+    ASSERT_NE(nullptr, map);
+    for (int turn = 0; turn < 2; ++turn) {
+        SCOPED_TRACE(turn);
+        ASSERT_TRUE(Send("changeNightDay"));
+        app.ui->Advance(100);
+        app.ui->Frame();
+        std::vector<TPDAUIEngineElement*> units;
+        std::vector<TPDAUIEngineElement*> stack{map};
+        while (!stack.empty()) {
+            TPDAUIEngineElement* e = stack.back();
+            stack.pop_back();
+            if (e->id == "lblUnits" && e->visible && !e->label.IsEmpty())
+                units.push_back(e);
+            if (auto* box = dynamic_cast<TPDAUIEngineElementBox*>(e))
+                for (int i = 0; i < box->children.Count(); ++i)
+                    stack.push_back(box->children[i]);
+        }
+        ASSERT_FALSE(units.empty());
+        for (TPDAUIEngineElement* u : units)
+            EXPECT_GE(u->width, u->GetMinimumWidth(u->height)) << u->label.c_str();
+    }
+}
+
 TEST_F(MapPageTest, TheWholeMapPageOnTheMotorway)
 {
     ASSERT_NE(nullptr, map);
