@@ -105,8 +105,9 @@ void TPageMenuSkinManager::ScanSkins()
         if (info.version != settings.requiredVersion)
             continue;
         TPDAUIEngineElementListBox::ListBoxItem row;
-        row.label = info.title;
-        row.description = info.description;
+        // A skin may name and describe itself by translation id.
+        row.label = ui->TranslateText(info.title.c_str());
+        row.description = ui->TranslateText(info.description.c_str());
         if (compiled)
             row.description << " (compiled)";
         if (!info.image.IsEmpty()) {

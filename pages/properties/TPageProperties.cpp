@@ -426,6 +426,8 @@ void TPageProperties::BuildRow(TDatosCampo* record, int index)
             // No theme chosen: the one the skin shows, as its name was found.
             const DString chosen = value.IsEmpty() ? engine->skinSettings.theme1Name : value;
             for (size_t t = 0; t < themes.size(); ++t) {
+                // A skin may name its themes by translation id.
+                themes[t].caption = engine->TranslateText(themes[t].caption.c_str());
                 TPDAUIEngineElementListBox::ListBoxItem item(themes[t].caption, nullptr, nullptr);
                 item.visible = !themes[t].hidden;
                 combo->listBox->items.Add(item);

@@ -23,16 +23,15 @@ namespace fs = std::filesystem;
 
 std::string SkinFolder() { return testpaths::SourceDir() + "/skins/default"; }
 
-// The files whose texts the program shows: pages, user controls and the key map.
-// skin.xml is left out: its titles name the skin and its themes.
+// The files whose texts the program shows: pages, user controls, the key map,
+// and skin.xml with the skin's and its themes' names.
 std::vector<std::string> TextFiles()
 {
     std::vector<std::string> files;
     for (const auto& entry : fs::directory_iterator(SkinFolder())) {
-        const std::string name = entry.path().filename().string();
         const std::string ext = entry.path().extension().string();
-        if ((ext == ".xml" && name != "skin.xml") || ext == ".cxml")
-            files.push_back(name);
+        if (ext == ".xml" || ext == ".cxml")
+            files.push_back(entry.path().filename().string());
     }
     std::sort(files.begin(), files.end());
     return files;
@@ -42,11 +41,11 @@ struct Text {
     std::string file, value;
 };
 
-// Every label="..." and title="..." of the skin's text files (the skin's XML
-// keeps to double quotes).
+// Every label="...", title="..." and description="..." of the skin's text
+// files (the skin's XML keeps to double quotes).
 std::vector<Text> LabelsAndTitles()
 {
-    static const std::regex attribute(R"re(\s(label|title)="([^"]*)")re");
+    static const std::regex attribute(R"re(\s(label|title|description)="([^"]*)")re");
     std::vector<Text> out;
     for (const std::string& file : TextFiles()) {
         const std::string text = testpaths::ReadAll(SkinFolder() + "/" + file);

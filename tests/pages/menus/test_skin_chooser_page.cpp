@@ -114,7 +114,21 @@ TEST_F(SkinChooserTest, TheDefaultSkinsAsTheChooserShowsThem)
     ui.skinsFolder = (testpaths::SourceDir() + "/skins").c_str();
     OpenChooser();
     EXPECT_EQ(std::vector<std::string>({"Default"}), Titles());
+    EXPECT_STREQ("Dark blue skin for 800 x 480 touch screens", chooser->lstItems->items[0].description.c_str());
     EXPECT_TRUE(golden::Matches(ui.Frame(), "pages/skin_chooser", 8, 40));
+}
+
+// The default skin names and describes itself by translation id: a German user
+// reads German.
+TEST_F(SkinChooserTest, TheDefaultSkinInTheUsersLanguage)
+{
+    ui.skinsFolder = (testpaths::SourceDir() + "/skins").c_str();
+    app.engine.CambiaIdioma(1);
+    OpenChooser();
+    EXPECT_EQ(std::vector<std::string>({"Standard"}), Titles());
+    EXPECT_STREQ("Dunkelblaue Oberfl\xE4" "che f\xFCr Touchscreens mit 800 x 480",
+                 chooser->lstItems->items[0].description.c_str());
+    app.engine.CambiaIdioma(0);
 }
 
 } // namespace

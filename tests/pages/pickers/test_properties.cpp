@@ -233,6 +233,28 @@ TEST_F(PropertiesTest, ThemeListHidesDarkEntriesAndShowsTheCurrentOne)
     EXPECT_EQ(writes, element.writes.size());
 }
 
+// Themes named by translation id read in the user's language.
+TEST_F(PropertiesTest, ThemeNamesFollowTheLanguage)
+{
+    app.ui->skinSettings.themeList = "green={K59};gray={K60};";
+    const struct {
+        int language;
+        const char* green;
+        const char* gray;
+    } cases[] = {{0, "Green", "Gray"}, {1, "Gr\xFCn", "Grau"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        app.engine.CambiaIdioma(c.language);
+        TPageProperties* page = OpenProperties(&element, 0);
+        auto* combo = dynamic_cast<TPDAUIEngineElementComboBox*>(Widget(page, 18));
+        ASSERT_NE(nullptr, combo);
+        ASSERT_EQ(2, combo->listBox->items.Count());
+        EXPECT_STREQ(c.green, combo->listBox->items[0].label.c_str());
+        EXPECT_STREQ(c.gray, combo->listBox->items[1].label.c_str());
+    }
+    app.engine.CambiaIdioma(0);
+}
+
 TEST_F(PropertiesTest, NoThemeChosenShowsTheThemeInUse)
 {
     app.ui->skinSettings.themeList = "default=Day;night=Night;";

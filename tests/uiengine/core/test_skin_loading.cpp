@@ -648,7 +648,7 @@ TEST(DefaultSkin, LoadsWithEveryCommonImageAndTheKeyMap)
     EXPECT_EQ(440, s.skinVersion);
     EXPECT_STREQ("DejaVuSans", s.fontName.c_str());
     EXPECT_STREQ("png", s.bitmapExtension.c_str());
-    EXPECT_STREQ("green=Green;gray=Gray;", s.themeList.c_str());
+    EXPECT_STREQ("green={K59};gray={K60};", s.themeList.c_str());
     EXPECT_GT(s.theme1.imageRules.Count(), 0);
     EXPECT_GT(s.styleSheet.rules.Count(), 0);
     ASSERT_FALSE(engine.fontsAdded.empty());
