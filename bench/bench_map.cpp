@@ -167,6 +167,8 @@ void BM_RepintateTrackOverFloor(benchmark::State& state)
 {
     TrackScreen screen(100000, state.range(1) != 0, (int)state.range(0));
     TLumorGPSEngineInterface& f = screen.f;
+    // Heading up the map turns with the car: nothing drawn can be kept.
+    f.visor->northUp = state.range(2) == 0;
     TTrack* track = f.recordedTrack;
     double floor = 0, withTrack = 0;
     for (auto _ : state) {
@@ -188,8 +190,10 @@ void BM_RepintateTrackOverFloor(benchmark::State& state)
     state.counters["drawn"] = (double)(f.visor->MapDrawings() - 1) / (2 * frames);
 }
 BENCHMARK(BM_RepintateTrackOverFloor)
-    ->ArgNames({"zoom", "laps"})
-    ->ArgsProduct({{4, 13}, {0, 1}})
+    ->ArgNames({"zoom", "laps", "headingUp"})
+    ->ArgsProduct({{4, 13}, {0, 1}, {0}})
+    ->Args({4, 0, 1})
+    ->Args({13, 0, 1})
     ->Unit(benchmark::kMicrosecond);
 
 // The same with the track opened from a file instead of recorded: it too

@@ -13,6 +13,13 @@
 
 namespace {
 const double kPi = 3.14159265358979323846;
+// From this zoom out a track is a thin scribble over whole towns: it is drawn
+// with the coarser anti-aliasing (a third of the cost on a line that crosses
+// itself row after row, and no visible difference on a line that thin), at its
+// place rounded to a quarter pixel, and its coverage is kept while that place
+// stays, so a car creeping across a pixel does not draw it again every frame.
+const double kFarMetresPerPixel = 20;
+const double kFarPlaceSteps = 4;  // per pixel
 
 struct Palette {
     double background[3], sky[3], casing[3], motorway[3], road[3], rural[3], route[3], track[3], text[3],
@@ -163,12 +170,11 @@ bool TMapPainter::Paint(TDibIG& target, const TMapView& view, const Scene& scene
     return true;
 }
 
-void TMapPainter::StrokeTrack(cairo_t* cr, TTrackPath& path, const TTrackRutaBase* track, const TMapView& view,
-                              const TRectIG& box, double width)
+void TMapPainter::SurfaceFree::operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
+
+namespace {
+void AddPieces(cairo_t* cr, const TTrackPath& path)
 {
-    // Only what shows, thinned: a long track costs what is on the map. The
-    // margin keeps the round ends of cut pieces outside.
-    path.Build(track, view, box, width / 2 + 2);
     const std::vector<TTrackPath::Point>& pts = path.Points();
     const std::vector<size_t>& starts = path.Starts();
     for (size_t piece = 0; piece < starts.size(); ++piece) {
@@ -177,8 +183,85 @@ void TMapPainter::StrokeTrack(cairo_t* cr, TTrackPath& path, const TTrackRutaBas
         for (size_t i = starts[piece] + 1; i < end; ++i)
             cairo_line_to(cr, pts[i].x, pts[i].y);
     }
-    cairo_set_line_width(cr, width);
-    cairo_stroke(cr);
+}
+} // namespace
+
+void TMapPainter::DrawTrack(cairo_t* cr, TrackLayer& layer, const TTrackRutaBase* track, const TMapView& view,
+                            const TRectIG& box, double width)
+{
+    // Only what shows, thinned: a long track costs what is on the map. The
+    // margin keeps the round ends of cut pieces outside.
+    const double margin = width / 2 + 2;
+    if (view.metresPerPixel < kFarMetresPerPixel) {
+        layer.mask.reset();
+        layer.drawn = false;
+        layer.path.Build(track, view, box, margin);
+        AddPieces(cr, layer.path);
+        cairo_set_line_width(cr, width);
+        cairo_stroke(cr);
+        return;
+    }
+    // The same view with its centre at the map's origin and the origin's place
+    // rounded: the path stays the same while that place does.
+    const TMapView::Affine m = view.ScreenAffine();
+    TMapView placed = view;
+    placed.centre = {0, 0};
+    placed.anchorX = std::round(m.x0 * kFarPlaceSteps) / kFarPlaceSteps;
+    placed.anchorY = std::round(m.y0 * kFarPlaceSteps) / kFarPlaceSteps;
+    layer.path.Build(track, placed, box, margin);
+    if (!layer.drawn || layer.builds != layer.path.Builds() || layer.width != width || !(layer.box == box))
+        DrawTrackMask(layer, box, width);
+    if (layer.mask)
+        cairo_mask_surface(cr, layer.mask.get(), layer.x, layer.y);
+}
+
+void TMapPainter::DrawTrackMask(TrackLayer& layer, const TRectIG& box, double width)
+{
+    layer.drawn = true;
+    layer.builds = layer.path.Builds();
+    layer.width = width;
+    layer.box = box;
+    // The mask covers the pieces inside the box.
+    const std::vector<TTrackPath::Point>& pts = layer.path.Points();
+    double x1 = box.right, y1 = box.bottom, x2 = box.left, y2 = box.top;
+    for (const TTrackPath::Point& p : pts) {
+        x1 = std::min(x1, p.x), y1 = std::min(y1, p.y);
+        x2 = std::max(x2, p.x), y2 = std::max(y2, p.y);
+    }
+    const double reach = width / 2 + 1;
+    const int left = (int)std::max<double>(box.left, std::floor(x1 - reach));
+    const int top = (int)std::max<double>(box.top, std::floor(y1 - reach));
+    const int right = (int)std::min<double>(box.right, std::ceil(x2 + reach));
+    const int bottom = (int)std::min<double>(box.bottom, std::ceil(y2 + reach));
+    if (pts.size() < 2 || right <= left || bottom <= top) {
+        layer.mask.reset();
+        return;
+    }
+    cairo_surface_t* kept = layer.mask.get();
+    const bool reuse = kept && cairo_image_surface_get_width(kept) == right - left &&
+                       cairo_image_surface_get_height(kept) == bottom - top;
+    if (!reuse)
+        layer.mask.reset(cairo_image_surface_create(CAIRO_FORMAT_A8, right - left, bottom - top));
+    if (cairo_surface_status(layer.mask.get()) != CAIRO_STATUS_SUCCESS) {
+        layer.mask.reset();
+        return;
+    }
+    layer.x = left, layer.y = top;
+    cairo_t* mc = cairo_create(layer.mask.get());
+    if (reuse) {
+        cairo_set_operator(mc, CAIRO_OPERATOR_CLEAR);
+        cairo_paint(mc);
+        cairo_set_operator(mc, CAIRO_OPERATOR_OVER);
+    }
+    cairo_translate(mc, -left, -top);
+    cairo_set_line_cap(mc, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(mc, CAIRO_LINE_JOIN_ROUND);
+    cairo_set_antialias(mc, CAIRO_ANTIALIAS_FAST);
+    AddPieces(mc, layer.path);
+    cairo_set_line_width(mc, width);
+    cairo_stroke(mc);
+    cairo_destroy(mc);
+    cairo_surface_flush(layer.mask.get());
 }
 
 bool TMapPainter::Draw(TDibIG& target, const TMapView& view, const Scene& scene, int left, int top, int right,
@@ -229,26 +312,26 @@ bool TMapPainter::Draw(TDibIG& target, const TMapView& view, const Scene& scene,
     }
     const TRectIG box(left, top, right, bottom);
     {
-        // Each track keeps its path while it is drawn; one no longer shown lets it go.
-        std::vector<std::pair<const TTrackRutaBase*, std::unique_ptr<TTrackPath>>> drawn;
+        // Each track keeps its layer while it is drawn; one no longer shown lets it go.
+        std::vector<std::pair<const TTrackRutaBase*, std::unique_ptr<TrackLayer>>> drawn;
         for (const Scene::TrackLine& line : scene.tracks) {
             if (!line.track)
                 continue;
-            auto kept = std::find_if(paths_.begin(), paths_.end(), [&](const auto& e) { return e.first == line.track; });
-            if (kept != paths_.end() && kept->second)
+            auto kept = std::find_if(layers_.begin(), layers_.end(), [&](const auto& e) { return e.first == line.track; });
+            if (kept != layers_.end() && kept->second)
                 drawn.emplace_back(line.track, std::move(kept->second));
             else
-                drawn.emplace_back(line.track, std::make_unique<TTrackPath>());
+                drawn.emplace_back(line.track, std::make_unique<TrackLayer>());
             const double width = std::max(1.0, std::min(line.width, 8.0));
             cairo_set_source_rgb(cr, (line.rgb >> 16 & 0xFF) / 255.0, (line.rgb >> 8 & 0xFF) / 255.0,
                                  (line.rgb & 0xFF) / 255.0);
-            StrokeTrack(cr, *drawn.back().second, line.track, view, box, width * s);
+            DrawTrack(cr, *drawn.back().second, line.track, view, box, width * s);
         }
-        paths_ = std::move(drawn);
+        layers_ = std::move(drawn);
     }
     if (scene.track) {
         Rgb(cr, p.track);
-        StrokeTrack(cr, trackPath_, scene.track, view, box, 2 * s);
+        DrawTrack(cr, trackLayer_, scene.track, view, box, 2 * s);
     }
     // Cameras: a red ring with a white middle; waypoints: small blue diamonds.
     for (const TDemoRoute::Point& c : scene.cameras) {

@@ -11,6 +11,7 @@
 
 class TTrackRutaBase;
 typedef struct _cairo cairo_t;
+typedef struct _cairo_surface cairo_surface_t;
 
 // Draws the demo map into a bitmap with cairo (anti-aliased roads with round joins,
 // names along the roads, the vehicle arrow), inside the view's rectangle only.
@@ -57,9 +58,24 @@ public:
 
 private:
     bool Draw(TDibIG& target, const TMapView& view, const Scene& scene, int left, int top, int right, int bottom);
-    // Strokes what of a track the box shows, through the path kept for it.
-    static void StrokeTrack(cairo_t* cr, TTrackPath& path, const TTrackRutaBase* track, const TMapView& view,
-                            const TRectIG& box, double width);
+    struct SurfaceFree {
+        void operator()(cairo_surface_t* s) const;
+    };
+    // A track's path and, zoomed far out, its drawn coverage, kept while the
+    // path, the box and the width stay the same.
+    struct TrackLayer {
+        TTrackPath path;
+        std::unique_ptr<cairo_surface_t, SurfaceFree> mask;
+        bool drawn = false;        // mask holds what the fields below say
+        unsigned long builds = 0;  // path.Builds() when it was drawn
+        double width = 0;
+        TRectIG box;
+        int x = 0, y = 0;  // the mask's place on the bitmap
+    };
+    // Draws what of a track the box shows in the current source colour.
+    static void DrawTrack(cairo_t* cr, TrackLayer& layer, const TTrackRutaBase* track, const TMapView& view,
+                          const TRectIG& box, double width);
+    static void DrawTrackMask(TrackLayer& layer, const TRectIG& box, double width);
     bool SameAsKept(const TDibIG& target, const TMapView& view, const Scene& scene, const TRectIG& cut) const;
     void Keep(const TDibIG& target, const TMapView& view, const Scene& scene, const TRectIG& cut);
 
@@ -76,8 +92,8 @@ private:
     };
     TCairoFont font_;
     Kept kept_;
-    TTrackPath trackPath_;
-    // The other tracks' paths, kept while they are drawn.
-    std::vector<std::pair<const TTrackRutaBase*, std::unique_ptr<TTrackPath>>> paths_;
+    TrackLayer trackLayer_;
+    // The other tracks' layers, kept while they are drawn.
+    std::vector<std::pair<const TTrackRutaBase*, std::unique_ptr<TrackLayer>>> layers_;
     unsigned long drawings_ = 0;
 };

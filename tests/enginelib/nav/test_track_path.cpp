@@ -625,4 +625,49 @@ TEST(TrackPath, PainterDrawsAgainWhenAPointMovesInPlace)
     EXPECT_TRUE(after == std::vector<uint8_t>(cold.Row(0), cold.Row(0) + (size_t)kW * kH * 4));
 }
 
+// Zoomed far out the painter keeps the track's coverage while the car creeps
+// across a pixel; what it shows still depends only on the view and the track:
+// after each step the picture is what a painter that never drew before gives.
+TEST(TrackPath, FarOutTheKeptTrackIsWhatAFreshPainterDraws)
+{
+    const double far = 50;  // metres a pixel
+    TMapView view = View(0, 1, far);
+    std::unique_ptr<TTrack> track = TrackThrough(view, {{20, 20}, {60, 100}, {100, 25}, {140, 95}, {180, 30}});
+    TMapPainter::Scene scene;
+    scene.track = track.get();
+    scene.vehicle = {-100000, -100000};
+    TMapPainter painter("");
+    TDibIG warm;
+    ASSERT_TRUE(warm.Crea(kW, kH, 16));
+    ASSERT_TRUE(painter.Paint(warm, view, scene));
+    const struct {
+        const char* step;
+        double dx, dy;  // pixels the map moves
+        bool movePoint;
+    } steps[] = {
+        {"a twentieth of a pixel", 0.05, 0, false},
+        {"another twentieth", 0.05, 0.05, false},
+        {"a third of a pixel", 0.33, 0, false},
+        {"exactly an eighth", 0.125, -0.125, false},
+        {"three pixels", 3, 2, false},
+        {"a point moved in place", 0, 0, true},
+    };
+    for (const auto& st : steps) {
+        SCOPED_TRACE(st.step);
+        view.centre.x -= st.dx * far;
+        view.centre.y += st.dy * far;
+        if (st.movePoint) {
+            std::vector<TPuntoTrack> points = track->Puntos();
+            points[2].at.y -= 10 * far;
+            track->AsignaPuntos(points);
+        }
+        ASSERT_TRUE(painter.Paint(warm, view, scene));
+        TMapPainter fresh("");
+        TDibIG cold;
+        ASSERT_TRUE(cold.Crea(kW, kH, 16));
+        ASSERT_TRUE(fresh.Paint(cold, view, scene));
+        EXPECT_TRUE(std::equal(warm.Row(0), warm.Row(0) + (size_t)kW * kH * 2, cold.Row(0)));
+    }
+}
+
 } // namespace
