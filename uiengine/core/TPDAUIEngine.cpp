@@ -374,7 +374,11 @@ void TPDAUIEngine::PlaySound(const char* name, int flag)
     if (GetSoundMute() || !cb.playSound)
         return;
     DString path(name);
-    if (!TFitxUtils::Verifica_Existencia_Archivo(name)) {
+    // A bare name is a sound of the skin: it never means a file of whatever
+    // folder the program was started from (looking there cost every tap a
+    // read of that folder's listing).
+    const bool mayBeFile = text.strchr('\\') >= 0 || text.strchr('/') >= 0;
+    if (!mayBeFile || !TFitxUtils::Verifica_Existencia_Archivo(name)) {
         path = soundsFolder;
         if (!path.IsEmpty() && path[path.Length() - 1] != '\\' && path[path.Length() - 1] != '/')
             path << "\\";

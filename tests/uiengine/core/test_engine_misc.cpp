@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <iterator>
 
@@ -539,6 +540,18 @@ TEST(EngineSound, PlaysWhenEnabledOrNamedSoundUnlessMuted)
     engine.PlaySound(file.c_str(), 0);
     ASSERT_EQ(1u, sounds.played.size());
     EXPECT_EQ(file, sounds.played[0]);
+
+    // A bare name is the skin's sound even where the folder the program runs
+    // in holds a file of that name.
+    const std::string cwd = std::filesystem::current_path().string();
+    testpaths::TempDir here;
+    fclose(fopen((here / "click").c_str(), "wb"));
+    std::filesystem::current_path(here.path());
+    sounds.played.clear();
+    engine.PlaySound("click", 0);
+    std::filesystem::current_path(cwd);
+    ASSERT_EQ(1u, sounds.played.size());
+    EXPECT_EQ(dir.path() + "\\click.wav", sounds.played[0]);
 
     engine.callbacks.playSound = nullptr;
     engine.PlaySound("click", 0);  // no callback: nothing
