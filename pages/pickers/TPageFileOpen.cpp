@@ -320,11 +320,14 @@ void TPageFileOpen::FillList(bool addParent)
     }
     if (lstElements->items.Count() > 0)
         lstElements->selectedIndex = 0;
-    if (unreadable && engine) {
-        // Said in the list itself: nothing to pick in a folder that cannot be
-        // read. The library's text table has no such text (its {E62} is the
-        // course-and-distance way of choosing a place).
-        TPDAUIEngineElementListBox::ListBoxItem item(DString("This folder cannot be read"), nullptr, nullptr);
+    // Said in the list itself, below "..": nothing to pick in a folder that
+    // cannot be read, or that holds nothing of the chosen type.
+    bool nothing = !folderListShown;
+    for (int i = 0; nothing && i < rowNames.Count(); ++i)
+        nothing = rowNames[i] == "..";
+    if ((unreadable || nothing) && engine) {
+        TPDAUIEngineElementListBox::ListBoxItem item(engine->TranslateText(unreadable ? "{Y14}" : "{Y15}"), nullptr,
+                                                     nullptr);
         item.enabled = false;
         lstElements->items.Add(item);
     }

@@ -326,6 +326,41 @@ TEST_F(FileChooserTest, TheListCallbackMayChangeTheEntries)
     EXPECT_EQ(std::vector<std::string>({"A", "Alpha"}), Rows(page));
 }
 
+// A folder with nothing to pick says so below "..", in the user's language;
+// one with a folder or a file of the chosen type does not.
+TEST_F(FileChooserTest, AFolderWithNothingToPickSaysSo)
+{
+    const struct {
+        const char* folder;
+        const char* filter;
+        int language;
+        const char* notice;  // null: none
+    } cases[] = {
+        {"\\X\\", "All|*.*", 0, "No matching files"},
+        {"\\Maps\\", "GPX|*.gpx", 0, "No matching files"},
+        {"\\X\\", "All|*.*", 1, "Keine passenden Dateien"},
+        {"\\gone\\", "All|*.*", 1, "Dieser Ordner kann nicht gelesen werden"},
+        {"\\A\\", "GPX|*.gpx", 0, nullptr},
+        {"\\Maps\\", "All|*.*", 0, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.folder) + " " + c.filter);
+        app.engine.CambiaIdioma(c.language);
+        TPageFileOpen* page = OpenFiles(c.folder, c.filter);
+        ASSERT_NE(nullptr, page);
+        const int rows = page->rowNames.Count();
+        ASSERT_EQ(c.notice ? rows + 1 : rows, page->lstElements->items.Count());
+        if (c.notice) {
+            EXPECT_EQ(std::vector<std::string>({".."}), Rows(page));
+            EXPECT_FALSE(page->lstElements->items[rows].enabled);
+            EXPECT_STREQ(c.notice, page->lstElements->items[rows].label.c_str());
+        }
+        Send(page, "cancel");
+        app.ui->Advance(100);
+    }
+    app.engine.CambiaIdioma(0);
+}
+
 TEST_F(FileChooserTest, HostileFolders)
 {
     // Names in another encoding, a very long name, a link that loops, a folder
