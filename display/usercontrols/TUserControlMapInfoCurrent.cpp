@@ -47,13 +47,12 @@ void TUserControlMapInfoCurrent::Paint(IDC* dc, int x, int y)
 
 DString TUserControlMapInfoCurrent::GpsStatusText(int status)
 {
-    static const char* const kTexts[] = {"{E225}", "{E225}", "{E221}", "{E219}", "{R61}", "{Q3}"};
+    // Simulating (6) in the user's language too, like the satellites page.
+    static const char* const kTexts[] = {"{E225}", "{E225}", "{E221}", "{E219}", "{R61}", "{Q3}", "{R193}"};
     DString text = engine ? engine->TranslateText("{E217}") : DString("{E217}");
     text << ": ";
-    if (status >= 0 && status <= 5)
+    if (status >= 0 && status <= 6)
         text << (engine ? engine->TranslateText(kTexts[status]) : DString(kTexts[status]));
-    else if (status == 6)
-        text << "Simulating";
     return text;
 }
 

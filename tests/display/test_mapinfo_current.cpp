@@ -68,7 +68,7 @@ TEST_F(MapInfoCurrentTest, TheStreetOrTheReceiverStateWhenNoWaypointIsNear)
     };
     const Case cases[] = {{0, "{E225}", ""},  {1, "{E225}", ""}, {2, "{E221}", ""},
                           {3, "{E219}", ""},  {4, "{R61}", ""},  {5, "{Q3}", ""},
-                          {6, nullptr, "Simulating"}, {7, nullptr, ""}, {-1, nullptr, ""}};
+                          {6, "{R193}", ""}, {7, nullptr, ""}, {-1, nullptr, ""}};
     for (const Case& c : cases) {
         Force(330, "", c.status);
         NextSecond();
@@ -77,6 +77,13 @@ TEST_F(MapInfoCurrentTest, TheStreetOrTheReceiverStateWhenNoWaypointIsNear)
         EXPECT_EQ(current->lblValue->label, expected) << c.status;
     }
     EXPECT_NE(where, "{E217}");
+    // In German all of it is German, simulating too.
+    app.engine.CambiaIdioma(1);
+    Force(330, "", 6);
+    NextSecond();
+    const std::string german = current->lblValue->label.c_str();
+    app.engine.CambiaIdioma(0);
+    EXPECT_NE(std::string::npos, german.find(": Simulation")) << german;
 }
 
 TEST_F(MapInfoCurrentTest, TheStreetAlongTheDrive)
