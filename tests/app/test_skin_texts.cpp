@@ -1,7 +1,7 @@
 // The default skin's texts: every label and key title is a translation id (or a
 // symbol that reads the same in every language), every id the skin uses has a
 // text in every language the program offers, and the pages load in German with
-// their texts in German.
+// their texts in German. Also how the pages' combo boxes open.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -13,6 +13,7 @@
 
 #include "exec_test_app.h"
 #include "uiengine/controls/RegisterControls.h"
+#include "uiengine/controls/TPDAUIEngineElementComboBox.h"
 #include "uiengine/elements/TPDAUIEngineElementBox.h"
 
 using exectest::ExecApp;
@@ -180,4 +181,39 @@ TEST(DefaultSkinTexts, PagesLoadInGermanWithTheirTextsInGerman)
     for (const auto& g : german)
         EXPECT_EQ(g.second, labels[g.first]) << g.first;
     app.engine.CambiaIdioma(0);
+}
+
+namespace {
+void CollectCombos(TPDAUIEngineElement* e, const std::string& page, std::vector<std::string>& out, int& count)
+{
+    if (auto* combo = dynamic_cast<TPDAUIEngineElementComboBox*>(e)) {
+        ++count;
+        if (combo->mode != TPDAUIEngineElementComboBox::ModeWindow)
+            out.push_back(page + "/" + e->id.c_str());
+    }
+    if (auto* box = dynamic_cast<TPDAUIEngineElementBox*>(e))
+        for (int i = 0; i < box->children.Count(); ++i)
+            CollectCombos(box->children[i], page, out, count);
+}
+} // namespace
+
+// On a touch screen the choices of a combo box open on a page of their own, a
+// list of full rows, not a strip of small cells under the box.
+TEST(DefaultSkinPages, EveryComboBoxOpensItsChoicesOnAPage)
+{
+    ExecApp app;
+    ASSERT_TRUE(app.skinLoaded);
+    RegisterControlElements(&TPDAUIEngineElementFactory::RegisterTag);
+    std::vector<std::string> inPlace;
+    int count = 0;
+    for (const std::string& file : TextFiles()) {
+        if (file.rfind("page", 0) != 0)
+            continue;
+        const std::string name = file.substr(0, file.size() - 4);
+        AnyPage page(app.ui, name);
+        page.OnLoad(app.ui, nullptr, nullptr, nullptr, nullptr);
+        CollectCombos(&page, name, inPlace, count);
+    }
+    EXPECT_GT(count, 3);
+    EXPECT_EQ(std::vector<std::string>(), inPlace);
 }
