@@ -83,6 +83,16 @@ void TPDAUIEngine::PaintPages()
     EnsureBackBuffer();
 
     const TRectIG screen(0, 0, skinSettings.screenWidth, skinSettings.screenHeight);
+    // A page opened since the last paint is laid out before the pages to paint
+    // are chosen: its layout says whether it covers the screen, and a box
+    // painted as if it did leaves the page below it undimmed.
+    for (int j = pages.Count() - 1; j >= 0; --j) {
+        TPDAUIEngineElementPage* page = pages[j];
+        if (page->needsLayout && (page->loaded || j == 0) && !page->closing)
+            page->Layout();
+        if (page->fullScreen)
+            break;
+    }
     // StackChanged first: it also notes the stack this paint shows.
     const bool changed = StackChanged();
     const uint64_t liveStamp = LiveDataStamp();

@@ -71,6 +71,28 @@ TEST_F(StackPaintTest, ThreePagesAreDimmedOnceBetweenBottomAndMiddle)
     EXPECT_TRUE(golden::Matches(frame, "engine/three_pages_one_dim"));
 }
 
+// A box opened over a page dims that page in the very paint that first shows
+// the box, whichever paint lays the box out: a frame that showed the box over
+// the undimmed page would stay on screen until something else repaints.
+TEST(BoxPaint, TheFirstPaintShowingABoxDimsThePageBelow)
+{
+    TestEngine engine;
+    RecPage bottom(&engine, "pageBottom", nullptr, kBlue), box(&engine, "pageBox", nullptr, kGreen);
+    box.maximumWidth = 400;
+    box.maximumHeight = 240;
+    engine.OpenPage(&bottom);
+    engine.Advance(100);
+    engine.Frame();
+    engine.OpenPage(&box);
+    for (int step = 0; step < 20 && box.paintCount == 0; ++step)
+        engine.Advance(10);
+    ASSERT_GT(box.paintCount, 0);
+    EXPECT_EQ(0, box.fullScreen);
+    EXPECT_TRUE(Near(Dimmed(kBlue), engine.PixelAt(20, 20)));
+    EXPECT_TRUE(Near(kGreen, engine.PixelAt(400, 240)));
+    engine.pages.RemoveAll();
+}
+
 TEST_F(StackPaintTest, MiddlePageAvoidingTheEffectMovesTheDimAboveIt)
 {
     middle.avoidPreviousPageBackgroundEffect = 1;
