@@ -437,7 +437,13 @@ void TPDAUIEngineElementPage::SetFocus(TPDAUIEngineElement* element, bool force)
         return;
     focusedElement = found;
     found->OnSetFocus(nullptr);
-    found->ScrollIntoView();
+    // A pop-up is placed on the screen, not in its parents' content: scrolling
+    // them for it would move its owner away from under it.
+    bool inPopup = false;
+    for (TPDAUIEngineElement* e = found; e && !inPopup; e = e->parent)
+        inPopup = popups.IndexOf(e) >= 0;
+    if (!inPopup)
+        found->ScrollIntoView();
     if (focusedElement)
         OnFocusChanged(focusedElement);
 }

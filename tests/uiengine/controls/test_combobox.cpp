@@ -78,6 +78,33 @@ TEST_F(ComboBoxTest, TheListOpensUnderTheComboOrKeepsFourRowsOnScreen)
     }
 }
 
+// Opening the list over a scrolling box leaves the box where it was: the list
+// is placed on the screen under the combo box, and focusing it must not scroll
+// the combo box away from under it.
+TEST_F(ComboBoxTest, OpeningTheListDoesNotScrollThePageUnderIt)
+{
+    engine.skinSettings.screenHeight = 480;
+    auto* scroll = Add<TPDAUIEngineElementBox>(
+        R"(<box id="scroll" layout="VerticalScroll" left="0" top="0" width="300" height="200"/>)");
+    AddXml<TPDAUIEngineElementBox>(scroll, R"(<box minimumHeight="150"/>)");
+    Combo* combo = AddXml<Combo>(scroll, R"(<combobox id="low" minimumHeight="30" padding="0" border="None"/>)");
+    AddXml<TPDAUIEngineElementBox>(scroll, R"(<box minimumHeight="400"/>)");
+    for (int i = 0; i < 3; ++i)
+        combo->listBox->items.Insert(Item(DString("Choice"), nullptr, nullptr), -1);
+    combo->listBox->minimumItemHeight = 30;
+    Layout();
+    TPDAUIEngineScrollBarBase* bar = scroll->GetScrollBar();
+    ASSERT_NE(nullptr, bar);
+    const long long before = bar->position;
+    const TRectIG shown = combo->GetScreenRect();
+    ASSERT_LT(shown.bottom, 200);
+    EXPECT_EQ(1, combo->ShowList());
+    EXPECT_EQ(before, bar->position);
+    EXPECT_EQ(shown.bottom, combo->GetScreenRect().bottom);
+    EXPECT_EQ(shown.bottom + 1, combo->listBox->top);
+    page.CloseAllPopups();
+}
+
 TEST_F(ComboBoxTest, BeforeShowListCommandCanKeepTheListClosed)
 {
     Combo* combo = MakeCombo(3, 10, R"(beforeShowListCommand="beforeList")");
