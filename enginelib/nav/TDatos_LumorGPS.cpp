@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <unordered_set>
 
 #include "enginelib/base/ReadWhole.h"
 #include "enginelib/base/SaveWhole.h"
@@ -434,6 +435,7 @@ void TDatos_LumorGPS::TrackAbierto(TTrack* track)
 std::vector<const TTrack*> TDatos_LumorGPS::TracksMostrados() const
 {
     std::vector<const TTrack*> out;
+    std::unordered_set<const TTrack*> seen;
     // Into folders only: a route's points are elements made when asked for.
     std::function<void(const TElementoGPS*, int)> walk = [&](const TElementoGPS* folder, int depth) {
         std::vector<TElementoGPS*> children;
@@ -441,8 +443,7 @@ std::vector<const TTrack*> TDatos_LumorGPS::TracksMostrados() const
         for (const TElementoGPS* child : children) {
             const TTrack* track = dynamic_cast<const TTrack*>(child);
             // A track a view folder shares is still drawn once.
-            if (track && track->EstaChequeado() && track != grabado_ &&
-                std::find(out.begin(), out.end(), track) == out.end())
+            if (track && track->EstaChequeado() && track != grabado_ && seen.insert(track).second)
                 out.push_back(track);
             else if (!track && child->EsContenedor() && depth < 32)
                 walk(child, depth + 1);
