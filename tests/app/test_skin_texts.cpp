@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <regex>
 #include <set>
@@ -132,13 +133,27 @@ public:
     std::string file;
 };
 
-void CollectLabels(TPDAUIEngineElement* e, const std::string& page, std::map<std::string, std::string>& out)
+void VisitTree(TPDAUIEngineElement* e, const std::function<void(TPDAUIEngineElement*)>& visit)
 {
-    if (!e->id.IsEmpty())
-        out[page + "/" + e->id.c_str()] = e->label.c_str();
+    visit(e);
     if (auto* box = dynamic_cast<TPDAUIEngineElementBox*>(e))
         for (int i = 0; i < box->children.Count(); ++i)
-            CollectLabels(box->children[i], page, out);
+            VisitTree(box->children[i], visit);
+}
+
+// Loads every page file of the skin, as the program's pages load, and shows
+// each element of each to visit with the page's name.
+void VisitEveryPage(ExecApp& app, const std::function<void(const std::string&, TPDAUIEngineElement*)>& visit)
+{
+    RegisterControlElements(&TPDAUIEngineElementFactory::RegisterTag);
+    for (const std::string& file : TextFiles()) {
+        if (file.rfind("page", 0) != 0)
+            continue;
+        const std::string name = file.substr(0, file.size() - 4);
+        AnyPage page(app.ui, name);
+        page.OnLoad(app.ui, nullptr, nullptr, nullptr, nullptr);
+        VisitTree(&page, [&](TPDAUIEngineElement* e) { visit(name, e); });
+    }
 }
 
 } // namespace
@@ -150,18 +165,13 @@ TEST(DefaultSkinTexts, PagesLoadInGermanWithTheirTextsInGerman)
 {
     ExecApp app;
     ASSERT_TRUE(app.skinLoaded);
-    RegisterControlElements(&TPDAUIEngineElementFactory::RegisterTag);
     app.engine.CambiaIdioma(1);
     ASSERT_STREQ("de", app.engine.NomCurtIdioma2().c_str());
     std::map<std::string, std::string> labels;
-    for (const std::string& file : TextFiles()) {
-        if (file.rfind("page", 0) != 0)
-            continue;
-        const std::string name = file.substr(0, file.size() - 4);
-        AnyPage page(app.ui, name);
-        page.OnLoad(app.ui, nullptr, nullptr, nullptr, nullptr);
-        CollectLabels(&page, name, labels);
-    }
+    VisitEveryPage(app, [&](const std::string& page, TPDAUIEngineElement* e) {
+        if (!e->id.IsEmpty())
+            labels[page + "/" + e->id.c_str()] = e->label.c_str();
+    });
     ASSERT_GT(labels.size(), 100u);
     for (const auto& l : labels)
         EXPECT_FALSE(std::regex_search(l.second, kId)) << l.first << ": " << l.second;
@@ -183,37 +193,22 @@ TEST(DefaultSkinTexts, PagesLoadInGermanWithTheirTextsInGerman)
     app.engine.CambiaIdioma(0);
 }
 
-namespace {
-void CollectCombos(TPDAUIEngineElement* e, const std::string& page, std::vector<std::string>& out, int& count)
-{
-    if (auto* combo = dynamic_cast<TPDAUIEngineElementComboBox*>(e)) {
-        ++count;
-        if (combo->mode != TPDAUIEngineElementComboBox::ModeWindow)
-            out.push_back(page + "/" + e->id.c_str());
-    }
-    if (auto* box = dynamic_cast<TPDAUIEngineElementBox*>(e))
-        for (int i = 0; i < box->children.Count(); ++i)
-            CollectCombos(box->children[i], page, out, count);
-}
-} // namespace
-
 // On a touch screen the choices of a combo box open on a page of their own, a
 // list of full rows, not a strip of small cells under the box.
 TEST(DefaultSkinPages, EveryComboBoxOpensItsChoicesOnAPage)
 {
     ExecApp app;
     ASSERT_TRUE(app.skinLoaded);
-    RegisterControlElements(&TPDAUIEngineElementFactory::RegisterTag);
     std::vector<std::string> inPlace;
     int count = 0;
-    for (const std::string& file : TextFiles()) {
-        if (file.rfind("page", 0) != 0)
-            continue;
-        const std::string name = file.substr(0, file.size() - 4);
-        AnyPage page(app.ui, name);
-        page.OnLoad(app.ui, nullptr, nullptr, nullptr, nullptr);
-        CollectCombos(&page, name, inPlace, count);
-    }
+    VisitEveryPage(app, [&](const std::string& page, TPDAUIEngineElement* e) {
+        auto* combo = dynamic_cast<TPDAUIEngineElementComboBox*>(e);
+        if (!combo)
+            return;
+        ++count;
+        if (combo->mode != TPDAUIEngineElementComboBox::ModeWindow)
+            inPlace.push_back(page + "/" + e->id.c_str());
+    });
     EXPECT_GT(count, 3);
     EXPECT_EQ(std::vector<std::string>(), inPlace);
 }
