@@ -109,7 +109,7 @@ void TPageMenuSkinManager::ScanSkins()
         row.label = ui->TranslateText(info.title.c_str());
         row.description = ui->TranslateText(info.description.c_str());
         if (compiled)
-            row.description << " (compiled)";
+            row.description << " " << ui->TranslateText("{Y16}");
         if (!info.image.IsEmpty()) {
             TStringNomFitx image(entry);
             image << "/" << info.image;

@@ -122,12 +122,15 @@ TEST_F(SkinChooserTest, TheDefaultSkinsAsTheChooserShowsThem)
 // reads German.
 TEST_F(SkinChooserTest, TheDefaultSkinInTheUsersLanguage)
 {
-    ui.skinsFolder = (testpaths::SourceDir() + "/skins").c_str();
+    Skin("packed.cskin", "<skin version=\"440\" title=\"Packed\" description=\"Small\"/>");
     app.engine.CambiaIdioma(1);
     OpenChooser();
-    EXPECT_EQ(std::vector<std::string>({"Standard"}), Titles());
+    EXPECT_EQ(std::vector<std::string>({"Standard", "Packed"}), Titles());
+    ASSERT_EQ(2, chooser->lstItems->items.Count());
     EXPECT_STREQ("Dunkelblaue Oberfl\xE4" "che f\xFCr Touchscreens mit 800 x 480",
                  chooser->lstItems->items[0].description.c_str());
+    // A compiled skin says so in German too.
+    EXPECT_STREQ("Small (kompiliert)", chooser->lstItems->items[1].description.c_str());
     app.engine.CambiaIdioma(0);
 }
 
